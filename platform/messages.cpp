@@ -1,0 +1,612 @@
+#include "messages.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "input_state.h"
+
+namespace {
+
+constexpr int kMaxClasses = 32;
+constexpr int kMaxWindows = 64;
+constexpr int kQueueCapacity = 4096;   // a full queue refuses posts, as the old one did
+constexpr int kDefaultClientWidth = 640;
+constexpr int kDefaultClientHeight = 480;
+constexpr int kBorder = 4;
+constexpr int kCaption = 19;
+constexpr int kMenuBar = 19;
+
+struct WindowClass {
+    bool used;
+    std::string name;
+    WNDCLASS wc;
+};
+
+struct Window {
+    bool used;
+    uint32_t generation;
+    int cls;
+    WNDPROC proc;
+    std::string title;
+    DWORD style;
+    bool has_menu;
+    RECT rect;  // outer, screen coordinates
+    bool visible;
+    bool iconic;
+    host::WindowId host_id;
+};
+
+// One lock for the tables and the queue: posts come from any thread.
+std::recursive_mutex g_lock;
+WindowClass g_classes[kMaxClasses];
+Window g_windows[kMaxWindows];
+uint32_t g_next_generation = 1;
+HWND g_active = nullptr;
+
+MSG g_queue[kQueueCapacity];
+int g_queue_head = 0;  // index of the oldest message
+int g_queue_size = 0;
+bool g_quit_posted = false;
+int g_quit_code = 0;
+
+// ---------------------------------------------------------------- handles
+
+HWND make_handle(int slot, uint32_t generation) {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>((generation << 8) | static_cast<uint32_t>(slot + 1)));
+}
+
+Window* lookup(HWND hwnd) {
+    const uintptr_t v = reinterpret_cast<uintptr_t>(hwnd);
+    const int slot = static_cast<int>(v & 0xFF) - 1;
+    if (slot < 0 || slot >= kMaxWindows) return nullptr;
+    Window& w = g_windows[slot];
+    if (!w.used || w.generation != static_cast<uint32_t>(v >> 8)) return nullptr;
+    return &w;
+}
+
+HWND handle_of(const Window& w) { return make_handle(static_cast<int>(&w - g_windows), w.generation); }
+
+HWND window_of_host(host::WindowId id) {
+    for (const Window& w : g_windows)
+        if (w.used && w.host_id == id) return handle_of(w);
+    return nullptr;
+}
+
+int find_class(const char* name) {
+    for (int i = 0; i < kMaxClasses; ++i)
+        if (g_classes[i].used && strcasecmp(g_classes[i].name.c_str(), name) == 0) return i;
+    return -1;
+}
+
+// ---------------------------------------------------------------- geometry
+
+void frame_size(DWORD style, bool has_menu, int& left, int& top, int& right, int& bottom) {
+    const bool framed = (style & WS_CAPTION) || (style & WS_THICKFRAME) || (style & WS_BORDER);
+    const int border = framed ? kBorder : 0;
+    left = right = bottom = border;
+    top = border + ((style & WS_CAPTION) == WS_CAPTION ? kCaption : 0) + (has_menu ? kMenuBar : 0);
+}
+
+void client_size(const Window& w, int& cw, int& ch) {
+    int l, t, r, b;
+    frame_size(w.style, w.has_menu, l, t, r, b);
+    cw = w.rect.right - w.rect.left - l - r;
+    ch = w.rect.bottom - w.rect.top - t - b;
+    if (cw < 0) cw = 0;
+    if (ch < 0) ch = 0;
+}
+
+// ---------------------------------------------------------------- queue
+
+bool queue_push(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    if (g_queue_size == kQueueCapacity) return false;
+    MSG& m = g_queue[(g_queue_head + g_queue_size) % kQueueCapacity];
+    m = MSG{hwnd, msg, wparam, lparam, GetTickCount(), {0, 0}};
+    ++g_queue_size;
+    return true;
+}
+
+bool matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
+    if (hwnd && m.hwnd != hwnd) return false;
+    if (lo == 0 && hi == 0) return true;
+    return m.message >= lo && m.message <= hi;
+}
+
+void queue_remove_at(int index) {
+    for (int i = index; i + 1 < g_queue_size; ++i)
+        g_queue[(g_queue_head + i) % kQueueCapacity] = g_queue[(g_queue_head + i + 1) % kQueueCapacity];
+    --g_queue_size;
+}
+
+void queue_drop_window(HWND hwnd) {
+    for (int i = 0; i < g_queue_size;) {
+        if (g_queue[(g_queue_head + i) % kQueueCapacity].hwnd == hwnd)
+            queue_remove_at(i);
+        else
+            ++i;
+    }
+}
+
+// ---------------------------------------------------------------- activation
+
+void deactivate(HWND hwnd, HWND next, bool send) {
+    if (send) {
+        SendMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(next));
+        SendMessage(hwnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next), 0);
+    } else {
+        queue_push(hwnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next), 0);
+        queue_push(hwnd, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(next));
+    }
+}
+
+// Makes hwnd the active window. Calls from the program send the messages at
+// once; focus changes reported by the host are queued in their order.
+void activate(HWND hwnd, bool send) {
+    HWND old;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_lock);
+        if (g_active == hwnd) return;
+        old = g_active;
+        g_active = hwnd;
+    }
+    if (old && IsWindow(old)) deactivate(old, hwnd, send);
+    if (send) {
+        SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+        SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    } else {
+        queue_push(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+        queue_push(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    }
+}
+
+// ---------------------------------------------------------------- host events
+
+WPARAM mouse_key_flags() {
+    const uint8_t b = input_state::mouse_buttons();
+    WPARAM f = 0;
+    if (b & 1) f |= MK_LBUTTON;
+    if (b & 2) f |= MK_RBUTTON;
+    if (b & 4) f |= MK_MBUTTON;
+    if (input_state::key_down(0x2A) || input_state::key_down(0x36)) f |= MK_SHIFT;
+    if (input_state::key_down(0x1D) || input_state::key_down(0x9D)) f |= MK_CONTROL;
+    return f;
+}
+
+// Key messages carry the repeat count, scan code, extended flag, Alt
+// context, previous state and transition bits in lParam.
+LPARAM key_lparam(const host::KeyInfo& k, bool up) {
+    uint32_t lp = 1u | (static_cast<uint32_t>(k.scan & 0x7F) << 16);
+    if (k.scan & 0x80) lp |= 1u << 24;
+    if (k.alt) lp |= 1u << 29;
+    if (up || k.repeat) lp |= 1u << 30;
+    if (up) lp |= 1u << 31;
+    return static_cast<LPARAM>(lp);
+}
+
+void post_key(HWND hwnd, const host::Event& e) {
+    const host::KeyInfo& k = e.key;
+    if (k.vk == 0) return;
+    const bool up = e.type == host::EventType::KeyUp;
+    const bool sys = k.alt || k.vk == VK_MENU || k.vk == VK_F10;
+    const UINT msg = up ? (sys ? WM_SYSKEYUP : WM_KEYUP) : (sys ? WM_SYSKEYDOWN : WM_KEYDOWN);
+    queue_push(hwnd, msg, k.vk, key_lparam(k, up));
+    // The host's typed text has no control characters; make the ones a
+    // keyboard gives.
+    if (!up && !sys && (k.vk == VK_BACK || k.vk == VK_TAB || k.vk == VK_RETURN || k.vk == VK_ESCAPE))
+        queue_push(hwnd, WM_CHAR, k.vk, key_lparam(k, false));
+}
+
+void post_button(HWND hwnd, const host::Event& e) {
+    const bool down = e.type == host::EventType::MouseDown;
+    UINT msg;
+    switch (e.mouse.button) {
+    case host::ButtonLeft: msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+    case host::ButtonRight: msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+    case host::ButtonMiddle: msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+    default: return;
+    }
+    queue_push(hwnd, msg, mouse_key_flags(), MAKELPARAM(e.mouse.x, e.mouse.y));
+}
+
+void set_client_size(HWND hwnd, int cw, int ch) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    Window* w = lookup(hwnd);
+    if (!w) return;
+    int l, t, r, b;
+    frame_size(w->style, w->has_menu, l, t, r, b);
+    w->rect.right = w->rect.left + cw + l + r;
+    w->rect.bottom = w->rect.top + ch + t + b;
+}
+
+void set_iconic(HWND hwnd, bool iconic) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    if (Window* w = lookup(hwnd)) w->iconic = iconic;
+}
+
+LPARAM client_size_lparam(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return MAKELPARAM(r.right, r.bottom);
+}
+
+void post_window_event(HWND hwnd, const host::Event& e) {
+    switch (e.type) {
+    case host::EventType::FocusGained: activate(hwnd, false); break;
+    case host::EventType::FocusLost: {
+        bool was_active;
+        {
+            std::lock_guard<std::recursive_mutex> lock(g_lock);
+            was_active = g_active == hwnd;
+            if (was_active) g_active = nullptr;
+        }
+        if (was_active) deactivate(hwnd, nullptr, false);
+        break;
+    }
+    case host::EventType::Minimized:
+        set_iconic(hwnd, true);
+        queue_push(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        queue_push(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+        break;
+    case host::EventType::Restored:
+        set_iconic(hwnd, false);
+        queue_push(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+        queue_push(hwnd, WM_SIZE, SIZE_RESTORED, client_size_lparam(hwnd));
+        break;
+    case host::EventType::Maximized:
+        queue_push(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        queue_push(hwnd, WM_SIZE, SIZE_MAXIMIZED, client_size_lparam(hwnd));
+        break;
+    case host::EventType::Exposed: queue_push(hwnd, WM_PAINT, 0, 0); break;
+    case host::EventType::Resized:
+        set_client_size(hwnd, e.size.w, e.size.h);
+        queue_push(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(e.size.w, e.size.h));
+        break;
+    case host::EventType::Moved: {
+        std::lock_guard<std::recursive_mutex> lock(g_lock);
+        if (Window* w = lookup(hwnd)) {
+            const LONG width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+            w->rect = {e.size.x, e.size.y, e.size.x + width, e.size.y + height};
+        }
+        queue_push(hwnd, WM_MOVE, 0, MAKELPARAM(e.size.x, e.size.y));
+        break;
+    }
+    case host::EventType::Close: queue_push(hwnd, WM_CLOSE, 0, 0); break;
+    default: break;
+    }
+}
+
+HWND target_of(const host::Event& e) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    if (HWND h = window_of_host(e.window)) return h;
+    if (g_active && lookup(g_active)) return g_active;
+    for (const Window& w : g_windows)
+        if (w.used && w.visible) return handle_of(w);
+    return nullptr;
+}
+
+void translate_host_event(const host::Event& e) {
+    input_state::apply(e);
+    HWND hwnd = target_of(e);
+    if (!hwnd) return;
+    switch (e.type) {
+    case host::EventType::KeyDown:
+    case host::EventType::KeyUp: post_key(hwnd, e); break;
+    case host::EventType::Text:
+        if (e.ch > 0 && e.ch <= 0xFF) queue_push(hwnd, WM_CHAR, e.ch, 1);
+        break;
+    case host::EventType::MouseMotion:
+        queue_push(hwnd, WM_MOUSEMOVE, mouse_key_flags(), MAKELPARAM(e.mouse.x, e.mouse.y));
+        break;
+    case host::EventType::MouseDown:
+    case host::EventType::MouseUp: post_button(hwnd, e); break;
+    case host::EventType::MouseWheel: {
+        const WPARAM wp = (mouse_key_flags() & 0xFFFF) |
+                          (static_cast<WPARAM>(static_cast<uint16_t>(e.mouse.wheel * WHEEL_DELTA)) << 16);
+        queue_push(hwnd, WM_MOUSEWHEEL, wp, MAKELPARAM(e.mouse.x, e.mouse.y));
+        break;
+    }
+    default: post_window_event(hwnd, e); break;
+    }
+}
+
+void pump_host_events() {
+    host::Event e;
+    while (host::get().poll_event(e)) translate_host_event(e);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- classes
+
+ATOM RegisterClass(const WNDCLASS* wc) {
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    if (find_class(wc->lpszClassName) >= 0) return 0;
+    for (int i = 0; i < kMaxClasses; ++i) {
+        if (!g_classes[i].used) {
+            g_classes[i] = WindowClass{true, wc->lpszClassName, *wc};
+            g_classes[i].wc.lpszClassName = g_classes[i].name.c_str();
+            return static_cast<ATOM>(0xC000 + i);
+        }
+    }
+    return 0;
+}
+
+BOOL UnregisterClass(const char* class_name, HINSTANCE) {
+    if (!class_name) return FALSE;
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    const int c = find_class(class_name);
+    if (c < 0) return FALSE;
+    for (const Window& w : g_windows)
+        if (w.used && w.cls == c) return FALSE;  // still in use
+    g_classes[c] = WindowClass{};
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- windows
+
+HWND CreateWindowEx(DWORD, const char* class_name, const char* title, DWORD style, int x, int y, int width,
+                    int height, HWND, void* menu, HINSTANCE, void* param) {
+    if (!class_name) return nullptr;
+    HWND hwnd;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_lock);
+        const int c = find_class(class_name);
+        if (c < 0) return nullptr;
+        int slot = -1;
+        for (int i = 0; i < kMaxWindows && slot < 0; ++i)
+            if (!g_windows[i].used) slot = i;
+        if (slot < 0) return nullptr;
+
+        Window& w = g_windows[slot];
+        w = Window{};
+        w.used = true;
+        w.generation = g_next_generation++ & 0xFFFFFF;
+        w.cls = c;
+        w.proc = g_classes[c].wc.lpfnWndProc;
+        w.title = title ? title : "";
+        w.style = style & ~static_cast<DWORD>(WS_VISIBLE);
+        w.has_menu = menu != nullptr || g_classes[c].wc.lpszMenuName != nullptr;
+        int l, t, r, b;
+        frame_size(w.style, w.has_menu, l, t, r, b);
+        if (width == CW_USEDEFAULT || height == CW_USEDEFAULT) {
+            width = kDefaultClientWidth + l + r;
+            height = kDefaultClientHeight + t + b;
+        }
+        if (x == CW_USEDEFAULT || y == CW_USEDEFAULT) x = y = 0;
+        w.rect = {x, y, x + width, y + height};
+
+        host::WindowDesc desc;
+        desc.title = w.title;
+        client_size(w, desc.width, desc.height);
+        desc.resizable = (style & WS_THICKFRAME) != 0;
+        desc.borderless = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
+        w.host_id = host::get().create_window(desc);
+        if (w.host_id == 0) {
+            w = Window{};
+            return nullptr;
+        }
+        hwnd = handle_of(w);
+    }
+    if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(param)) == -1) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
+    if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
+    return hwnd;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    if (!IsWindow(hwnd)) return FALSE;
+    SendMessage(hwnd, WM_DESTROY, 0, 0);
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    Window* w = lookup(hwnd);
+    if (!w) return TRUE;  // WM_DESTROY's handler destroyed it already
+    host::get().destroy_window(w->host_id);
+    *w = Window{};
+    if (g_active == hwnd) g_active = nullptr;
+    queue_drop_window(hwnd);
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND hwnd, int command) {
+    bool was_visible;
+    host::WindowId id;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_lock);
+        Window* w = lookup(hwnd);
+        if (!w) return FALSE;
+        was_visible = w->visible;
+        id = w->host_id;
+        w->visible = command != SW_HIDE;
+        w->iconic = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED;
+    }
+    if (command == SW_HIDE) {
+        if (was_visible) SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+        host::get().show_window(id, false);
+        bool was_active;
+        {
+            std::lock_guard<std::recursive_mutex> lock(g_lock);
+            was_active = g_active == hwnd;
+            if (was_active) g_active = nullptr;
+        }
+        if (was_active) deactivate(hwnd, nullptr, true);
+        return was_visible;
+    }
+    if (!was_visible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+    host::get().show_window(id, true);
+    if (command != SW_MINIMIZE && command != SW_SHOWMINIMIZED) activate(hwnd, true);
+    return was_visible;
+}
+
+BOOL IsWindow(HWND hwnd) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    return lookup(hwnd) != nullptr;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    const Window* w = lookup(hwnd);
+    return w && w->visible;
+}
+
+BOOL IsIconic(HWND hwnd) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    const Window* w = lookup(hwnd);
+    return w && w->iconic;
+}
+
+HWND GetActiveWindow() {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    return lookup(g_active) ? g_active : nullptr;
+}
+
+HWND FindWindow(const char* class_name, const char* title) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    const int c = class_name ? find_class(class_name) : -1;
+    if (class_name && c < 0) return nullptr;
+    for (const Window& w : g_windows) {
+        if (!w.used || (class_name && w.cls != c)) continue;
+        if (title && w.title != title) continue;
+        return handle_of(w);
+    }
+    return nullptr;
+}
+
+BOOL SetWindowText(HWND hwnd, const char* title) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    Window* w = lookup(hwnd);
+    if (!w) return FALSE;
+    w->title = title ? title : "";
+    host::get().set_window_title(w->host_id, w->title);
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    const Window* w = lookup(hwnd);
+    if (!w || !rect) return FALSE;
+    int cw, ch;
+    client_size(*w, cw, ch);
+    *rect = {0, 0, cw, ch};
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    const Window* w = lookup(hwnd);
+    if (!w || !rect) return FALSE;
+    *rect = w->rect;
+    return TRUE;
+}
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL has_menu, DWORD) {
+    if (!rect) return FALSE;
+    int l, t, r, b;
+    frame_size(style, has_menu != 0, l, t, r, b);
+    rect->left -= l;
+    rect->top -= t;
+    rect->right += r;
+    rect->bottom += b;
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- messages
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    if (hwnd && !lookup(hwnd)) return FALSE;
+    return queue_push(hwnd, msg, wparam, lparam);
+}
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    WNDPROC proc;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_lock);
+        const Window* w = lookup(hwnd);
+        if (!w) return 0;
+        proc = w->proc;
+    }
+    return proc(hwnd, msg, wparam, lparam);
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove) {
+    if (!msg) return FALSE;
+    pump_host_events();
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    for (int i = 0; i < g_queue_size; ++i) {
+        const MSG& m = g_queue[(g_queue_head + i) % kQueueCapacity];
+        if (!matches(m, hwnd, filter_min, filter_max)) continue;
+        *msg = m;
+        if (remove & PM_REMOVE) queue_remove_at(i);
+        return TRUE;
+    }
+    const bool wants_quit = (filter_min == 0 && filter_max == 0) || (filter_min <= WM_QUIT && WM_QUIT <= filter_max);
+    if (g_quit_posted && wants_quit) {
+        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(g_quit_code), 0, GetTickCount(), {0, 0}};
+        if (remove & PM_REMOVE) g_quit_posted = false;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
+    if (!msg) return FALSE;
+    while (!PeekMessage(msg, hwnd, filter_min, filter_max, PM_REMOVE)) host::get().sleep_us(1000);
+    return msg->message != WM_QUIT;
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    return msg && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN);
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (!msg || !msg->hwnd) return 0;
+    return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM) {
+    switch (msg) {
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_SYSCOMMAND:
+        if ((wparam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+    default: return 0;
+    }
+}
+
+void PostQuitMessage(int exit_code) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    g_quit_posted = true;
+    g_quit_code = exit_code;
+}
+
+DWORD GetTickCount() { return host::get().ticks_ms(); }
+
+void Sleep(DWORD ms) { host::get().sleep_us(static_cast<uint64_t>(ms) * 1000); }
+
+// ---------------------------------------------------------------- layer
+
+host::WindowId HostWindowOf(HWND hwnd) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    const Window* w = lookup(hwnd);
+    return w ? w->host_id : 0;
+}
+
+void ResetMessagesForTests() {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    for (Window& w : g_windows) {
+        if (w.used) host::get().destroy_window(w.host_id);
+        w = Window{};
+    }
+    for (WindowClass& c : g_classes) c = WindowClass{};
+    g_active = nullptr;
+    g_queue_head = g_queue_size = 0;
+    g_quit_posted = false;
+    g_quit_code = 0;
+    input_state::reset_for_tests();
+}

@@ -1,0 +1,180 @@
+#include "mmtimer.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "host.h"
+
+namespace {
+
+constexpr int kMaxTimers = 16;
+constexpr UINT kPeriodMin = 1;
+constexpr UINT kPeriodMax = 1000000;
+// A thread that fell this far behind (a suspended machine) starts afresh
+// instead of firing every missed period at once.
+constexpr auto kMaxLag = std::chrono::milliseconds(200);
+
+struct Timer {
+    UINT id = 0;
+    UINT delay_ms = 0;
+    bool periodic = false;
+    LPTIMECALLBACK callback = nullptr;
+    DWORD_PTR user = 0;
+
+    // Real clock: a thread per timer.
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable wake;
+    bool stop = false;
+    std::atomic<bool> finished{false};  // a one-shot that has fired
+
+    // Virtual clock: the next deadline in microseconds.
+    uint64_t due_us = 0;
+};
+
+std::mutex g_table_lock;
+std::unique_ptr<Timer> g_timers[kMaxTimers];
+UINT g_next_id = 1;
+
+// Held while virtual-clock callbacks run, so a kill from another thread
+// waits for a running callback; recursive so a callback may kill timers.
+std::recursive_mutex g_virtual_fire_lock;
+bool g_listening = false;
+
+void run_real_timer(Timer* t) {
+    using clock = std::chrono::steady_clock;
+    const auto period = std::chrono::milliseconds(t->delay_ms);
+    auto deadline = clock::now() + period;
+    std::unique_lock<std::mutex> lk(t->lock);
+    while (!t->stop) {
+        if (t->wake.wait_until(lk, deadline, [t] { return t->stop; })) break;
+        lk.unlock();
+        t->callback(t->id, 0, t->user, 0, 0);
+        lk.lock();
+        if (!t->periodic) break;
+        deadline += period;
+        const auto now = clock::now();
+        if (now - deadline > kMaxLag) deadline = now + period;
+    }
+    const bool orphaned = t->stop && t->id == 0;  // killed from its own callback
+    t->finished = true;
+    lk.unlock();
+    if (orphaned) delete t;
+}
+
+void on_virtual_time(uint64_t now_us, void*) {
+    std::lock_guard<std::recursive_mutex> fire(g_virtual_fire_lock);
+    for (int i = 0; i < kMaxTimers; ++i) {
+        for (;;) {
+            LPTIMECALLBACK cb;
+            UINT id;
+            DWORD_PTR user;
+            {
+                std::lock_guard<std::mutex> lock(g_table_lock);
+                Timer* t = g_timers[i].get();
+                if (!t || t->due_us > now_us) break;
+                cb = t->callback;
+                id = t->id;
+                user = t->user;
+                if (t->periodic)
+                    t->due_us += static_cast<uint64_t>(t->delay_ms) * 1000;
+                else
+                    g_timers[i].reset();
+            }
+            cb(id, 0, user, 0, 0);
+        }
+    }
+}
+
+}  // namespace
+
+MMRESULT timeGetDevCaps(TIMECAPS* caps, UINT size) {
+    if (!caps || size < sizeof(TIMECAPS)) return TIMERR_NOCANDO;
+    caps->wPeriodMin = kPeriodMin;
+    caps->wPeriodMax = kPeriodMax;
+    return TIMERR_NOERROR;
+}
+
+// Our timers are as precise as the machine allows whatever the period asked.
+MMRESULT timeBeginPeriod(UINT period) { return period >= kPeriodMin && period <= kPeriodMax ? TIMERR_NOERROR : TIMERR_NOCANDO; }
+MMRESULT timeEndPeriod(UINT period) { return timeBeginPeriod(period); }
+
+UINT timeSetEvent(UINT delay_ms, UINT, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags) {
+    if (!callback || delay_ms < kPeriodMin || delay_ms > kPeriodMax) return 0;
+    host::Host& h = host::get();
+    const bool virtual_clock = h.virtual_clock();
+    const uint64_t now_us = virtual_clock ? h.ticks_us() : 0;
+
+    std::lock_guard<std::mutex> lock(g_table_lock);
+    int slot = -1;
+    for (int i = 0; i < kMaxTimers && slot < 0; ++i) {
+        if (g_timers[i] && g_timers[i]->finished) {  // a spent one-shot frees its slot
+            g_timers[i]->thread.join();
+            g_timers[i].reset();
+        }
+        if (!g_timers[i]) slot = i;
+    }
+    if (slot < 0) return 0;
+
+    auto t = std::make_unique<Timer>();
+    t->id = g_next_id++;
+    if (g_next_id == 0) g_next_id = 1;
+    t->delay_ms = delay_ms;
+    t->periodic = (flags & TIME_PERIODIC) != 0;
+    t->callback = callback;
+    t->user = user;
+    const UINT id = t->id;
+    if (virtual_clock) {
+        t->due_us = now_us + static_cast<uint64_t>(delay_ms) * 1000;
+        if (!g_listening) {
+            host::add_time_listener(on_virtual_time, nullptr);
+            g_listening = true;
+        }
+    } else {
+        t->thread = std::thread(run_real_timer, t.get());
+    }
+    g_timers[slot] = std::move(t);
+    return id;
+}
+
+MMRESULT timeKillEvent(UINT timer_id) {
+    if (timer_id == 0) return MMSYSERR_INVALPARAM;
+    // Virtual-clock callbacks run under this lock: taking it waits for one
+    // running on another thread. Real timers are joined instead.
+    std::unique_lock<std::recursive_mutex> fire(g_virtual_fire_lock, std::defer_lock);
+    if (host::get().virtual_clock()) fire.lock();
+    std::unique_ptr<Timer> t;
+    {
+        std::lock_guard<std::mutex> lock(g_table_lock);
+        for (auto& slot : g_timers) {
+            if (slot && slot->id == timer_id) {
+                t = std::move(slot);
+                break;
+            }
+        }
+    }
+    if (!t) return MMSYSERR_INVALPARAM;
+    if (!t->thread.joinable()) return TIMERR_NOERROR;
+
+    {
+        std::lock_guard<std::mutex> lk(t->lock);
+        t->stop = true;
+        if (t->thread.get_id() == std::this_thread::get_id()) {
+            // Killed from its own callback: the thread ends after the
+            // callback returns and frees the record itself.
+            t->id = 0;
+            t->thread.detach();
+            t.release();
+            return TIMERR_NOERROR;
+        }
+    }
+    t->wake.notify_all();
+    t->thread.join();
+    return TIMERR_NOERROR;
+}
+
+DWORD timeGetTime() { return host::get().ticks_ms(); }

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# ./test.sh
+# Builds everything and runs every test through ctest, then runs the
+# threaded services' tests once more under the thread sanitizer.
+set -euo pipefail
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+"$top/scripts/setup.sh"
+
+jobs=$(nproc)
+ctest --test-dir "$top/build" --output-on-failure -j"$jobs"
+
+tsan="$top/build-tsan"
+cmake -S "$top" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARCADE_TSAN=ON >/dev/null
+cmake --build "$tsan" -j"$jobs" --target platform_tests
+# TSan needs address-space randomisation it can live with on newer kernels.
+setarch "$(uname -m)" -R "$tsan/tests/platform_tests" --gtest_filter='RealTimer*:*Concurrent*'

@@ -1,0 +1,230 @@
+#include "messages.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host_headless.h"
+#include "keymap.h"
+
+namespace {
+
+struct Seen {
+    UINT msg;
+    WPARAM wparam;
+    LPARAM lparam;
+};
+
+std::vector<Seen> g_seen;
+int g_quit_code_on_destroy = 7;
+
+LRESULT log_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    g_seen.push_back({msg, wparam, lparam});
+    if (msg == WM_DESTROY) PostQuitMessage(g_quit_code_on_destroy);
+    return DefWindowProc(hwnd, msg, wparam, lparam);
+}
+
+class Messages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::set_for_tests(&host_);
+        ResetMessagesForTests();
+        g_seen.clear();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = log_proc;
+        wc.lpszClassName = "TestClass";
+        ASSERT_NE(RegisterClass(&wc), 0);
+        hwnd_ = CreateWindowEx(0, "TestClass", "Test", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(IsWindow(hwnd_));
+    }
+    void TearDown() override {
+        ResetMessagesForTests();
+        host::set_for_tests(nullptr);
+    }
+
+    host::Event key_event(const char* name, bool down, bool repeat = false) {
+        const host::KeyEntry* k = host::key_by_name(name);
+        EXPECT_NE(k, nullptr) << name;
+        host::Event e;
+        e.type = down ? host::EventType::KeyDown : host::EventType::KeyUp;
+        e.key = {k ? k->vk : uint8_t(0), k ? k->scan : uint8_t(0), repeat, false};
+        return e;
+    }
+
+    std::vector<UINT> drain() {
+        std::vector<UINT> ids;
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            ids.push_back(m.message);
+            if (m.message == WM_QUIT) break;
+            DispatchMessage(&m);
+        }
+        return ids;
+    }
+
+    host::HeadlessHost host_{""};
+    HWND hwnd_ = nullptr;
+};
+
+TEST_F(Messages, ClassRegisteredTwiceFails) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = log_proc;
+    wc.lpszClassName = "testclass";  // names match without regard to case
+    EXPECT_EQ(RegisterClass(&wc), 0);
+    EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(Messages, CreateAndShowSendTheirMessagesInOrder) {
+    ASSERT_FALSE(g_seen.empty());
+    EXPECT_EQ(g_seen[0].msg, static_cast<UINT>(WM_CREATE));
+    EXPECT_FALSE(IsWindowVisible(hwnd_));
+    g_seen.clear();
+    EXPECT_FALSE(ShowWindow(hwnd_, SW_SHOWNORMAL));
+    std::vector<UINT> ids;
+    for (const Seen& s : g_seen) ids.push_back(s.msg);
+    EXPECT_EQ(ids, (std::vector<UINT>{WM_SHOWWINDOW, WM_ACTIVATE, WM_SETFOCUS}));
+    EXPECT_EQ(GetActiveWindow(), hwnd_);
+    RECT r;
+    ASSERT_TRUE(GetClientRect(hwnd_, &r));
+    EXPECT_EQ(r.right, 640);
+    EXPECT_EQ(r.bottom, 480);
+}
+
+TEST_F(Messages, PostedMessagesComeBeforeLaterHostEventsAndKeepTheirOrder) {
+    ShowWindow(hwnd_, SW_SHOW);
+    PostMessage(hwnd_, WM_USER + 1, 0, 0);
+    host_.push_event(key_event("Return", true));
+    PostMessage(hwnd_, WM_USER + 2, 0, 0);  // posted before the pump sees the key
+    host_.push_event(key_event("Return", false));
+
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 1));
+    EXPECT_EQ(drain(), (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+}
+
+TEST_F(Messages, FiltersByWindowAndRange) {
+    PostMessage(hwnd_, WM_USER + 1, 0, 0);
+    PostMessage(nullptr, WM_USER + 2, 0, 0);
+    PostMessage(hwnd_, WM_USER + 3, 0, 0);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_USER + 2, WM_USER + 3, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 2));
+    EXPECT_EQ(m.hwnd, nullptr);
+    ASSERT_TRUE(PeekMessage(&m, hwnd_, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 1));
+    EXPECT_FALSE(PeekMessage(&m, hwnd_, WM_USER + 4, WM_USER + 9, PM_REMOVE));
+}
+
+TEST_F(Messages, KeyMessagesCarryTheirBits) {
+    struct Case {
+        const char* key;
+        bool down, repeat;
+        UINT msg;
+        WPARAM vk;
+        uint32_t lparam;
+    };
+    const Case cases[] = {
+        {"Left", true, false, WM_KEYDOWN, VK_LEFT, 0x014B0001},           // extended
+        {"Left", true, true, WM_KEYDOWN, VK_LEFT, 0x414B0001},            // repeat: previous state set
+        {"Left", false, false, WM_KEYUP, VK_LEFT, 0xC14B0001},
+        {"Z", true, false, WM_KEYDOWN, 'Z', 0x002C0001},
+        {"KP_Enter", true, false, WM_KEYDOWN, VK_RETURN, 0x011C0001},
+        {"F10", true, false, WM_SYSKEYDOWN, VK_F10, 0x00440001},
+    };
+    ShowWindow(hwnd_, SW_SHOW);
+    for (const Case& c : cases) {
+        host_.push_event(key_event(c.key, c.down, c.repeat));
+        MSG m;
+        ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) << c.key;
+        EXPECT_EQ(m.message, c.msg) << c.key;
+        EXPECT_EQ(m.wParam, c.vk) << c.key;
+        EXPECT_EQ(static_cast<uint32_t>(m.lParam), c.lparam) << c.key;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {}  // the made WM_CHAR
+    }
+}
+
+TEST_F(Messages, TypedTextBecomesCharacters) {
+    ShowWindow(hwnd_, SW_SHOW);
+    host::Event e;
+    e.type = host::EventType::Text;
+    e.ch = 'q';
+    host_.push_event(e);
+    host_.push_event(key_event("Escape", true));
+    MSG m;
+    std::vector<WPARAM> chars;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+        if (m.message == WM_CHAR) chars.push_back(m.wParam);
+    EXPECT_EQ(chars, (std::vector<WPARAM>{'q', 27}));
+}
+
+TEST_F(Messages, FocusChangesActivateOnceAndReportLoss) {
+    ShowWindow(hwnd_, SW_SHOW);
+    host::Event e;
+    e.type = host::EventType::FocusGained;  // already active: nothing new
+    host_.push_event(e);
+    e.type = host::EventType::FocusLost;
+    host_.push_event(e);
+    e.type = host::EventType::FocusGained;
+    host_.push_event(e);
+    std::vector<UINT> ids;
+    std::vector<WPARAM> params;
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        ids.push_back(m.message);
+        params.push_back(m.wParam);
+    }
+    EXPECT_EQ(ids, (std::vector<UINT>{WM_KILLFOCUS, WM_ACTIVATE, WM_ACTIVATE, WM_SETFOCUS}));
+    EXPECT_EQ(params[1], static_cast<WPARAM>(WA_INACTIVE));
+    EXPECT_EQ(params[2], static_cast<WPARAM>(WA_ACTIVE));
+}
+
+// Closing runs the whole chain: WM_CLOSE, the default handler destroys the
+// window, WM_DESTROY posts the quit, and WM_QUIT comes after every message
+// still queued, carrying the exit code.
+TEST_F(Messages, CloseDestroysAndQuitComesLast) {
+    ShowWindow(hwnd_, SW_SHOW);
+    host::Event e;
+    e.type = host::EventType::Close;
+    host_.push_event(e);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_EQ(m.message, static_cast<UINT>(WM_CLOSE));
+    PostMessage(nullptr, WM_USER + 5, 0, 0);
+    DispatchMessage(&m);
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_EQ(g_seen.back().msg, static_cast<UINT>(WM_DESTROY));
+    EXPECT_FALSE(PostMessage(hwnd_, WM_USER, 0, 0));  // a dead handle stays dead
+
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 5));
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0) == FALSE);
+    EXPECT_EQ(m.wParam, 7u);
+    EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(Messages, WindowSizeFollowsTheHost) {
+    ShowWindow(hwnd_, SW_SHOW);
+    host::Event e;
+    e.type = host::EventType::Resized;
+    e.size = {0, 0, 800, 600};
+    host_.push_event(e);
+    e.type = host::EventType::Minimized;
+    host_.push_event(e);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_SIZE));
+    EXPECT_EQ(m.lParam, MAKELPARAM(800, 600));
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    EXPECT_EQ(r.right, 800);
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_SYSCOMMAND));
+    EXPECT_EQ(m.wParam, static_cast<WPARAM>(SC_MINIMIZE));
+    EXPECT_TRUE(IsIconic(hwnd_));
+}
+
+}  // namespace
