@@ -1,0 +1,19 @@
+// Whole-file reads and writes for the files the programs keep (settings, the
+// INI file, high scores, saved games). A write goes to a temporary file in
+// the same folder, is flushed to the disk and then renamed over the target,
+// so a crash or a full disk never leaves a half-written file behind.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Replaces `path` with `size` bytes from `data`. On any failure the
+// temporary is removed, the old file is left as it was, and false returned.
+// The path is used as given (resolve program names first).
+bool write_file_atomically(const std::string& path, const void* data, size_t size);
+
+// Reads the whole of `path` into `out`. False when it cannot be opened or
+// read, is not a regular file, or holds more than `max_size` bytes.
+bool read_whole_file(const std::string& path, std::vector<uint8_t>& out, size_t max_size);

@@ -1,0 +1,52 @@
+// Runs an independent tool of the machine on a file a writer made, with a
+// fixed argument list (no shell), its output going to files we name.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+// True when `name` is an executable somewhere on PATH.
+inline bool tool_on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    size_t pos = 0;
+    while (pos <= folders.size()) {
+        size_t end = folders.find(':', pos);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = end > pos ? folders.substr(pos, end - pos) : ".";
+        if (::access((folder + "/" + name).c_str(), X_OK) == 0) return true;
+        pos = end + 1;
+    }
+    return false;
+}
+
+// Runs args[0] (looked up on PATH) with stdout into `stdout_path` and stderr
+// into `stderr_path`. The exit status, or -1 when it could not run.
+inline int run_tool(const std::vector<std::string>& args, const std::string& stdout_path,
+                    const std::string& stderr_path) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
