@@ -1,0 +1,561 @@
+#include "host_sdl.h"
+
+#include "frame_convert.h"
+#include "keymap.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace host {
+namespace {
+
+Uint32 sdl_format(PixelFormat format) {
+    switch (format) {
+    case PixelFormat::Indexed8: return SDL_PIXELFORMAT_RGB888;  // converted through the palette
+    case PixelFormat::Rgb565: return SDL_PIXELFORMAT_RGB565;
+    case PixelFormat::Rgb555: return SDL_PIXELFORMAT_RGB555;
+    case PixelFormat::Bgr24: return SDL_PIXELFORMAT_BGR24;      // memory order B, G, R
+    case PixelFormat::Xrgb32: return SDL_PIXELFORMAT_RGB888;
+    }
+    return SDL_PIXELFORMAT_UNKNOWN;
+}
+
+// Decodes one UTF-8 sequence at `s`, advancing it; malformed bytes decode
+// as themselves one at a time (they are then out of the accepted range).
+uint32_t next_code_point(const unsigned char*& s) {
+    const uint32_t lead = *s++;
+    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    uint32_t cp = extra == 3 ? (lead & 0x07) : extra == 2 ? (lead & 0x0F) : extra == 1 ? (lead & 0x1F) : lead;
+    for (; extra > 0; --extra) {
+        if ((*s & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (*s++ & 0x3F);
+    }
+    return cp;
+}
+
+bool is_latin1_printable(uint32_t cp) { return (cp >= 32 && cp <= 126) || (cp >= 160 && cp <= 255); }
+
+// SDL_Quit runs at exit so the desktop is left as it was found even when a
+// program leaves through exit() with windows open.
+void register_sdl_quit() {
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        std::atexit(SDL_Quit);
+    }
+}
+
+}  // namespace
+
+SdlHost::SdlHost() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "1");
+    // A closed last window reports its own close; SDL_QUIT would repeat it.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    register_sdl_quit();
+    counter_frequency_ = SDL_GetPerformanceFrequency();
+    counter_start_ = SDL_GetPerformanceCounter();
+}
+
+SdlHost::~SdlHost() {
+    close_audio();
+    for (int i = 0; i < kMaxWindows; ++i) destroy_window(i + 1);
+}
+
+// ---------------------------------------------------------------- windows
+
+SdlHost::Window* SdlHost::find(WindowId id) {
+    if (id < 1 || id > kMaxWindows || !windows_[id - 1].window) return nullptr;
+    // After SDL_Quit (at exit) the windows are gone already.
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
+    return &windows_[id - 1];
+}
+
+WindowId SdlHost::id_from_sdl(uint32_t sdl_id) const {
+    for (int i = 0; i < kMaxWindows; ++i)
+        if (windows_[i].window && windows_[i].sdl_id == sdl_id) return i + 1;
+    return 0;
+}
+
+// The window a quit request closes: the first framed window, else any.
+WindowId SdlHost::main_window() const {
+    WindowId any = 0;
+    for (int i = 0; i < kMaxWindows; ++i) {
+        if (!windows_[i].window) continue;
+        if (!(SDL_GetWindowFlags(windows_[i].window) & SDL_WINDOW_BORDERLESS)) return i + 1;
+        if (!any) any = i + 1;
+    }
+    return any;
+}
+
+bool SdlHost::start_video() {
+    if (!video_tried_) {
+        video_tried_ = true;
+        video_ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (video_ok_)
+            SDL_StartTextInput();
+        else
+            std::fprintf(stderr, "No display: %s\n", SDL_GetError());
+    }
+    return video_ok_;
+}
+
+void SdlHost::start_input() {
+    if (input_started_) return;
+    input_started_ = true;
+    // Joysticks bring the event queue with them; without them, keep events.
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) SDL_InitSubSystem(SDL_INIT_EVENTS);
+}
+
+WindowId SdlHost::create_window(const WindowDesc& desc) {
+    if (desc.width < 1 || desc.height < 1 || desc.width > kMaxFrameSide || desc.height > kMaxFrameSide) return 0;
+    if (!start_video()) return 0;
+    start_input();
+    int slot = 0;
+    while (slot < kMaxWindows && windows_[slot].window) ++slot;
+    if (slot == kMaxWindows) return 0;
+
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (desc.borderless) flags |= SDL_WINDOW_BORDERLESS;
+    if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          desc.width, desc.height, flags);
+    if (!window) {
+        std::fprintf(stderr, "Cannot create a window: %s\n", SDL_GetError());
+        return 0;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        std::fprintf(stderr, "Cannot draw into a window: %s\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return 0;
+    }
+    Window& w = windows_[slot];
+    w = Window{};
+    w.window = window;
+    w.renderer = renderer;
+    w.sdl_id = SDL_GetWindowID(window);
+    const WindowId id = slot + 1;
+    set_logical_size(id, desc.width, desc.height);
+    if (desc.min_width > 0 || desc.min_height > 0)
+        SDL_SetWindowMinimumSize(window, std::max(desc.min_width, 1), std::max(desc.min_height, 1));
+    return id;
+}
+
+void SdlHost::destroy_window(WindowId id) {
+    if (id < 1 || id > kMaxWindows) return;
+    Window& w = windows_[id - 1];
+    if (w.window && SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (w.texture) SDL_DestroyTexture(w.texture);
+        SDL_DestroyRenderer(w.renderer);
+        SDL_DestroyWindow(w.window);
+    }
+    w = Window{};
+}
+
+void SdlHost::show_window(WindowId id, bool visible) {
+    if (Window* w = find(id)) {
+        if (visible)
+            SDL_ShowWindow(w->window);
+        else
+            SDL_HideWindow(w->window);
+    }
+}
+
+void SdlHost::set_window_title(WindowId id, const std::string& title) {
+    if (Window* w = find(id)) SDL_SetWindowTitle(w->window, title.c_str());
+}
+
+void SdlHost::set_logical_size(WindowId id, int width, int height) {
+    Window* w = find(id);
+    if (!w || width < 1 || height < 1 || width > kMaxFrameSide || height > kMaxFrameSide) return;
+    w->logical_width = width;
+    w->logical_height = height;
+    SDL_RenderSetLogicalSize(w->renderer, width, height);
+}
+
+void SdlHost::set_window_size(WindowId id, int width, int height) {
+    if (Window* w = find(id)) SDL_SetWindowSize(w->window, std::max(width, 1), std::max(height, 1));
+}
+
+void SdlHost::set_window_position(WindowId id, int x, int y) {
+    if (Window* w = find(id)) SDL_SetWindowPosition(w->window, x, y);
+}
+
+void SdlHost::set_resizable(WindowId id, bool resizable, int min_width, int min_height) {
+    Window* w = find(id);
+    if (!w) return;
+    SDL_SetWindowResizable(w->window, resizable ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowMinimumSize(w->window, std::max(min_width, 1), std::max(min_height, 1));
+}
+
+void SdlHost::set_fullscreen(WindowId id, bool fullscreen) {
+    if (Window* w = find(id)) SDL_SetWindowFullscreen(w->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlHost::raise_window(WindowId id) {
+    if (Window* w = find(id)) SDL_RaiseWindow(w->window);
+}
+
+void SdlHost::desktop_size(int& width, int& height) {
+    width = 0;
+    height = 0;
+    SDL_DisplayMode mode;
+    if (start_video() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        width = mode.w;
+        height = mode.h;
+    }
+}
+
+// ---------------------------------------------------------------- frames
+
+bool SdlHost::ensure_texture(Window& w, const Frame& frame) {
+    if (w.texture && w.texture_width == frame.width && w.texture_height == frame.height &&
+        w.texture_format == frame.format)
+        return true;
+    if (w.texture) SDL_DestroyTexture(w.texture);
+    w.texture = SDL_CreateTexture(w.renderer, sdl_format(frame.format), SDL_TEXTUREACCESS_STREAMING, frame.width,
+                                  frame.height);
+    w.texture_width = frame.width;
+    w.texture_height = frame.height;
+    w.texture_format = frame.format;
+    return w.texture != nullptr;
+}
+
+void SdlHost::draw_texture(Window& w) {
+    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);  // the letterbox bars
+    SDL_RenderClear(w.renderer);
+    SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+}
+
+void SdlHost::present(WindowId id, const Frame& frame) {
+    Window* w = find(id);
+    if (!w || !frame_is_valid(frame) || !ensure_texture(*w, frame)) return;
+    void* locked = nullptr;
+    int locked_pitch = 0;
+    if (SDL_LockTexture(w->texture, nullptr, &locked, &locked_pitch) != 0) return;
+    const uint8_t* src = static_cast<const uint8_t*>(frame.pixels);
+    uint8_t* dst = static_cast<uint8_t*>(locked);
+    if (frame.format == PixelFormat::Indexed8) {
+        for (int i = 0; i < 256; ++i) {
+            const Rgb& c = frame.palette[i];
+            palette_lut_[i] = ((uint32_t)c.r << 16) | ((uint32_t)c.g << 8) | c.b;
+        }
+        for (int y = 0; y < frame.height; ++y) {
+            const uint8_t* s = src + (size_t)y * (size_t)frame.pitch;
+            uint32_t* d = reinterpret_cast<uint32_t*>(dst + (size_t)y * (size_t)locked_pitch);
+            for (int x = 0; x < frame.width; ++x) d[x] = palette_lut_[s[x]];
+        }
+    } else {
+        const size_t row_bytes = (size_t)frame.width * (size_t)bytes_per_pixel(frame.format);
+        for (int y = 0; y < frame.height; ++y)
+            std::memcpy(dst + (size_t)y * (size_t)locked_pitch, src + (size_t)y * (size_t)frame.pitch, row_bytes);
+    }
+    SDL_UnlockTexture(w->texture);
+    draw_texture(*w);
+    SDL_RenderPresent(w->renderer);
+}
+
+bool SdlHost::read_back(WindowId id, std::vector<uint32_t>& pixels, int& width, int& height) {
+    Window* w = find(id);
+    if (!w || !w->texture) return false;
+    draw_texture(*w);
+    // With a logical size set, SDL reads the letterboxed picture (the
+    // viewport) at output resolution into the top-left of the buffer; each
+    // logical pixel is then sampled at its centre.
+    int out_w = 0, out_h = 0;
+    if (SDL_GetRendererOutputSize(w->renderer, &out_w, &out_h) != 0 || out_w < 1 || out_h < 1) return false;
+    read_scratch_.assign((size_t)out_w * (size_t)out_h, 0);
+    if (SDL_RenderReadPixels(w->renderer, nullptr, SDL_PIXELFORMAT_RGB888, read_scratch_.data(), out_w * 4) != 0)
+        return false;
+    float scale_x = 1, scale_y = 1;
+    SDL_RenderGetScale(w->renderer, &scale_x, &scale_y);
+    width = w->logical_width;
+    height = w->logical_height;
+    pixels.resize((size_t)width * (size_t)height);
+    for (int y = 0; y < height; ++y) {
+        const int sy = std::min((int)((y + 0.5f) * scale_y), out_h - 1);
+        for (int x = 0; x < width; ++x) {
+            const int sx = std::min((int)((x + 0.5f) * scale_x), out_w - 1);
+            pixels[(size_t)y * width + x] = read_scratch_[(size_t)sy * out_w + sx] & 0x00FFFFFFu;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- events
+
+void SdlHost::push(const Event& event) {
+    if (pending_count_ == kPendingEvents) return;
+    pending_[(pending_head_ + pending_count_) % kPendingEvents] = event;
+    ++pending_count_;
+}
+
+bool SdlHost::poll_event(Event& event) {
+    start_input();
+    SDL_Event e;
+    while (pending_count_ == 0 && SDL_PollEvent(&e)) translate(e);
+    if (pending_count_ == 0) return false;
+    event = pending_[pending_head_];
+    pending_head_ = (pending_head_ + 1) % kPendingEvents;
+    --pending_count_;
+    return true;
+}
+
+void SdlHost::translate(const SDL_Event& e) {
+    Event out;
+    switch (e.type) {
+    case SDL_QUIT:
+        out.type = EventType::Close;
+        out.window = main_window();
+        break;
+    case SDL_WINDOWEVENT:
+        out.window = id_from_sdl(e.window.windowID);
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = EventType::FocusGained; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out.type = EventType::FocusLost; break;
+        case SDL_WINDOWEVENT_MINIMIZED: out.type = EventType::Minimized; break;
+        case SDL_WINDOWEVENT_RESTORED: out.type = EventType::Restored; break;
+        case SDL_WINDOWEVENT_MAXIMIZED: out.type = EventType::Maximized; break;
+        case SDL_WINDOWEVENT_EXPOSED: out.type = EventType::Exposed; break;
+        case SDL_WINDOWEVENT_CLOSE: out.type = EventType::Close; break;
+        // SIZE_CHANGED comes for every change, RESIZED only for some.
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out.type = EventType::Resized;
+            out.size.w = e.window.data1;
+            out.size.h = e.window.data2;
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            out.type = EventType::Moved;
+            out.size.x = e.window.data1;
+            out.size.y = e.window.data2;
+            break;
+        default: return;
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const KeyEntry* key = key_by_hid(e.key.keysym.scancode);
+        if (!key) return;
+        out.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+        out.window = id_from_sdl(e.key.windowID);
+        out.key.vk = key->vk;
+        // Letter virtual keys follow the keyboard layout, as they do on the
+        // original system (the key labelled Z is 'Z' on any layout); scan
+        // codes stay positional.
+        const SDL_Keycode sym = e.key.keysym.sym;
+        if (sym >= SDLK_a && sym <= SDLK_z) out.key.vk = (uint8_t)('A' + (sym - SDLK_a));
+        out.key.scan = key->scan;
+        out.key.repeat = e.key.repeat != 0;
+        out.key.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        out.type = EventType::Text;
+        out.window = id_from_sdl(e.text.windowID);
+        const unsigned char* s = reinterpret_cast<const unsigned char*>(e.text.text);
+        while (*s) {
+            out.ch = next_code_point(s);
+            if (is_latin1_printable(out.ch)) push(out);
+        }
+        return;
+    }
+    case SDL_MOUSEMOTION:
+        // The renderer has already turned the coordinates into logical ones.
+        out.type = EventType::MouseMotion;
+        out.window = id_from_sdl(e.motion.windowID);
+        out.mouse.x = e.motion.x;
+        out.mouse.y = e.motion.y;
+        out.mouse.dx = e.motion.xrel;
+        out.mouse.dy = e.motion.yrel;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        out.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
+        out.window = id_from_sdl(e.button.windowID);
+        out.mouse.x = e.button.x;
+        out.mouse.y = e.button.y;
+        out.mouse.button = e.button.button;
+        break;
+    case SDL_MOUSEWHEEL:
+        out.type = EventType::MouseWheel;
+        out.window = id_from_sdl(e.wheel.windowID);
+        out.mouse.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        break;
+    case SDL_JOYAXISMOTION:
+        out.type = EventType::JoyAxis;
+        out.joy = {e.jaxis.which, e.jaxis.axis, e.jaxis.value};
+        break;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        out.type = EventType::JoyButton;
+        out.joy = {e.jbutton.which, e.jbutton.button, e.jbutton.state == SDL_PRESSED ? 1 : 0};
+        break;
+    case SDL_JOYHATMOTION:  // SDL's hat bits are HatBits
+        out.type = EventType::JoyHat;
+        out.joy = {e.jhat.which, e.jhat.hat, e.jhat.value};
+        break;
+    case SDL_JOYDEVICEADDED: {
+        // `which` is a device index here; from now on the instance id names it.
+        SDL_Joystick* joystick = SDL_JoystickOpen(e.jdevice.which);
+        if (!joystick) return;
+        out.type = EventType::JoyAdded;
+        out.joy.device = SDL_JoystickInstanceID(joystick);
+        break;
+    }
+    case SDL_JOYDEVICEREMOVED:
+        if (SDL_Joystick* joystick = SDL_JoystickFromInstanceID(e.jdevice.which)) SDL_JoystickClose(joystick);
+        out.type = EventType::JoyRemoved;
+        out.joy.device = e.jdevice.which;
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        // Textures died with the device; the next present makes new ones.
+        for (Window& w : windows_) {
+            if (w.texture) SDL_DestroyTexture(w.texture);
+            w.texture = nullptr;
+        }
+        return;
+    default: return;
+    }
+    push(out);
+}
+
+void SdlHost::set_relative_mouse(bool on) {
+    if (start_video()) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlHost::show_cursor(bool on) {
+    if (start_video()) SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// ---------------------------------------------------------------- time
+
+uint32_t SdlHost::ticks_ms() { return (uint32_t)SDL_GetTicks64(); }
+
+uint64_t SdlHost::ticks_us() {
+    const uint64_t d = SDL_GetPerformanceCounter() - counter_start_;
+    // Split so that d * 1e6 cannot overflow on nanosecond counters.
+    return d / counter_frequency_ * 1000000u + d % counter_frequency_ * 1000000u / counter_frequency_;
+}
+
+void SdlHost::sleep_us(uint64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); }
+
+// ---------------------------------------------------------------- audio
+
+void SdlHost::device_callback(void* self, uint8_t* stream, int len) {
+    SdlHost* host = static_cast<SdlHost*>(self);
+    host->audio_cb_(reinterpret_cast<int16_t*>(stream), len / (int)(sizeof(int16_t) * kAudioChannels),
+                    host->audio_user_);
+}
+
+AudioOpen SdlHost::open_audio(AudioCallback cb, void* user) {
+    close_audio();
+    if (!cb) return AudioOpen::Failed;
+    audio_cb_ = cb;
+    audio_user_ = user;
+    if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{};
+        want.freq = kAudioRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = kAudioChannels;
+        want.samples = 1024;
+        want.callback = device_callback;
+        want.userdata = this;
+        // No changes allowed: SDL converts to whatever the hardware plays.
+        audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (audio_device_) {
+            SDL_PauseAudioDevice(audio_device_, 0);
+            return AudioOpen::Device;
+        }
+    }
+    std::fprintf(stderr, "No sound device (%s); sound is computed but not played.\n", SDL_GetError());
+    silent_stop_ = false;
+    silent_thread_ = SDL_CreateThread(
+        [](void* self) {
+            static_cast<SdlHost*>(self)->silent_loop();
+            return 0;
+        },
+        "silent audio", this);
+    if (!silent_thread_) {
+        audio_cb_ = nullptr;
+        return AudioOpen::Failed;
+    }
+    return AudioOpen::Silent;
+}
+
+// Pulls the callback at the rate a device would, against absolute
+// deadlines so the pace does not drift; the samples are thrown away.
+void SdlHost::silent_loop() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kPeriod = std::chrono::milliseconds(10);
+    constexpr int64_t kMaxBurstFrames = kAudioRate / 4;  // after a stall, skip like an underrun
+    const Clock::time_point start = Clock::now();
+    Clock::time_point deadline = start;
+    int64_t frames_done = 0;
+    std::unique_lock<std::mutex> lock(silent_lock_);
+    for (;;) {
+        deadline += kPeriod;
+        if (silent_wake_.wait_until(lock, deadline, [this] { return silent_stop_; })) return;
+        const Clock::time_point now = Clock::now();
+        if (now - deadline > 10 * kPeriod) deadline = now;
+        const int64_t elapsed_us = std::chrono::duration_cast<std::chrono::microseconds>(now - start).count();
+        const int64_t due = elapsed_us * kAudioRate / 1000000;
+        int64_t owed = std::min(due - frames_done, kMaxBurstFrames);
+        frames_done = due;
+        lock.unlock();
+        while (owed > 0) {
+            const int n = (int)std::min<int64_t>(owed, kSilentChunkFrames);
+            audio_cb_(silent_scratch_.data(), n, audio_user_);
+            owed -= n;
+        }
+        lock.lock();
+    }
+}
+
+void SdlHost::close_audio() {
+    if (audio_device_) {
+        // Closing waits for SDL's audio thread, so the callback is done.
+        if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_CloseAudioDevice(audio_device_);
+        audio_device_ = 0;
+    }
+    if (silent_thread_) {
+        {
+            std::lock_guard<std::mutex> lock(silent_lock_);
+            silent_stop_ = true;
+        }
+        silent_wake_.notify_all();
+        SDL_WaitThread(silent_thread_, nullptr);
+        silent_thread_ = nullptr;
+    }
+    audio_cb_ = nullptr;
+    audio_user_ = nullptr;
+}
+
+// ---------------------------------------------------------------- boxes
+
+void SdlHost::message_box(const std::string& title, const std::string& text, BoxIcon icon) {
+    Uint32 flags = 0;
+    switch (icon) {
+    case BoxIcon::None: break;
+    case BoxIcon::Information: flags = SDL_MESSAGEBOX_INFORMATION; break;
+    case BoxIcon::Warning: flags = SDL_MESSAGEBOX_WARNING; break;
+    case BoxIcon::Error: flags = SDL_MESSAGEBOX_ERROR; break;
+    }
+    const WindowId parent = main_window();
+    SDL_Window* parent_window = parent ? windows_[parent - 1].window : nullptr;
+    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), parent_window) != 0)
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+}
+
+Host* make_sdl_host() { return new SdlHost(); }
+
+}  // namespace host

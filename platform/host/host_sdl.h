@@ -1,0 +1,122 @@
+// The host for players: real windows, input, clock and sound through SDL2.
+// SDL types are only named here, never included, so that code including
+// this header needs no SDL headers.
+//
+// SDL subsystems start lazily: video with the first window, joysticks and
+// events with the first window or poll, audio with open_audio. A program on
+// a machine without a display therefore still runs far enough to report
+// its own error.
+#pragma once
+
+#include "host.h"
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Thread;
+union SDL_Event;
+
+namespace host {
+
+class SdlHost : public Host {
+public:
+    SdlHost();
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    const char* name() const override { return "sdl"; }
+
+    WindowId create_window(const WindowDesc& desc) override;
+    void destroy_window(WindowId id) override;
+    void show_window(WindowId id, bool visible) override;
+    void set_window_title(WindowId id, const std::string& title) override;
+    void set_logical_size(WindowId id, int width, int height) override;
+    void set_window_size(WindowId id, int width, int height) override;
+    void set_window_position(WindowId id, int x, int y) override;
+    void set_resizable(WindowId id, bool resizable, int min_width, int min_height) override;
+    void set_fullscreen(WindowId id, bool fullscreen) override;
+    void raise_window(WindowId id) override;
+    void desktop_size(int& width, int& height) override;
+
+    void present(WindowId id, const Frame& frame) override;
+    // Draws the last presented frame again and reads it before the next
+    // present: after RenderPresent the back buffer is undefined on
+    // accelerated renderers, so reading it then would be unreliable.
+    bool read_back(WindowId id, std::vector<uint32_t>& pixels, int& width, int& height) override;
+
+    bool poll_event(Event& event) override;
+    void set_relative_mouse(bool on) override;
+    void show_cursor(bool on) override;
+
+    uint32_t ticks_ms() override;
+    uint64_t ticks_us() override;
+    void sleep_us(uint64_t us) override;
+    bool virtual_clock() const override { return false; }
+
+    AudioOpen open_audio(AudioCallback cb, void* user) override;
+    void close_audio() override;
+
+    void message_box(const std::string& title, const std::string& text, BoxIcon icon) override;
+
+private:
+    static constexpr int kMaxWindows = 8;
+    static constexpr int kPendingEvents = 64;  // > the characters of one text event
+    static constexpr int kSilentChunkFrames = 1024;
+
+    struct Window {
+        SDL_Window* window = nullptr;
+        SDL_Renderer* renderer = nullptr;
+        SDL_Texture* texture = nullptr;  // streaming, remade when size or format changes
+        int texture_width = 0;
+        int texture_height = 0;
+        PixelFormat texture_format = PixelFormat::Indexed8;
+        int logical_width = 0;
+        int logical_height = 0;
+        uint32_t sdl_id = 0;
+    };
+
+    Window* find(WindowId id);
+    WindowId id_from_sdl(uint32_t sdl_id) const;
+    WindowId main_window() const;
+    bool start_video();
+    void start_input();
+    bool ensure_texture(Window& w, const Frame& frame);
+    void draw_texture(Window& w);
+    void translate(const SDL_Event& e);
+    void push(const Event& event);
+
+    static void device_callback(void* self, uint8_t* stream, int len);
+    void silent_loop();
+
+    Window windows_[kMaxWindows];
+    uint32_t palette_lut_[256] = {};
+    std::vector<uint32_t> read_scratch_;  // read_back only
+
+    Event pending_[kPendingEvents];
+    int pending_head_ = 0;
+    int pending_count_ = 0;
+
+    bool video_tried_ = false;
+    bool video_ok_ = false;
+    bool input_started_ = false;
+
+    uint64_t counter_start_ = 0;
+    uint64_t counter_frequency_ = 1;
+
+    AudioCallback audio_cb_ = nullptr;
+    void* audio_user_ = nullptr;
+    uint32_t audio_device_ = 0;
+    SDL_Thread* silent_thread_ = nullptr;  // the silent device, when no real one opens
+    std::mutex silent_lock_;
+    std::condition_variable silent_wake_;
+    bool silent_stop_ = false;
+    std::array<int16_t, kSilentChunkFrames * kAudioChannels> silent_scratch_{};
+};
+
+}  // namespace host

@@ -1,0 +1,237 @@
+// The SDL host for real: windows under Xvfb (see the sdl_host_under_xvfb
+// test), plus the clock and the audio device, which need no display.
+#include "host.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t kHangGuardUs = 5000000;
+
+uint32_t xrgb(int r, int g, int b) { return ((uint32_t)r << 16) | ((uint32_t)g << 8) | (uint32_t)b; }
+
+void expect_same_pixels(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want, int width) {
+    ASSERT_EQ(got.size(), want.size());
+    size_t wrong = 0, first = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != want[i] && wrong++ == 0) first = i;
+    EXPECT_EQ(wrong, 0u) << "first wrong pixel at x=" << first % width << " y=" << first / width << ": got 0x"
+                         << std::hex << got[first] << ", want 0x" << want[first];
+}
+
+class SdlHostWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; these run under xvfb-run as sdl_host_under_xvfb";
+        host_.reset(host::make_sdl_host());
+    }
+
+    // Opens a shown window and waits (hang guard only) until it is mapped.
+    host::WindowId open_window(int width, int height) {
+        host::WindowDesc desc;
+        desc.title = "host test";
+        desc.width = width;
+        desc.height = height;
+        const host::WindowId id = host_->create_window(desc);
+        if (id == 0) return 0;
+        host_->show_window(id, true);
+        const uint64_t start = host_->ticks_us();
+        bool exposed = false;
+        while (!exposed && host_->ticks_us() - start < kHangGuardUs) {
+            host::Event e;
+            while (host_->poll_event(e)) exposed |= e.type == host::EventType::Exposed && e.window == id;
+            if (!exposed) host_->sleep_us(5000);
+        }
+        EXPECT_TRUE(exposed) << "the window never reported being exposed";
+        return id;
+    }
+
+    // Presents, pumps the events it causes, presents again, reads back.
+    std::vector<uint32_t> show_and_read(host::WindowId id, const host::Frame& frame, int& width, int& height) {
+        std::vector<uint32_t> pixels;
+        host_->present(id, frame);
+        host::Event e;
+        while (host_->poll_event(e)) {
+        }
+        host_->present(id, frame);
+        EXPECT_TRUE(host_->read_back(id, pixels, width, height));
+        return pixels;
+    }
+
+    std::unique_ptr<host::Host> host_;
+};
+
+TEST_F(SdlHostWindow, IndexedFrameShowsThroughItsPalette) {
+    constexpr int kW = 320, kH = 200, kPitch = 336;  // padded rows catch a pitch taken as the width
+    const host::WindowId id = open_window(kW, kH);
+    ASSERT_NE(id, 0);
+
+    host::Rgb palette[256];
+    for (int i = 0; i < 256; ++i) palette[i] = {(uint8_t)i, (uint8_t)(255 - i), (uint8_t)(i * 7)};
+    palette[0] = {0, 0, 0};
+    palette[1] = {255, 255, 255};
+    palette[2] = {255, 0, 0};
+    palette[3] = {0, 255, 0};
+    palette[4] = {0, 0, 255};
+    std::vector<uint8_t> pixels(kPitch * kH, 0xEE);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) pixels[y * kPitch + x] = (uint8_t)(y < 8 ? (x / 64) : (x + y));
+
+    host::Frame frame;
+    frame.width = kW;
+    frame.height = kH;
+    frame.format = host::PixelFormat::Indexed8;
+    frame.pixels = pixels.data();
+    frame.pitch = kPitch;
+    frame.palette = palette;
+    int width = 0, height = 0;
+    const std::vector<uint32_t> shown = show_and_read(id, frame, width, height);
+    ASSERT_EQ(width, kW);
+    ASSERT_EQ(height, kH);
+
+    std::vector<uint32_t> want(kW * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const host::Rgb& c = palette[pixels[y * kPitch + x]];
+            want[y * kW + x] = xrgb(c.r, c.g, c.b);
+        }
+    expect_same_pixels(shown, want, kW);
+}
+
+// Keeps the top `bits` of each channel: renderers widen 5- and 6-bit
+// channels in different ways (SDL's own 565 table is not bit replication),
+// but every way keeps the original bits on top.
+uint32_t top_bits(uint32_t c, int red_bits, int green_bits, int blue_bits) {
+    const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+    return xrgb(r >> (8 - red_bits), g >> (8 - green_bits), b >> (8 - blue_bits));
+}
+
+// Direct-colour frames in every depth, each with its own padded pitch.
+TEST_F(SdlHostWindow, DirectColourFramesShowInEveryDepth) {
+    constexpr int kW = 320, kH = 200;
+    const host::WindowId id = open_window(kW, kH);
+    ASSERT_NE(id, 0);
+
+    struct Depth {
+        host::PixelFormat format;
+        int bytes;
+        int green_bits;  // 8: compared exactly
+    };
+    const Depth depths[] = {{host::PixelFormat::Rgb565, 2, 6},
+                            {host::PixelFormat::Rgb555, 2, 5},
+                            {host::PixelFormat::Bgr24, 3, 8},
+                            {host::PixelFormat::Xrgb32, 4, 8}};
+    for (const Depth& depth : depths) {
+        SCOPED_TRACE((int)depth.format);
+        const int bits = depth.green_bits == 8 ? 8 : 5;
+        const int pitch = kW * depth.bytes + 6;  // padded, and not a multiple of 4 for 24 bits
+        std::vector<uint8_t> bytes(pitch * kH, 0xEE);
+        std::vector<uint32_t> want(kW * kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const int r = x & 0xFF, g = (y * 5) & 0xFF, b = (x ^ y) & 0xFF;
+                want[y * kW + x] = top_bits(xrgb(r, g, b), bits, depth.green_bits, bits);
+                uint32_t v = 0;
+                switch (depth.format) {
+                case host::PixelFormat::Rgb565: v = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3); break;
+                case host::PixelFormat::Rgb555: v = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3); break;
+                case host::PixelFormat::Bgr24: v = xrgb(r, g, b); break;  // little-endian: bytes B, G, R
+                default: v = 0xAB000000u | xrgb(r, g, b); break;           // the X byte is ignored
+                }
+                for (int i = 0; i < depth.bytes; ++i) bytes[y * pitch + x * depth.bytes + i] = (uint8_t)(v >> (8 * i));
+            }
+        host::Frame frame;
+        frame.width = kW;
+        frame.height = kH;
+        frame.format = depth.format;
+        frame.pixels = bytes.data();
+        frame.pitch = pitch;
+        int width = 0, height = 0;
+        std::vector<uint32_t> shown = show_and_read(id, frame, width, height);
+        ASSERT_EQ(width, kW);
+        ASSERT_EQ(height, kH);
+        for (uint32_t& c : shown) c = top_bits(c, bits, depth.green_bits, bits);
+        expect_same_pixels(shown, want, kW);
+    }
+}
+
+// A logical frame smaller than the window is scaled up and letterboxed;
+// reading back gives the logical frame again.
+TEST_F(SdlHostWindow, ScaledLetterboxedFrameReadsBackAtLogicalSize) {
+    constexpr int kSide = 100;
+    const host::WindowId id = open_window(320, 200);  // the frame shows at 200x200 between bars
+    ASSERT_NE(id, 0);
+    host_->set_logical_size(id, kSide, kSide);
+
+    std::vector<uint32_t> words(kSide * kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) words[y * kSide + x] = xrgb(x * 2, y * 2, (x + y) % 2 ? 255 : 0);
+    host::Frame frame;
+    frame.width = kSide;
+    frame.height = kSide;
+    frame.format = host::PixelFormat::Xrgb32;
+    frame.pixels = words.data();
+    frame.pitch = kSide * 4;
+    int width = 0, height = 0;
+    const std::vector<uint32_t> shown = show_and_read(id, frame, width, height);
+    ASSERT_EQ(width, kSide);
+    ASSERT_EQ(height, kSide);
+    expect_same_pixels(shown, words, kSide);
+}
+
+TEST_F(SdlHostWindow, NothingToReadBeforeTheFirstPresent) {
+    const host::WindowId id = open_window(64, 48);
+    ASSERT_NE(id, 0);
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    EXPECT_FALSE(host_->read_back(id, pixels, width, height));
+    EXPECT_FALSE(host_->read_back(id + 1, pixels, width, height));
+    host_->destroy_window(id);
+    EXPECT_FALSE(host_->read_back(id, pixels, width, height));
+}
+
+TEST(SdlHostClock, SleepingMovesBothClocksForward) {
+    std::unique_ptr<host::Host> h(host::make_sdl_host());
+    EXPECT_FALSE(h->virtual_clock());
+    const uint64_t us0 = h->ticks_us();
+    const uint32_t ms0 = h->ticks_ms();
+    h->sleep_us(20000);
+    EXPECT_GE(h->ticks_us() - us0, 20000u);
+    EXPECT_GE((uint32_t)(h->ticks_ms() - ms0), 19u);  // whole milliseconds, from a clock of its own
+}
+
+struct AudioCount {
+    std::atomic<int64_t> frames{0};
+    std::atomic<bool> bad_size{false};
+};
+
+void count_frames(int16_t* out, int frames, void* user) {
+    auto* count = static_cast<AudioCount*>(user);
+    if (frames <= 0) count->bad_size = true;
+    std::memset(out, 0, (size_t)frames * host::kAudioChannels * sizeof(int16_t));
+    count->frames += frames;
+}
+
+// A machine without sound still gets a device that consumes the stream.
+TEST(SdlHostAudio, CallbackRunsUntilClosed) {
+    std::unique_ptr<host::Host> h(host::make_sdl_host());
+    AudioCount count;
+    const host::AudioOpen opened = h->open_audio(count_frames, &count);
+    ASSERT_NE(opened, host::AudioOpen::Failed);
+    const uint64_t start = h->ticks_us();
+    while (count.frames == 0 && h->ticks_us() - start < kHangGuardUs) h->sleep_us(1000);
+    EXPECT_GT(count.frames.load(), 0) << "the audio callback was never called";
+    h->close_audio();
+    const int64_t after_close = count.frames;
+    h->sleep_us(50000);
+    EXPECT_EQ(count.frames.load(), after_close) << "the callback ran after close_audio returned";
+    EXPECT_FALSE(count.bad_size);
+}
+
+}  // namespace
