@@ -14,4 +14,4 @@ tsan="$top/build-tsan"
 cmake -S "$top" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARCADE_TSAN=ON >/dev/null
 cmake --build "$tsan" -j"$jobs" --target platform_tests
 # TSan needs address-space randomisation it can live with on newer kernels.
-setarch "$(uname -m)" -R "$tsan/tests/platform_tests" --gtest_filter='RealTimer*:*Concurrent*'
+setarch "$(uname -m)" -R "$tsan/tests/platform_tests" --gtest_filter='RealTimer*:VirtualTimer*:SoundTest.CallsFromAnotherThreadWhileMixing:SoundDeviceTest.*'

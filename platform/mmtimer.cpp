@@ -37,8 +37,11 @@ struct Timer {
 };
 
 std::mutex g_table_lock;
-std::unique_ptr<Timer> g_timers[kMaxTimers];
+// Plain pointers: no destructor at exit may race a timer thread still ending.
+Timer* g_timers[kMaxTimers];
 UINT g_next_id = 1;
+// All timers of a process run on the same kind of clock: the host's.
+std::atomic<bool> g_virtual_clock{false};
 
 // Held while virtual-clock callbacks run, so a kill from another thread
 // waits for a running callback; recursive so a callback may kill timers.
@@ -75,15 +78,17 @@ void on_virtual_time(uint64_t now_us, void*) {
             DWORD_PTR user;
             {
                 std::lock_guard<std::mutex> lock(g_table_lock);
-                Timer* t = g_timers[i].get();
+                Timer* t = g_timers[i];
                 if (!t || t->due_us > now_us) break;
                 cb = t->callback;
                 id = t->id;
                 user = t->user;
-                if (t->periodic)
+                if (t->periodic) {
                     t->due_us += static_cast<uint64_t>(t->delay_ms) * 1000;
-                else
-                    g_timers[i].reset();
+                } else {
+                    delete t;
+                    g_timers[i] = nullptr;
+                }
             }
             cb(id, 0, user, 0, 0);
         }
@@ -108,13 +113,15 @@ UINT timeSetEvent(UINT delay_ms, UINT, LPTIMECALLBACK callback, DWORD_PTR user, 
     host::Host& h = host::get();
     const bool virtual_clock = h.virtual_clock();
     const uint64_t now_us = virtual_clock ? h.ticks_us() : 0;
+    g_virtual_clock = virtual_clock;
 
     std::lock_guard<std::mutex> lock(g_table_lock);
     int slot = -1;
     for (int i = 0; i < kMaxTimers && slot < 0; ++i) {
         if (g_timers[i] && g_timers[i]->finished) {  // a spent one-shot frees its slot
             g_timers[i]->thread.join();
-            g_timers[i].reset();
+            delete g_timers[i];
+            g_timers[i] = nullptr;
         }
         if (!g_timers[i]) slot = i;
     }
@@ -137,7 +144,7 @@ UINT timeSetEvent(UINT delay_ms, UINT, LPTIMECALLBACK callback, DWORD_PTR user, 
     } else {
         t->thread = std::thread(run_real_timer, t.get());
     }
-    g_timers[slot] = std::move(t);
+    g_timers[slot] = t.release();
     return id;
 }
 
@@ -146,13 +153,14 @@ MMRESULT timeKillEvent(UINT timer_id) {
     // Virtual-clock callbacks run under this lock: taking it waits for one
     // running on another thread. Real timers are joined instead.
     std::unique_lock<std::recursive_mutex> fire(g_virtual_fire_lock, std::defer_lock);
-    if (host::get().virtual_clock()) fire.lock();
+    if (g_virtual_clock) fire.lock();
     std::unique_ptr<Timer> t;
     {
         std::lock_guard<std::mutex> lock(g_table_lock);
-        for (auto& slot : g_timers) {
+        for (Timer*& slot : g_timers) {
             if (slot && slot->id == timer_id) {
-                t = std::move(slot);
+                t.reset(slot);
+                slot = nullptr;
                 break;
             }
         }
