@@ -5,7 +5,6 @@
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-"$top/scripts/setup.sh"
 
 program=${1:-shooter}
 [ $# -gt 0 ] && shift
@@ -13,6 +12,8 @@ case "$program" in
   shooter|mazegame|spacegame) ;;
   *) echo "Unknown program '$program': choose shooter, mazegame or spacegame." >&2; exit 2 ;;
 esac
+
+"$top/scripts/setup.sh"
 
 binary="$top/build/bin/$program"
 data="$top/build/data/$program"
