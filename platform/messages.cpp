@@ -313,11 +313,6 @@ void translate_host_event(const host::Event& e) {
     }
 }
 
-void pump_host_events() {
-    host::Event e;
-    while (host::get().poll_event(e)) translate_host_event(e);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- classes
@@ -536,7 +531,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove) {
     if (!msg) return FALSE;
-    pump_host_events();
+    PumpHostEvents();
     std::lock_guard<std::recursive_mutex> lock(g_lock);
     for (int i = 0; i < g_queue_size; ++i) {
         const MSG& m = g_queue[(g_queue_head + i) % kQueueCapacity];
@@ -590,6 +585,11 @@ DWORD GetTickCount() { return host::get().ticks_ms(); }
 void Sleep(DWORD ms) { host::get().sleep_us(static_cast<uint64_t>(ms) * 1000); }
 
 // ---------------------------------------------------------------- layer
+
+void PumpHostEvents() {
+    host::Event e;
+    while (host::get().poll_event(e)) translate_host_event(e);
+}
 
 host::WindowId HostWindowOf(HWND hwnd) {
     std::lock_guard<std::recursive_mutex> lock(g_lock);

@@ -74,6 +74,10 @@ DWORD GetTickCount();
 void Sleep(DWORD ms);
 
 // ---------------------------------------------------------------- layer
+// Takes the host's pending events into the queue and the input state
+// without dispatching anything, so polled devices (joystick, relative mouse)
+// read fresh values between two pumps of the program.
+void PumpHostEvents();
 // The host window behind a program window (0 for a dead handle), for the
 // display services.
 host::WindowId HostWindowOf(HWND hwnd);
