@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ./test.sh
 # Builds everything and runs every test through ctest, then runs the
-# threaded services' tests once more under the thread sanitizer.
+# threaded services' tests once more under the thread sanitizer, then fuzzes
+# every reader of outside files briefly.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -15,3 +16,6 @@ cmake -S "$top" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARCADE_TSAN=ON >/
 cmake --build "$tsan" -j"$jobs" --target platform_tests
 # TSan needs address-space randomisation it can live with on newer kernels.
 setarch "$(uname -m)" -R "$tsan/tests/platform_tests" --gtest_filter='RealTimer*:VirtualTimer*:SoundTest.CallsFromAnotherThreadWhileMixing:SoundDeviceTest.*'
+
+# Every reader of outside files, fuzzed for a short while.
+"$top/scripts/fuzz.sh" 10
