@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -378,6 +379,10 @@ HWND CreateWindowEx(DWORD, const char* class_name, const char* title, DWORD styl
         host::WindowDesc desc;
         desc.title = w.title;
         client_size(w, desc.width, desc.height);
+        // A window made with no size (the shooter's, sized later by the
+        // kit) still needs a host window of at least one pixel.
+        desc.width = std::max(desc.width, 1);
+        desc.height = std::max(desc.height, 1);
         desc.resizable = (style & WS_THICKFRAME) != 0;
         desc.borderless = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
         w.host_id = host::get().create_window(desc);
