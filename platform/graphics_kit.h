@@ -71,7 +71,8 @@ KitState* kit_framework_start(const char* title);
 void kit_adopt_window(HWND hwnd);
 void kit_set_activate_callback(KitActivateCallback callback);
 void kit_set_suspend_callback(KitSuspendCallback callback);
-// Nonzero when the mode can exist: an 8-bit mode no larger than the display.
+// Nonzero when the mode can exist: the kit's one mode, 640x480 with 8 bits,
+// on a display at least that large.
 int kit_find_mode(KitModeEntry* mode, int width, int height, int bits_per_pixel);
 int kit_set_mode(const KitModeEntry* mode, int windowed, int pages, int system_memory_back_buffer);
 void kit_take_static_colours(int take);
@@ -103,8 +104,9 @@ void kit_set_close_handler(KitCloseHandler handler);
 
 // The kit's seeded generator: PCG32 (XSH RR, multiplier 6364136223846793005,
 // increment 1442695040888963407); the seed is the initial state, advanced
-// once. A bound n gives (next32 * n) >> 32 for kit_random32 and the same on
-// 16 bits for kit_random16: 0..n-1, and 0 for n = 0.
+// once (unseeded, it runs as if seeded with 0). A bound n gives
+// (next32 * n) >> 32 for kit_random32 and ((next32 >> 16) * n) >> 16 for
+// kit_random16: 0..n-1, and 0 for n = 0.
 void kit_random_seed(uint32_t seed);
 uint16_t kit_random16(uint16_t n);
 uint32_t kit_random32(uint32_t n);
