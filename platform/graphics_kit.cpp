@@ -332,7 +332,7 @@ int32_t kit_last_result() { return g_kit.last_result; }
 const char* kit_result_text(int32_t code) {
     switch (code) {
     case KIT_OK: return "No error";
-    case KIT_NO_DISPLAY: return "No display is available (is a graphical session running?)";
+    case KIT_NO_DISPLAY: return "No display to open a window on";
     case KIT_NO_MODE: return "The display is too small for a 640x480 mode";
     case KIT_NOT_STARTED: return "The graphics framework has not been started";
     case KIT_NO_WINDOW: return "No main window has been given to the graphics framework";

@@ -99,6 +99,16 @@ bool SdlHost::start_video() {
     if (!video_tried_) {
         video_tried_ = true;
         video_ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        // Without a display SDL falls back to a driver that shows nothing;
+        // a player would get an invisible game, so that is no display
+        // unless SDL_VIDEODRIVER asked for it by name.
+        const char* driver = video_ok_ ? SDL_GetCurrentVideoDriver() : nullptr;
+        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+            !std::getenv("SDL_VIDEODRIVER")) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_SetError("no display to show windows on");
+            video_ok_ = false;
+        }
         if (video_ok_)
             SDL_StartTextInput();
         else
