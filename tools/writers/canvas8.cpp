@@ -209,6 +209,12 @@ void Canvas8::stamp(const Canvas8& source, int x, int y) {
             if (source.drawn(sx, sy)) put(x + sx, y + sy, source.at(sx, sy));
 }
 
+void Canvas8::cut_out(const Canvas8& shape) {
+    for (int y = 0; y < std::min(height_, shape.height_); ++y)
+        for (int x = 0; x < std::min(width_, shape.width_); ++x)
+            if (shape.drawn(x, y)) erase(x, y);
+}
+
 Canvas8 Canvas8::flipped_x() const {
     Canvas8 result(width_, height_);
     for (int y = 0; y < height_; ++y)

@@ -86,6 +86,8 @@ public:
     void recolour(int from_hue, int to_hue);
     // The drawn pixels of `source` placed with its top left at (x, y).
     void stamp(const Canvas8& source, int x, int y);
+    // Undraws every pixel that is drawn on `shape` (placed at the top left).
+    void cut_out(const Canvas8& shape);
 
     Canvas8 flipped_x() const;
     // Nearest-pixel resampling to a new size.
