@@ -44,19 +44,15 @@ int main(int argc, char** argv) {
     }
     ArtContext art(content, graphics);
     const bool written = write_shooter_fonts(art, error) && write_field_packs(art, error) &&
-                         write_effects_pack(art, error) &&
-                         write_monster_pack(art, error) &&
-                         write_screen_packs(art, error) &&
-                         write_shooter_pictures(art, error) && write_shooter_backdrops(art, error) &&
-                         write_shooter_sounds(folders.content, sound, error) &&
+                         write_effects_pack(art, error) && write_monster_pack(art, error) &&
+                         write_screen_packs(art, error) && write_shooter_pictures(art, error) &&
+                         write_shooter_backdrops(art, error) && write_shooter_sounds(folders.content, sound, error) &&
                          write_shooter_music(folders.content, sound, error);
     if (!written) {
         std::fprintf(stderr, "gen_shooter: %s\n", error.c_str());
         return 1;
     }
-    for (const std::string& key : art.missing_words()) {
+    for (const std::string& key : art.missing_words())
         std::fprintf(stderr, "gen_shooter: words.txt lacks \"%s\"\n", key.c_str());
-        return 1;
-    }
-    return 0;
+    return art.missing_words().empty() ? 0 : 1;
 }

@@ -45,7 +45,8 @@ void soft_cloud(Canvas8& canvas, std::span<const Puff> puffs, int hue, float pea
             float strongest = 0;
             for (const Puff& puff : puffs) {
                 const float d = std::hypot(static_cast<float>(x) + 0.5f - puff.centre.x,
-                                           static_cast<float>(y) + 0.5f - puff.centre.y) / puff.radius;
+                                           static_cast<float>(y) + 0.5f - puff.centre.y) /
+                                puff.radius;
                 if (d < 1) strongest = std::max(strongest, std::pow(1 - d, power));
             }
             const float shade = peak * strongest;
@@ -86,8 +87,8 @@ void add_missile_flame(SpritePackBuilder& pack) {
 // Smoke of the guided missiles: fresh puffs small and bright, old ones wide and faint.
 void add_smoke(SpritePackBuilder& pack, int age) {
     Canvas8 canvas = centred_canvas(14);
-    soft_disc(canvas, middle(canvas), 2.5f + 1.3f * static_cast<float>(age), 2.5f + 1.3f * static_cast<float>(age), kLight,
-              9.0f - 2.0f * static_cast<float>(age), 1.5f);
+    soft_disc(canvas, middle(canvas), 2.5f + 1.3f * static_cast<float>(age), 2.5f + 1.3f * static_cast<float>(age),
+              kLight, 9.0f - 2.0f * static_cast<float>(age), 1.5f);
     pack.add_centred(canvas);
 }
 
@@ -110,7 +111,8 @@ void add_pop(SpritePackBuilder& pack, int age) {
     Canvas8 canvas = centred_canvas(20);
     const float radius = 3 + 1.6f * static_cast<float>(age);
     soft_ring(canvas, middle(canvas), radius, 0.75f, 0.45f, 5, 20 - 3.5f * static_cast<float>(age));
-    if (age < 2) soft_disc(canvas, middle(canvas), radius * 0.6f, radius * 0.6f, 5, 22 - 6.0f * static_cast<float>(age));
+    if (age < 2)
+        soft_disc(canvas, middle(canvas), radius * 0.6f, radius * 0.6f, 5, 22 - 6.0f * static_cast<float>(age));
     pack.add_centred(canvas);
 }
 
@@ -249,33 +251,33 @@ void add_pod(SpritePackBuilder& pack, int step) {
 
 bool write_effects_pack(ArtContext& art, std::string& error) {
     SpritePackBuilder pack;
-    add_bolt(pack, 6, 10, 3, 5);  // 0 the gun's shot
-    add_missile(pack);            // 1
-    for (int age = 0; age < 4; ++age) add_smoke(pack, age);         // 2-5
-    add_missile_flame(pack);                                         // 6
-    for (int age = 0; age < 5; ++age) add_explosion(pack, age);     // 7-11
-    for (int age = 0; age < 5; ++age) add_pop(pack, age);           // 12-16
-    add_capsule(pack, false);                                        // 17
-    add_capsule(pack, true);                                         // 18
-    {                                                                // 19 shotgun pellet
+    add_bolt(pack, 6, 10, 3, 5);                                 // 0 the gun's shot
+    add_missile(pack);                                           // 1
+    for (int age = 0; age < 4; ++age) add_smoke(pack, age);      // 2-5
+    add_missile_flame(pack);                                     // 6
+    for (int age = 0; age < 5; ++age) add_explosion(pack, age);  // 7-11
+    for (int age = 0; age < 5; ++age) add_pop(pack, age);        // 12-16
+    add_capsule(pack, false);                                    // 17
+    add_capsule(pack, true);                                     // 18
+    {                                                            // 19 shotgun pellet
         Canvas8 canvas(6, 6);
         canvas.dome({3, 3}, 2.2f, 2.2f, 0, 6, 14, 30);
         pack.add_centred(canvas);
     }
-    add_bolt(pack, 5, 7, 2, 0);                                      // 20 autocannon shot
-    for (int stage = 0; stage < 3; ++stage) add_beam(pack, stage);   // 21-23
-    add_warhead(pack);                                               // 24
-    for (int step = 0; step < 14; ++step) add_blast(pack, step);     // 25-38
-    pack.add_unused();                                               // 39
-    for (int age = 0; age < 6; ++age) add_blast_glow(pack, age);     // 40-45
-    add_shield(pack, 20, 17);                                        // 46 around the fighter
-    add_wingman(pack);                                               // 47
-    add_scavenger_item(pack);                                        // 48
-    add_bolt(pack, 1, 6, 3, 1);                                      // 49 fly's shot
+    add_bolt(pack, 5, 7, 2, 0);                                     // 20 autocannon shot
+    for (int stage = 0; stage < 3; ++stage) add_beam(pack, stage);  // 21-23
+    add_warhead(pack);                                              // 24
+    for (int step = 0; step < 14; ++step) add_blast(pack, step);    // 25-38
+    pack.add_unused();                                              // 39
+    for (int age = 0; age < 6; ++age) add_blast_glow(pack, age);    // 40-45
+    add_shield(pack, 20, 17);                                       // 46 around the fighter
+    add_wingman(pack);                                              // 47
+    add_scavenger_item(pack);                                       // 48
+    add_bolt(pack, 1, 6, 3, 1);                                     // 49 fly's shot
     for (int age = 0; age < 4; ++age) add_ripple(pack, age);        // 50-53
     for (int frame = 54; frame < 60; ++frame) pack.add_unused();
-    for (int fade = 0; fade < 4; ++fade) add_laser_head(pack, fade);      // 60-63
-    for (int fade = 0; fade < 4; ++fade) add_laser_segment(pack, fade);   // 64-67
+    for (int fade = 0; fade < 4; ++fade) add_laser_head(pack, fade);     // 60-63
+    for (int fade = 0; fade < 4; ++fade) add_laser_segment(pack, fade);  // 64-67
     for (int age = 0; age < 5; ++age) add_exhaust(pack, age);            // 68-72
     for (int step = 0; step < 16; ++step) add_pod(pack, step);           // 73-88
     add_shield(pack, 15, 18);                                            // 89 around the rover

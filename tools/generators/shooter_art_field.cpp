@@ -52,13 +52,13 @@ constexpr CanvasPoint kSegmentCentre = {11, 11};
 void draw_crawler_head(Canvas8& canvas, const CrawlerLook& look, int facing) {
     const Heading h{kSegmentCentre, facing_angle(facing)};
     if (look.antennae) {
-        for (float side : {-1.0f, 1.0f})
-            canvas.line(h.at(4, side * 2), h.at(9, side * 5), 1, Paint::flat(7, 5));
+        for (float side : {-1.0f, 1.0f}) canvas.line(h.at(4, side * 2), h.at(9, side * 5), 1, Paint::flat(7, 5));
     }
     for (float side : {-1.0f, 1.0f}) canvas.line(h.at(5, side * 2.5f), h.at(8, side * 1.2f), 1.6f, Paint::flat(7, 8));
     canvas.dome(kSegmentCentre, 7, 6.5f, h.angle, look.head_hue, 6, 27);
     if (look.frost_spikes) {
-        for (float side : {-1.0f, 1.0f}) canvas.line(h.at(-2, side * 5), h.at(-4, side * 8.5f), 1.4f, Paint::flat(0, 28));
+        for (float side : {-1.0f, 1.0f})
+            canvas.line(h.at(-2, side * 5), h.at(-4, side * 8.5f), 1.4f, Paint::flat(0, 28));
     }
     for (float side : {-1.0f, 1.0f}) {
         canvas.fill_circle(h.at(3, side * 3), 1.8f, Paint::flat(0, 30));
@@ -73,12 +73,14 @@ void draw_crawler_body(Canvas8& canvas, const CrawlerLook& look, int facing, flo
     for (float pair : {-1.0f, 1.0f})
         for (float side : {-1.0f, 1.0f}) {
             const float swing = leg_swing * pair * side;
-            canvas.line(h.at(pair * 3, side * 4), h.at(pair * 3 + swing, side * 8.5f), 1.5f, Paint::flat(look.leg_hue, 7));
+            canvas.line(h.at(pair * 3, side * 4), h.at(pair * 3 + swing, side * 8.5f), 1.5f,
+                        Paint::flat(look.leg_hue, 7));
         }
     canvas.dome(kSegmentCentre, 6.5f, 6.5f, 0, look.body_hue, 5, 25);
     if (look.band_hue >= 0) canvas.dome(kSegmentCentre, 1.7f, 6.3f, h.angle, look.band_hue, 8, 27);
     if (look.frost_spikes) {
-        for (float side : {-1.0f, 1.0f}) canvas.line(h.at(0, side * 5), h.at(-1.5f, side * 8), 1.4f, Paint::flat(0, 27));
+        for (float side : {-1.0f, 1.0f})
+            canvas.line(h.at(0, side * 5), h.at(-1.5f, side * 8), 1.4f, Paint::flat(0, 27));
     }
 }
 
@@ -175,7 +177,8 @@ void draw_mushroom(Canvas8& canvas, int hits_left, int shimmer) {
     // Bites taken out of the cap by the hits.
     const CanvasPoint bites[3] = {{16.5f, 3.5f}, {1.5f, 4}, {9, -0.5f}};
     Canvas8 bitten(canvas.width(), canvas.height());
-    for (int bite = 0; bite < 4 - hits_left; ++bite) bitten.fill_circle(bites[bite], bite == 2 ? 5.5f : 4.8f, Paint::flat(0, 1));
+    for (int bite = 0; bite < 4 - hits_left; ++bite)
+        bitten.fill_circle(bites[bite], bite == 2 ? 5.5f : 4.8f, Paint::flat(0, 1));
     for (int y = 11; y < canvas.height(); ++y)
         for (int x = 0; x < canvas.width(); ++x) bitten.erase(x, y);
     canvas.cut_out(bitten);
@@ -188,7 +191,8 @@ void draw_iceberg(Canvas8& canvas, int hits_left) {
     canvas.fill_polygon(berg, Paint{2, 24, -0.6f, -0.7f, 0, {9, 9}});
     const CanvasPoint top[] = {{5, 6}, {10, 2.5f}, {13, 5}, {9, 8}};
     canvas.fill_polygon(top, Paint::flat(0, 29));
-    const CanvasPoint cracks[3][3] = {{{9, 8}, {8, 12}, {10, 15}}, {{13, 5}, {12, 9}, {15, 12}}, {{5, 6}, {6, 10}, {3, 12}}};
+    const CanvasPoint cracks[3][3] = {
+        {{9, 8}, {8, 12}, {10, 15}}, {{13, 5}, {12, 9}, {15, 12}}, {{5, 6}, {6, 10}, {3, 12}}};
     for (int crack = 0; crack < 4 - hits_left && crack < 3; ++crack) {
         canvas.line(cracks[crack][0], cracks[crack][1], 1, Paint::flat(2, 6));
         canvas.line(cracks[crack][1], cracks[crack][2], 1, Paint::flat(2, 6));
@@ -248,8 +252,7 @@ bool write_obstacles(ArtContext& art, std::string& error) {
 }  // namespace
 
 bool write_field_packs(ArtContext& art, std::string& error) {
-    return write_rocket(art, error) &&
-           write_crawler_pack(art, "pede1.spk", kCaterpillar, 5, kPede1Frames, error) &&
+    return write_rocket(art, error) && write_crawler_pack(art, "pede1.spk", kCaterpillar, 5, kPede1Frames, error) &&
            write_crawler_pack(art, "pede2.spk", kFrostWorm, 8, kPede2Frames, error) && write_serpent_pack(art, error) &&
            write_obstacles(art, error);
 }

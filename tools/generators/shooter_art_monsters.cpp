@@ -16,9 +16,11 @@ void add_unused_up_to(SpritePackBuilder& pack, size_t frame) {
     while (pack.size() < frame) pack.add_unused();
 }
 
-void eye_pair(Canvas8& canvas, const Heading& h, float forward, float apart, float radius, uint8_t white, uint8_t pupil) {
+void eye_pair(Canvas8& canvas, const Heading& h, float forward, float apart, float radius, uint8_t white,
+              uint8_t pupil) {
     for (float side : {-1.0f, 1.0f}) {
-        canvas.fill_circle(h.at(forward, side * apart), radius, Paint::flat(white / 32, static_cast<float>(white % 32)));
+        canvas.fill_circle(h.at(forward, side * apart), radius,
+                           Paint::flat(white / 32, static_cast<float>(white % 32)));
         const CanvasPoint p = h.at(forward + radius * 0.4f, side * apart);
         canvas.put(static_cast<int>(p.x), static_cast<int>(p.y), pupil);
     }
@@ -127,7 +129,8 @@ void draw_asteroid(Canvas8& canvas, float radius, int frame, uint32_t seed) {
     struct Crater {
         float angle, distance, size;
     } craters[4];
-    for (Crater& crater : craters) crater = {random.range(0, 2 * kPi), random.range(0.1f, 0.55f), random.range(0.14f, 0.24f)};
+    for (Crater& crater : craters)
+        crater = {random.range(0, 2 * kPi), random.range(0.1f, 0.55f), random.range(0.14f, 0.24f)};
     const float turn = 2 * kPi * static_cast<float>(frame) / 16;
     const CanvasPoint c{static_cast<float>(canvas.width()) / 2, static_cast<float>(canvas.height()) / 2};
     std::vector<CanvasPoint> outline;
@@ -150,8 +153,8 @@ void draw_asteroid(Canvas8& canvas, float radius, int frame, uint32_t seed) {
 void draw_swooper(Canvas8& canvas, int frame) {
     const Heading h{{14, 14}, kDown + 2 * kPi * static_cast<float>(frame) / 16};
     for (float side : {-1.0f, 1.0f}) {
-        const CanvasPoint wing[] = {h.at(2, side * 2), h.at(-2, side * 12), h.at(-5, side * 9), h.at(-3, side * 6),
-                                    h.at(-6, side * 4), h.at(-3, side * 1.5f)};
+        const CanvasPoint wing[] = {h.at(2, side * 2),  h.at(-2, side * 12), h.at(-5, side * 9),
+                                    h.at(-3, side * 6), h.at(-6, side * 4),  h.at(-3, side * 1.5f)};
         canvas.fill_polygon(wing, Paint::radial(3, 22, h.origin, -1.1f));
     }
     canvas.dome(h.origin, 4.5f, 3.5f, h.angle, 4, 6, 24);
@@ -164,7 +167,9 @@ void draw_gunship(Canvas8& canvas, int opening) {
     const CanvasPoint c{22, 20};
     const float gap = 1.6f * static_cast<float>(opening);
     for (float side : {-1.0f, 1.0f}) {
-        const CanvasPoint fin[] = {{c.x + side * 9, c.y - 10}, {c.x + side * 21, c.y - 2}, {c.x + side * 21, c.y + 6},
+        const CanvasPoint fin[] = {{c.x + side * 9, c.y - 10},
+                                   {c.x + side * 21, c.y - 2},
+                                   {c.x + side * 21, c.y + 6},
                                    {c.x + side * 9, c.y + 4}};
         canvas.fill_polygon(fin, Paint{0, 14, side * -0.3f, -0.5f, 0, c});
     }
@@ -172,8 +177,10 @@ void draw_gunship(Canvas8& canvas, int opening) {
     canvas.dome({c.x, c.y + 8}, 4 + static_cast<float>(opening) * 0.6f, 3 + static_cast<float>(opening) * 0.5f, 0, 4,
                 8 + 4 * opening, 18 + 3 * opening);
     for (float side : {-1.0f, 1.0f}) {
-        const CanvasPoint plate[] = {{c.x + side * gap, c.y + 1}, {c.x + side * (gap + 7), c.y + 2},
-                                     {c.x + side * (gap + 6), c.y + 13}, {c.x + side * gap, c.y + 15}};
+        const CanvasPoint plate[] = {{c.x + side * gap, c.y + 1},
+                                     {c.x + side * (gap + 7), c.y + 2},
+                                     {c.x + side * (gap + 6), c.y + 13},
+                                     {c.x + side * gap, c.y + 15}};
         canvas.fill_polygon(plate, Paint{0, 19, side * -0.4f, -0.6f, 0, {c.x, c.y + 5}});
         canvas.line({c.x + side * 13, c.y - 14}, {c.x + side * 13, c.y - 4}, 2, Paint::flat(0, 9));
     }
@@ -203,7 +210,8 @@ void draw_horde_alien(Canvas8& canvas, int pose) {
         canvas.line({x + curl, c.y + 8}, {x + curl * 2 - (x < c.x ? 1.5f : -1.5f), c.y + 11}, 1.5f, Paint::flat(1, 14));
     }
     canvas.dome(c, 10, 6.5f, 0, 1, 6, 26);
-    for (float side : {-1.0f, 1.0f}) canvas.line({c.x + side * 4, c.y - 5}, {c.x + side * (7 + flex * 0.5f), c.y - 9}, 1.2f, Paint::flat(1, 18));
+    for (float side : {-1.0f, 1.0f})
+        canvas.line({c.x + side * 4, c.y - 5}, {c.x + side * (7 + flex * 0.5f), c.y - 9}, 1.2f, Paint::flat(1, 18));
     eye_pair(canvas, Heading{c, kDown}, 0.5f, 3.5f, 1.8f, hue_shade(0, 30), hue_shade(4, 6));
     canvas.outline(hue_shade(1, 2));
 }

@@ -59,7 +59,8 @@ void add_message_box(SpritePackBuilder& pack) {
     fill_round_rect(canvas, 0, 0, 165, 119, 6, Paint::flat(3, 13));
     fill_round_rect(canvas, 2, 2, 163, 117, 5, Paint::flat(3, 19));
     fill_round_rect(canvas, 4, 4, 161, 115, 4, Paint::flat(3, 4));
-    for (int y = 5; y < 115; y += 2) canvas.line({5, static_cast<float>(y) + 0.5f}, {161, static_cast<float>(y) + 0.5f}, 1, Paint::flat(3, 3));
+    for (int y = 5; y < 115; y += 2)
+        canvas.line({5, static_cast<float>(y) + 0.5f}, {161, static_cast<float>(y) + 0.5f}, 1, Paint::flat(3, 3));
     for (CanvasPoint bolt : {CanvasPoint{8, 8}, CanvasPoint{158, 8}, CanvasPoint{8, 112}, CanvasPoint{158, 112}})
         canvas.dome(bolt, 2, 2, 0, 0, 10, 26);
     pack.add(canvas, 0, 0);
@@ -81,8 +82,8 @@ void add_weapon_icon(SpritePackBuilder& pack, int weapon) {
         case 2:  // autocannon: barrels and a muzzle flash
             canvas.dome({8, 13}, 6, 7, 0, 0, 6, 22);
             for (int barrel = -1; barrel <= 1; ++barrel)
-                canvas.line({10, 13.0f + 3.5f * static_cast<float>(barrel)}, {23, 13.0f + 2.5f * static_cast<float>(barrel)}, 2,
-                            Paint::flat(0, 18 - 3 * barrel));
+                canvas.line({10, 13.0f + 3.5f * static_cast<float>(barrel)},
+                            {23, 13.0f + 2.5f * static_cast<float>(barrel)}, 2, Paint::flat(0, 18 - 3 * barrel));
             canvas.fill_circle({26, 13}, 3, Paint::flat(5, 30));
             break;
         case 3:  // shotgun: five pellets fanning out
@@ -103,9 +104,10 @@ void add_weapon_icon(SpritePackBuilder& pack, int weapon) {
             canvas.fill_circle({c.x, c.y + 1}, 4.5f, Paint::flat(5, 28));
             for (int blade = 0; blade < 3; ++blade) {
                 const float angle = -kPi / 2 + static_cast<float>(blade) * 2 * kPi / 3;
-                const CanvasPoint tri[] = {{c.x, c.y + 1},
-                                           {c.x + 4.5f * std::cos(angle - 0.5f), c.y + 1 + 4.5f * std::sin(angle - 0.5f)},
-                                           {c.x + 4.5f * std::cos(angle + 0.5f), c.y + 1 + 4.5f * std::sin(angle + 0.5f)}};
+                const CanvasPoint tri[] = {
+                    {c.x, c.y + 1},
+                    {c.x + 4.5f * std::cos(angle - 0.5f), c.y + 1 + 4.5f * std::sin(angle - 0.5f)},
+                    {c.x + 4.5f * std::cos(angle + 0.5f), c.y + 1 + 4.5f * std::sin(angle + 0.5f)}};
                 canvas.fill_polygon(tri, Paint::flat(0, 3));
             }
             canvas.fill_circle({c.x, c.y + 1}, 1, Paint::flat(5, 28));
@@ -147,7 +149,7 @@ bool write_status_pack(ArtContext& art, std::string& error) {
     for (char digit = '0'; digit <= '9'; ++digit)                          // 5-14
         pack.add(render_text(art.content().base_glyphs, std::string_view(&digit, 1), digit_look()), 0, 0);
     for (int weapon = 1; weapon <= 5; ++weapon) add_weapon_icon(pack, weapon);  // 15-19
-    add_pointer(pack, 0);                                                        // 20
+    add_pointer(pack, 0);                                                       // 20
     for (int piece = 0; piece < 5; ++piece) add_reticle_piece(pack, piece);     // 21-25
     return pack.save(art.graphics_file("status.spk"), kStatusFrames, error);
 }
@@ -187,7 +189,8 @@ Canvas8 option_pill(int width, bool selected) {
 void add_switch(ArtContext& art, SpritePackBuilder& pack, bool on, bool selected) {
     Canvas8 canvas = option_pill(84, selected);
     canvas.dome({16, 14}, 7, 7, 0, on ? 1 : 4, on ? 14 : 3, on ? 31 : 12);
-    draw_text(canvas, art.content().base_glyphs, 30, 6, art.word(on ? "options.on" : "options.off"), menu_text_look(selected));
+    draw_text(canvas, art.content().base_glyphs, 30, 6, art.word(on ? "options.on" : "options.off"),
+              menu_text_look(selected));
     pack.add(canvas, 0, -kBandInset);
 }
 
@@ -225,9 +228,10 @@ bool write_options_pack(ArtContext& art, std::string& error) {
     // 0: the heading, drawn at (160, 14) and centred over the 480-pixel field.
     const Canvas8 heading = render_text(art.content().base_glyphs, art.word("options.heading"), heading_look(4, 3));
     pack.add(heading, heading.width() / 2 - 80, 0);
-    add_pointer(pack, 5);  // 1
+    add_pointer(pack, 5);                  // 1
     for (int item = 1; item <= 7; ++item)  // 2-15
-        for (bool selected : {false, true}) add_option_item(art, pack, art.word("options.item" + std::to_string(item)), selected);
+        for (bool selected : {false, true})
+            add_option_item(art, pack, art.word("options.item" + std::to_string(item)), selected);
     for (bool on : {true, false})  // 16-19
         for (bool selected : {false, true}) add_switch(art, pack, on, selected);
     add_lives_mark(pack, false);  // 20
@@ -278,7 +282,8 @@ Canvas8 title_logo(ArtContext& art, bool glints) {
     draw_text_centred(canvas, glyphs, 200, 0, art.word("title.logo.line1"), look);
     draw_text_centred(canvas, glyphs, 200, 64, art.word("title.logo.line2"), look);
     if (glints) {
-        for (CanvasPoint glint : {CanvasPoint{120, 10}, CanvasPoint{262, 40}, CanvasPoint{76, 74}, CanvasPoint{300, 100}}) {
+        for (CanvasPoint glint :
+             {CanvasPoint{120, 10}, CanvasPoint{262, 40}, CanvasPoint{76, 74}, CanvasPoint{300, 100}}) {
             canvas.line({glint.x - 6, glint.y}, {glint.x + 6, glint.y}, 1, Paint::flat(0, 31));
             canvas.line({glint.x, glint.y - 6}, {glint.x, glint.y + 6}, 1, Paint::flat(0, 31));
             canvas.fill_circle(glint, 1.5f, Paint::flat(0, 31));
@@ -315,7 +320,8 @@ Canvas8 title_selection(ArtContext& art, int item) {
     Canvas8 canvas(kMenuWidth, kMenuHeight);
     const int middle = kMenuItemMiddles[item];
     fill_round_rect(canvas, 6, middle - 15, kMenuWidth - 7, middle + 14, 8, Paint::flat(5, 26));
-    fill_round_rect(canvas, 8, middle - 13, kMenuWidth - 9, middle + 12, 7, Paint::vertical(3, 12, static_cast<float>(middle - 13), -0.2f));
+    fill_round_rect(canvas, 8, middle - 13, kMenuWidth - 9, middle + 12, 7,
+                    Paint::vertical(3, 12, static_cast<float>(middle - 13), -0.2f));
     draw_text_centred(canvas, art.content().base_glyphs, kMenuWidth / 2, middle - 8, art.word(kMenuItemKeys[item]),
                       menu_text_look(true));
     return canvas;
@@ -344,15 +350,16 @@ bool write_title_pack(ArtContext& art, std::string& error) {
         look.bevel = true;
         pack.add(render_text(glyphs, art.word("title.subtitle"), look), 0, 0);
     }
-    pack.add(title_menu(art), 0, 0);  // 3
+    pack.add(title_menu(art), 0, 0);                                                  // 3
     for (int item = 0; item < 3; ++item) pack.add(title_selection(art, item), 0, 0);  // 4-6
-    {  // 7 the footer at (6, 472)
+    {                                                                                 // 7 the footer at (6, 472)
         TextLook look;
         look.top_shade = 20;
         look.bottom_shade = 16;
         pack.add(render_text(art.content().small_glyphs, art.word("title.footer"), look), 0, 0);
     }
-    for (int bounce = 0; bounce < 4; ++bounce) pack.add_centred(flying_ship(72, 52, 5 + 2.5f * static_cast<float>(bounce)));  // 8-11
+    for (int bounce = 0; bounce < 4; ++bounce)
+        pack.add_centred(flying_ship(72, 52, 5 + 2.5f * static_cast<float>(bounce)));  // 8-11
     {  // 12 the ending's ship, drawn at x 220 and centred over the field
         const Canvas8 ship = flying_ship(150, 100, 30);
         pack.add(ship, ship.width() / 2 - 20, ship.height() / 2);

@@ -56,7 +56,8 @@ void draw_world(Canvas8& canvas, CanvasPoint centre, float radius, const WorldLo
     const Light light{-0.6f, -0.55f, 0.58f};
     for (int y = static_cast<int>(centre.y - radius); y <= static_cast<int>(centre.y + radius); ++y)
         for (int x = static_cast<int>(centre.x - radius); x <= static_cast<int>(centre.x + radius); ++x) {
-            const float u = (static_cast<float>(x) + 0.5f - centre.x) / radius, v = (static_cast<float>(y) + 0.5f - centre.y) / radius;
+            const float u = (static_cast<float>(x) + 0.5f - centre.x) / radius,
+                        v = (static_cast<float>(y) + 0.5f - centre.y) / radius;
             if (u * u + v * v > 1) continue;
             const float w = std::sqrt(1 - u * u - v * v);
             const float lit = std::max(0.0f, u * light.x + v * light.y + w * light.z) / 1.0f;
@@ -105,7 +106,8 @@ void fill_round_rect(Canvas8& canvas, int x0, int y0, int x1, int y1, float radi
 namespace {
 
 // Points of a wing from the hull outwards, mirrored by `side` (-1 left, 1 right).
-void draw_wing(Canvas8& canvas, CanvasPoint centre, float u, float side, float span, float sweep, int hue, float shade) {
+void draw_wing(Canvas8& canvas, CanvasPoint centre, float u, float side, float span, float sweep, int hue,
+               float shade) {
     const CanvasPoint wing[] = {{centre.x + side * 0.10f * u, centre.y - 0.10f * u},
                                 {centre.x + side * span * u, centre.y + sweep * u},
                                 {centre.x + side * span * u, centre.y + (sweep + 0.10f) * u},

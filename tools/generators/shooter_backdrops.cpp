@@ -171,7 +171,7 @@ Canvas8 ending_picture() {
             const float dx = fx(x) + 0.5f - centre.x, dy = fx(y) + 0.5f - centre.y;
             const float d = std::sqrt(dx * dx + dy * dy);
             if (d > radius) continue;
-            const float depth = (radius - d) / 160;  // 0 at the rim, growing toward the night side
+            const float depth = (radius - d) / 100;  // 0 at the rim, growing toward the night side
             const float land = ground_noise(x, y, 40, 4, 802);
             const float light = std::max(0.0f, 1 - depth);
             if (land > 0.6f)

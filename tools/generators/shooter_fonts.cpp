@@ -30,7 +30,8 @@ bool write_font(ArtContext& art, const FontPlan& plan, std::string& error) {
         std::vector<uint8_t> cells(static_cast<size_t>(glyph.width()) * height, 0);
         for (int y = 0; y < glyph.height(); ++y)
             for (int x = 0; x < glyph.width(); ++x)
-                if (glyph.drawn(x, y)) cells[static_cast<size_t>(y + plan.pad_top) * glyph.width() + x] = glyph.at(x, y);
+                if (glyph.drawn(x, y))
+                    cells[static_cast<size_t>(y + plan.pad_top) * glyph.width() + x] = glyph.at(x, y);
         widths.push_back(glyph_for(*plan.glyphs, c) ? glyph.width() : 0);
         if (!glyph_for(*plan.glyphs, c)) cells.clear();
         pixels.push_back(std::move(cells));

@@ -17,7 +17,9 @@ struct Mask {
     }
 };
 
-Mask blank_mask(int width, int height) { return {width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, 0)}; }
+Mask blank_mask(int width, int height) {
+    return {width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, 0)};
+}
 
 // Doubles a mask, rounding its diagonal steps (the EPX rule).
 Mask scale2(const Mask& in) {
@@ -56,19 +58,26 @@ Mask scale3(const Mask& in) {
             } else {
                 for (bool& c : cell) c = E;
             }
-            for (int k = 0; k < 9; ++k) out.ink[static_cast<size_t>(3 * y + k / 3) * out.width + 3 * x + k % 3] = cell[k];
+            for (int k = 0; k < 9; ++k)
+                out.ink[static_cast<size_t>(3 * y + k / 3) * out.width + 3 * x + k % 3] = cell[k];
         }
     return out;
 }
 
 Mask smooth_scaled(const Mask& mask, int scale) {
     switch (scale) {
-        case 2: return scale2(mask);
-        case 3: return scale3(mask);
-        case 4: return scale2(scale2(mask));
-        case 6: return scale2(scale3(mask));
-        case 8: return scale2(scale2(scale2(mask)));
-        default: return mask;
+        case 2:
+            return scale2(mask);
+        case 3:
+            return scale3(mask);
+        case 4:
+            return scale2(scale2(mask));
+        case 6:
+            return scale2(scale3(mask));
+        case 8:
+            return scale2(scale2(scale2(mask)));
+        default:
+            return mask;
     }
 }
 
@@ -167,7 +176,8 @@ Canvas8 render_text(const GlyphSet& glyphs, std::string_view text, const TextLoo
         for (int y = 0; y < mask.height; ++y)
             for (int x = 0; x < mask.width; ++x)
                 if (mask.at(x, y)) canvas.put(x + pad + d, y + pad + d, look.depth_colour);
-    const float per_row = mask.height > 1 ? (look.bottom_shade - look.top_shade) / static_cast<float>(mask.height - 1) : 0;
+    const float per_row =
+        mask.height > 1 ? (look.bottom_shade - look.top_shade) / static_cast<float>(mask.height - 1) : 0;
     for (int y = 0; y < mask.height; ++y)
         for (int x = 0; x < mask.width; ++x) {
             if (!mask.at(x, y)) continue;

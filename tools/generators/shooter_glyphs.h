@@ -23,14 +23,14 @@ bool load_glyphs(const std::string& path, GlyphSet& glyphs, std::string& error);
 const std::vector<std::string>* glyph_for(const GlyphSet& glyphs, char c);
 
 struct TextLook {
-    int scale = 1;         // 1, 2, 3, 4, 6 or 8; enlarged with smoothed diagonals
-    int gap = 1;           // blank dots between glyphs, before scaling
+    int scale = 1;  // 1, 2, 3, 4, 6 or 8; enlarged with smoothed diagonals
+    int gap = 1;    // blank dots between glyphs, before scaling
     int hue = 0;
-    float top_shade = 24;  // face shade at the top row, blending to...
+    float top_shade = 24;     // face shade at the top row, blending to...
     float bottom_shade = 16;  // ...the bottom row of the glyphs
-    bool bevel = false;    // top edges of strokes a little lighter, bottom edges darker
-    int outline = -1;      // palette index of a one-pixel outline; -1 none
-    int depth = 0;         // pixels of solid extrusion toward the lower right
+    bool bevel = false;       // top edges of strokes a little lighter, bottom edges darker
+    int outline = -1;         // palette index of a one-pixel outline; -1 none
+    int depth = 0;            // pixels of solid extrusion toward the lower right
     uint8_t depth_colour = 0;
 };
 

@@ -69,8 +69,8 @@ bool parse_instrument(const std::vector<std::string>& words, Instrument& instrum
            number_field(words, "decay", instrument.decay) && number_field(words, "sustain", instrument.sustain) &&
            number_field(words, "release", instrument.release) && number_field(words, "vol", instrument.volume) &&
            number_field(words, "vib", instrument.vibrato) && number_field(words, "vibrate", instrument.vibrato_rate) &&
-           number_field(words, "vibdelay", instrument.vibrato_delay) && number_field(words, "cutoff", instrument.cutoff) &&
-           number_field(words, "detune", instrument.detune);
+           number_field(words, "vibdelay", instrument.vibrato_delay) &&
+           number_field(words, "cutoff", instrument.cutoff) && number_field(words, "detune", instrument.detune);
 }
 
 bool is_drum_token(const std::string& token, const DrumKit& kit) {
@@ -175,8 +175,8 @@ void render_note(const Instrument& instrument, float frequency, size_t start, si
         }
         float f = frequency;
         if (instrument.vibrato != 0 && seconds > instrument.vibrato_delay) {
-            const float semitones =
-                instrument.vibrato * std::sin(2 * 3.14159265f * instrument.vibrato_rate * (seconds - instrument.vibrato_delay));
+            const float semitones = instrument.vibrato * std::sin(2 * 3.14159265f * instrument.vibrato_rate *
+                                                                  (seconds - instrument.vibrato_delay));
             f *= std::pow(2.0f, semitones / 12);
         }
         float sample = main.next(f);
@@ -199,7 +199,8 @@ bool render_tune(const Tune& tune, const DrumKit& kit, std::vector<float>& mix) 
     for (const auto& [letter, layers] : kit) {
         std::vector<float>& sample = drum_samples[letter];
         sample.assign(static_cast<size_t>(sound_layers_seconds(layers) * kSynthRate) + 1, 0.0f);
-        for (size_t i = 0; i < layers.size(); ++i) render_sound_layer(layers[i], static_cast<uint32_t>(letter) * 31u + i, sample, 0, 1);
+        for (size_t i = 0; i < layers.size(); ++i)
+            render_sound_layer(layers[i], static_cast<uint32_t>(letter) * 31u + i, sample, 0, 1);
     }
 
     uint32_t seed = 1;
@@ -209,7 +210,8 @@ bool render_tune(const Tune& tune, const DrumKit& kit, std::vector<float>& mix) 
         float note_frequency = 0;
         auto end_note = [&](int at) {
             if (note_start >= 0)
-                render_note(instrument, note_frequency, frame_of(note_start), frame_of(at) - frame_of(note_start), seed++, mix);
+                render_note(instrument, note_frequency, frame_of(note_start), frame_of(at) - frame_of(note_start),
+                            seed++, mix);
             note_start = -1;
         };
         for (const std::string& name : tune.song) {

@@ -39,9 +39,10 @@ void fill_palette(const HueStops (&hues)[kHues], Palette256& palette) {
 bool load_shooter_palettes(const std::string& path, ShooterPalettes& palettes, std::string& error) {
     std::vector<ContentLine> lines;
     if (!read_content_lines(path, lines, error)) return false;
-    std::map<std::string, Palette256*> sections = {
-        {"[play]", &palettes.play}, {"[intro]", &palettes.intro}, {"[trail1]", &palettes.trail1},
-        {"[trail2]", &palettes.trail2}};
+    std::map<std::string, Palette256*> sections = {{"[play]", &palettes.play},
+                                                   {"[intro]", &palettes.intro},
+                                                   {"[trail1]", &palettes.trail1},
+                                                   {"[trail2]", &palettes.trail2}};
     std::map<std::string, HueStops[kHues]> read;
     std::string current;
     for (const ContentLine& line : lines) {

@@ -141,7 +141,8 @@ TextLook line_look(int hue, int scale) {
 }
 
 // A deep sky: a vertical blend in `hue` with soft clouds of a second hue.
-void sky(Canvas8& canvas, int hue, float top_shade, float bottom_shade, int cloud_hue, float cloud_strength, uint32_t seed) {
+void sky(Canvas8& canvas, int hue, float top_shade, float bottom_shade, int cloud_hue, float cloud_strength,
+         uint32_t seed) {
     for (int y = 0; y < canvas.height(); ++y)
         for (int x = 0; x < canvas.width(); ++x) {
             const float t = static_cast<float>(y) / static_cast<float>(canvas.height());
@@ -150,7 +151,8 @@ void sky(Canvas8& canvas, int hue, float top_shade, float bottom_shade, int clou
             if (glow > 1.5f)
                 canvas.put(x, y, hue_shade(cloud_hue, static_cast<int>(glow)));
             else
-                canvas.put(x, y, hue_shade(hue, static_cast<int>(std::lround(top_shade + (bottom_shade - top_shade) * t))));
+                canvas.put(x, y,
+                           hue_shade(hue, static_cast<int>(std::lround(top_shade + (bottom_shade - top_shade) * t))));
         }
 }
 
@@ -190,7 +192,8 @@ Canvas8 farewell_picture(ArtContext& art) {
             const float t = static_cast<float>(y) / 340;
             const float pink = std::clamp((t - 0.35f) / 0.3f, 0.0f, 1.0f);
             const bool lower = pink * 16 > static_cast<float>(kDither[y % 4][x % 4]);
-            canvas.put(x, y, lower ? hue_shade(1, static_cast<int>(4 + 22 * t)) : hue_shade(7, static_cast<int>(2 + 12 * t)));
+            canvas.put(x, y,
+                       lower ? hue_shade(1, static_cast<int>(4 + 22 * t)) : hue_shade(7, static_cast<int>(2 + 12 * t)));
         }
     draw_star_field(canvas, 120, 21, 0, 150);
     add_glow(canvas, {400, 330}, 230, 150, 6, 28, 1.3f);
@@ -198,8 +201,9 @@ Canvas8 farewell_picture(ArtContext& art) {
     for (int layer = 0; layer < 3; ++layer) {
         std::vector<CanvasPoint> hills = {{0, 480}};
         for (int x = 0; x <= kScreenWidth; x += 16) {
-            const float height = 330 + 30 * static_cast<float>(layer) +
-                                 40 * tiled_noise(static_cast<float>(x) / 120, static_cast<float>(layer) * 3, 64, 64, 31);
+            const float height =
+                330 + 30 * static_cast<float>(layer) +
+                40 * tiled_noise(static_cast<float>(x) / 120, static_cast<float>(layer) * 3, 64, 64, 31);
             hills.push_back({static_cast<float>(x), height});
         }
         hills.push_back({kScreenWidth, 480});

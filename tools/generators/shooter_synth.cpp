@@ -53,8 +53,8 @@ bool parse_sound_layer(const std::vector<std::string>& words, SoundLayer& layer,
                          number_field(words, "attack", layer.attack) && number_field(words, "fade", layer.fade) &&
                          number_field(words, "vib", layer.vibrato) &&
                          number_field(words, "vibrate", layer.vibrato_rate) &&
-                         number_field(words, "arprate", layer.arpeggio_rate) &&
-                         number_field(words, "repeat", repeat) && number_field(words, "every", layer.every);
+                         number_field(words, "arprate", layer.arpeggio_rate) && number_field(words, "repeat", repeat) &&
+                         number_field(words, "every", layer.every);
     if (!numbers || !parse_glide(text_field(words, "freq", ""), layer.freq_from, layer.freq_to) ||
         !parse_glide(text_field(words, "cutoff", ""), layer.cutoff_from, layer.cutoff_to) ||
         !parse_steps(text_field(words, "arp", ""), layer.arpeggio)) {
@@ -81,7 +81,8 @@ void render_sound_layer(const SoundLayer& layer, uint32_t seed, std::vector<floa
     const int frames = static_cast<int>(layer.length * kSynthRate);
     // The glides are exponential: a fixed ratio a frame.
     const float freq_step = std::pow(layer.freq_to / layer.freq_from, 1.0f / static_cast<float>(std::max(frames, 1)));
-    const float cutoff_step = std::pow(layer.cutoff_to / layer.cutoff_from, 1.0f / static_cast<float>(std::max(frames, 1)));
+    const float cutoff_step =
+        std::pow(layer.cutoff_to / layer.cutoff_from, 1.0f / static_cast<float>(std::max(frames, 1)));
     for (int copy = 0; copy < layer.repeat; ++copy) {
         Oscillator oscillator(layer.wave, layer.duty, seed + static_cast<uint32_t>(copy));
         LowPass filter;
@@ -95,8 +96,10 @@ void render_sound_layer(const SoundLayer& layer, uint32_t seed, std::vector<floa
             if (!layer.arpeggio.empty())
                 semitones += layer.arpeggio[static_cast<size_t>(seconds * layer.arpeggio_rate) % layer.arpeggio.size()];
             const float bent = semitones == 0 ? frequency : frequency * std::pow(2.0f, semitones / 12);
-            const float envelope = std::min(1.0f, seconds / std::max(layer.attack, 1e-4f)) * std::pow(1 - t, layer.fade);
-            mix[start + static_cast<size_t>(i)] += filter.next(oscillator.next(bent), cutoff) * layer.volume * envelope * gain;
+            const float envelope =
+                std::min(1.0f, seconds / std::max(layer.attack, 1e-4f)) * std::pow(1 - t, layer.fade);
+            mix[start + static_cast<size_t>(i)] +=
+                filter.next(oscillator.next(bent), cutoff) * layer.volume * envelope * gain;
             frequency *= freq_step;
             cutoff *= cutoff_step;
         }
@@ -107,7 +110,10 @@ bool parse_wave(std::string_view name, Wave& wave) {
     const struct {
         const char* name;
         Wave wave;
-    } waves[] = {{"sine", Wave::Sine}, {"square", Wave::Square}, {"saw", Wave::Saw}, {"triangle", Wave::Triangle},
+    } waves[] = {{"sine", Wave::Sine},
+                 {"square", Wave::Square},
+                 {"saw", Wave::Saw},
+                 {"triangle", Wave::Triangle},
                  {"noise", Wave::Noise}};
     for (const auto& entry : waves)
         if (name == entry.name) {
@@ -128,11 +134,15 @@ float Oscillator::next(float frequency) {
     phase_ -= std::floor(phase_);
     const float p = static_cast<float>(phase_);
     switch (wave_) {
-        case Wave::Sine: return static_cast<float>(std::sin(kTwoPi * phase_));
+        case Wave::Sine:
+            return static_cast<float>(std::sin(kTwoPi * phase_));
         // Centred on zero whatever its duty, so it carries no constant offset.
-        case Wave::Square: return (p < duty_ ? 1.0f : -1.0f) - (2 * duty_ - 1);
-        case Wave::Saw: return 2 * p - 1;
-        case Wave::Triangle: return p < 0.5f ? 4 * p - 1 : 3 - 4 * p;
+        case Wave::Square:
+            return (p < duty_ ? 1.0f : -1.0f) - (2 * duty_ - 1);
+        case Wave::Saw:
+            return 2 * p - 1;
+        case Wave::Triangle:
+            return p < 0.5f ? 4 * p - 1 : 3 - 4 * p;
         case Wave::Noise:
             // A new random level every cycle, so the frequency colours the noise.
             if (wrapped || before == 0) held_noise_ = noise_.range(-1, 1);

@@ -39,15 +39,11 @@ uint8_t hue_shade(int hue, int shade) {
     return static_cast<uint8_t>((hue & (kHues - 1)) * kShades + std::clamp(shade, 0, kShades - 1));
 }
 
-float Paint::shade_at(float x, float y) const {
+uint8_t Paint::colour_at(float x, float y) const {
     const float dx = x - origin.x, dy = y - origin.y;
     float result = shade + per_x * dx + per_y * dy;
     if (per_distance != 0) result += per_distance * std::sqrt(dx * dx + dy * dy);
-    return result;
-}
-
-uint8_t Paint::colour_at(float x, float y) const {
-    return hue_shade(hue, static_cast<int>(std::lround(shade_at(x, y))));
+    return hue_shade(hue, static_cast<int>(std::lround(result)));
 }
 
 Canvas8::Canvas8(int width, int height)
@@ -83,17 +79,6 @@ void Canvas8::fill_rect(int x0, int y0, int x1, int y1, const Paint& paint) {
     for (int y = std::max(0, y0); y <= std::min(height_ - 1, y1); ++y)
         for (int x = std::max(0, x0); x <= std::min(width_ - 1, x1); ++x)
             put(x, y, paint.colour_at(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
-}
-
-void Canvas8::frame_rect(int x0, int y0, int x1, int y1, uint8_t colour) {
-    for (int x = x0; x <= x1; ++x) {
-        put(x, y0, colour);
-        put(x, y1, colour);
-    }
-    for (int y = y0; y <= y1; ++y) {
-        put(x0, y, colour);
-        put(x1, y, colour);
-    }
 }
 
 void Canvas8::line(CanvasPoint a, CanvasPoint b, float thickness, const Paint& paint) {
@@ -188,19 +173,14 @@ void Canvas8::outline(uint8_t colour) {
     auto was_drawn = [&](int x, int y) { return inside(x, y) && before[static_cast<size_t>(y) * width_ + x] != 0; };
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
-            if (!was_drawn(x, y) && (was_drawn(x - 1, y) || was_drawn(x + 1, y) || was_drawn(x, y - 1) ||
-                                     was_drawn(x, y + 1)))
+            if (!was_drawn(x, y) &&
+                (was_drawn(x - 1, y) || was_drawn(x + 1, y) || was_drawn(x, y - 1) || was_drawn(x, y + 1)))
                 put(x, y, colour);
 }
 
 void Canvas8::shift_shades(int delta) {
     for (size_t i = 0; i < pixels_.size(); ++i)
         if (opaque_[i]) pixels_[i] = hue_shade(pixels_[i] / kShades, pixels_[i] % kShades + delta);
-}
-
-void Canvas8::recolour(int from_hue, int to_hue) {
-    for (size_t i = 0; i < pixels_.size(); ++i)
-        if (opaque_[i] && pixels_[i] / kShades == from_hue) pixels_[i] = hue_shade(to_hue, pixels_[i] % kShades);
 }
 
 void Canvas8::stamp(const Canvas8& source, int x, int y) {
@@ -213,14 +193,6 @@ void Canvas8::cut_out(const Canvas8& shape) {
     for (int y = 0; y < std::min(height_, shape.height_); ++y)
         for (int x = 0; x < std::min(width_, shape.width_); ++x)
             if (shape.drawn(x, y)) erase(x, y);
-}
-
-Canvas8 Canvas8::flipped_x() const {
-    Canvas8 result(width_, height_);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            if (drawn(x, y)) result.put(width_ - 1 - x, y, at(x, y));
-    return result;
 }
 
 Canvas8 Canvas8::scaled(int width, int height) const {

@@ -21,10 +21,10 @@ struct CanvasPoint {
 
 struct Paint {
     int hue = 0;
-    float shade = 0;           // at the origin
-    float per_x = 0;           // shade change per pixel to the right
-    float per_y = 0;           // shade change per pixel downwards
-    float per_distance = 0;    // shade change per pixel of distance from the origin
+    float shade = 0;         // at the origin
+    float per_x = 0;         // shade change per pixel to the right
+    float per_y = 0;         // shade change per pixel downwards
+    float per_distance = 0;  // shade change per pixel of distance from the origin
     CanvasPoint origin;
 
     static Paint flat(int hue, float shade) { return {hue, shade, 0, 0, 0, {}}; }
@@ -34,8 +34,7 @@ struct Paint {
     static Paint radial(int hue, float centre_shade, CanvasPoint centre, float per_distance) {
         return {hue, centre_shade, 0, 0, per_distance, centre};
     }
-    // The shade at a pixel centre, before rounding and clamping.
-    float shade_at(float x, float y) const;
+    // The palette index at a pixel centre.
     uint8_t colour_at(float x, float y) const;
 };
 
@@ -54,15 +53,14 @@ public:
     const std::vector<uint8_t>& opaque() const { return opaque_; }
 
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-    uint8_t at(int x, int y) const;      // 0 outside
-    bool drawn(int x, int y) const;      // false outside
+    uint8_t at(int x, int y) const;          // 0 outside
+    bool drawn(int x, int y) const;          // false outside
     void put(int x, int y, uint8_t colour);  // ignored outside
     void erase(int x, int y);
     void fill(uint8_t colour);
 
     // Rectangles with inclusive pixel corners.
     void fill_rect(int x0, int y0, int x1, int y1, const Paint& paint);
-    void frame_rect(int x0, int y0, int x1, int y1, uint8_t colour);
 
     // Every pixel whose centre lies within `thickness / 2` of the segment.
     void line(CanvasPoint a, CanvasPoint b, float thickness, const Paint& paint);
@@ -75,21 +73,17 @@ public:
 
     // An ellipse shaded as a lit dome in one hue, from `dark` at the rim
     // facing away from the light to `bright` where it faces the light.
-    void dome(CanvasPoint centre, float rx, float ry, float angle, int hue, float dark, float bright,
-              Light light = {});
+    void dome(CanvasPoint centre, float rx, float ry, float angle, int hue, float dark, float bright, Light light = {});
 
     // Undrawn pixels with a drawn 4-neighbour become `colour`.
     void outline(uint8_t colour);
     // Changes the shade of every drawn pixel by `delta`, keeping its hue.
     void shift_shades(int delta);
-    // Moves every drawn pixel of `from_hue` into `to_hue`, keeping its shade.
-    void recolour(int from_hue, int to_hue);
     // The drawn pixels of `source` placed with its top left at (x, y).
     void stamp(const Canvas8& source, int x, int y);
     // Undraws every pixel that is drawn on `shape` (placed at the top left).
     void cut_out(const Canvas8& shape);
 
-    Canvas8 flipped_x() const;
     // Nearest-pixel resampling to a new size.
     Canvas8 scaled(int width, int height) const;
     // The smallest rectangle holding every drawn pixel; false when none is.
