@@ -38,14 +38,14 @@ Canvas8 earth_ground() {
         const float patches = ground_noise(x, y, 60, 4, 101);
         const float dirt = ground_noise(x, y, 40, 3, 102);
         const float grain = tiled_noise(fx(x) / 3, fx(y) / 3, 160, 160, 103);
-        if (dirt > 0.62f) return hue_shade(7, static_cast<int>(5 + (dirt - 0.62f) * 14 + grain * 3));
-        return hue_shade(1, static_cast<int>(3 + patches * 6 + grain * 2.5f));
+        if (dirt > 0.62f) return hue_shade(7, static_cast<int>(4 + (dirt - 0.62f) * 14 + grain * 3));
+        return hue_shade(1, static_cast<int>(2 + patches * 5 + grain * 2.5f));
     });
     ArtRandom random(104);
     for (int tuft = 0; tuft < 1400; ++tuft) {
         const int x = random.below(kSide), y = random.below(kSide);
         const float lean = random.range(-1.5f, 1.5f);
-        const int shade = 7 + random.below(4);
+        const int shade = 6 + random.below(3);
         draw_wrapped(y, [&](float at) {
             canvas.line({fx(x), at}, {fx(x) + lean, at - 3}, 1, Paint::flat(1, static_cast<float>(shade)));
         });
