@@ -16,6 +16,7 @@
 #include "platform/scratch_dir.h"
 #include "spk_writer.h"
 #include "sprites.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -63,8 +64,8 @@ TEST(WrittenArt, PackAndFontDrawBackThroughTheGamesReaders) {
 
 // The generated data folder, or empty when the build did not say where it is.
 std::string ShooterData() {
-    const char* root = std::getenv("ARCADE_DATA_DIR");
-    return root ? std::string(root) + "/shooter/" : std::string();
+    const std::string root = TestDataDir();
+    return root.empty() ? std::string() : root + "/shooter/";
 }
 
 struct PackNeed {
@@ -74,7 +75,7 @@ struct PackNeed {
 
 TEST(GeneratedArt, HoldsEveryFrameFontPictureAndSoundTheGameUses) {
     const std::string data = ShooterData();
-    if (data.empty()) GTEST_SKIP() << "ARCADE_DATA_DIR is not set";
+    if (data.empty()) GTEST_SKIP() << "the test programs' folder is not known (ARCADE_TEST_BIN)";
     const PackNeed packs[] = {{"rocket", 17},  {"pede1", 48},    {"pede2", 72},    {"pede3", 96},
                               {"shrooms", 36}, {"bullets", 100}, {"monster", 277}, {"status", 26},
                               {"options", 28}, {"logo", 8},      {"title", 15}};
@@ -114,7 +115,7 @@ TEST(GeneratedArt, HoldsEveryFrameFontPictureAndSoundTheGameUses) {
 
 TEST(GeneratedArt, FramesThatGiveHitBoxesHaveWorkableSizes) {
     const std::string data = ShooterData();
-    if (data.empty()) GTEST_SKIP() << "ARCADE_DATA_DIR is not set";
+    if (data.empty()) GTEST_SKIP() << "the test programs' folder is not known (ARCADE_TEST_BIN)";
     SpriteSet ship((data + "graphics/rocket.spk").c_str());
     SpriteSet monsters((data + "graphics/monster.spk").c_str());
     SpriteSet bullets((data + "graphics/bullets.spk").c_str());
