@@ -25,3 +25,8 @@ bool MouseLeftPressed();
 bool MouseRightPressed();
 bool MouseLeftHeld();
 bool MouseRightHeld();
+
+// Back to the state at program start (no keys held, joystick enabled and
+// uncalibrated, no display), for tests that run several starts in one
+// process.
+void ControlsResetForTests();
