@@ -1,0 +1,19 @@
+// Special missions: short tasks shown in the status panel's message box
+// (destroy a number of one kind, hold your fire, a scavenger hunt), whose
+// success gives points and a random award; the same award serves the
+// power-up pod and the hidden cheat.
+#pragma once
+
+#include <cstdint>
+
+enum RewardReason : uint8_t {
+    REWARD_ACCOMPLISHED = 0,
+    REWARD_CHEAT = 1,
+    REWARD_POD = 2,
+};
+
+// Once per logic step in play.
+void SpecialMissionUpdate();
+// Once per drawn frame: the reticle around the nearest target.
+void SpecialMissionDrawReticle();
+void SpecialMissionReward(uint8_t how);
