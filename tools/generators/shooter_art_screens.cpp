@@ -210,23 +210,10 @@ void add_difficulty(ArtContext& art, SpritePackBuilder& pack, const char* key, i
     pack.add(canvas, 0, -kBandInset);
 }
 
-TextLook heading_look(int scale, int depth) {
-    TextLook look;
-    look.scale = scale;
-    look.hue = 6;
-    look.top_shade = 31;
-    look.bottom_shade = 13;
-    look.bevel = true;
-    look.outline = hue_shade(4, 2);
-    look.depth = depth;
-    look.depth_colour = hue_shade(4, 7);
-    return look;
-}
-
 bool write_options_pack(ArtContext& art, std::string& error) {
     SpritePackBuilder pack;
     // 0: the heading, drawn at (160, 14) and centred over the 480-pixel field.
-    const Canvas8 heading = render_text(art.content().base_glyphs, art.word("options.heading"), heading_look(4, 3));
+    const Canvas8 heading = render_text(art.content().base_glyphs, art.word("options.heading"), gold_heading_look(4, 3));
     pack.add(heading, heading.width() / 2 - 80, 0);
     add_pointer(pack, 5);                  // 1
     for (int item = 1; item <= 7; ++item)  // 2-15
@@ -278,7 +265,7 @@ bool write_logo_pack(ArtContext& art, std::string& error) {
 Canvas8 title_logo(ArtContext& art, bool glints) {
     const GlyphSet& glyphs = art.content().base_glyphs;
     Canvas8 canvas(400, 150);
-    const TextLook look = heading_look(8, 6);
+    const TextLook look = gold_heading_look(8, 6);
     draw_text_centred(canvas, glyphs, 200, 0, art.word("title.logo.line1"), look);
     draw_text_centred(canvas, glyphs, 200, 64, art.word("title.logo.line2"), look);
     if (glints) {

@@ -201,3 +201,16 @@ void draw_text_centred(Canvas8& canvas, const GlyphSet& glyphs, int centre_x, in
     const Canvas8 rendered = render_text(glyphs, text, look);
     canvas.stamp(rendered, centre_x - rendered.width() / 2, y);
 }
+
+TextLook gold_heading_look(int scale, int depth) {
+    TextLook look;
+    look.scale = scale;
+    look.hue = 6;
+    look.top_shade = 31;
+    look.bottom_shade = 13;
+    look.bevel = true;
+    look.outline = hue_shade(4, 2);
+    look.depth = depth;
+    look.depth_colour = hue_shade(4, 7);
+    return look;
+}

@@ -76,6 +76,10 @@ void draw_ringed_planet(Canvas8& canvas, CanvasPoint centre, float radius, int p
 // the ship of the same centre and length).
 void draw_engine_flames(Canvas8& canvas, CanvasPoint centre, float length, float flame);
 
+// The gold lettering of the big titles and headings: bevelled, outlined,
+// with a shadowed depth of `depth` pixels.
+TextLook gold_heading_look(int scale, int depth);
+
 // Text drawn with its top left at (x, y); returns its width.
 int draw_text(Canvas8& canvas, const GlyphSet& glyphs, int x, int y, std::string_view text, const TextLook& look);
 // Text centred on column `centre_x`, top at y.

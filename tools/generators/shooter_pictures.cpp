@@ -116,19 +116,6 @@ void draw_flying_fighter(Canvas8& canvas, CanvasPoint centre, float length, floa
     draw_player_ship(canvas, ShipBuild::Fighter, centre, length, roll);
 }
 
-TextLook big_title_look(int scale) {
-    TextLook look;
-    look.scale = scale;
-    look.hue = 6;
-    look.top_shade = 31;
-    look.bottom_shade = 13;
-    look.bevel = true;
-    look.outline = hue_shade(4, 2);
-    look.depth = scale;
-    look.depth_colour = hue_shade(4, 7);
-    return look;
-}
-
 TextLook line_look(int hue, int scale) {
     TextLook look;
     look.scale = scale;
@@ -174,8 +161,8 @@ Canvas8 intro_picture(ArtContext& art) {
             if (std::sin((dy + wobble) * 0.11f) > 0.55f) canvas.put(x, y, hue_shade(7, pixel % 32 - 4));
         }
     draw_text_centred(canvas, small, 320, 34, art.word("intro.presents"), line_look(0, 2));
-    draw_text_centred(canvas, base, 300, 90, art.word("intro.title1"), big_title_look(8));
-    draw_text_centred(canvas, base, 300, 166, art.word("intro.title2"), big_title_look(8));
+    draw_text_centred(canvas, base, 300, 90, art.word("intro.title1"), gold_heading_look(8, 8));
+    draw_text_centred(canvas, base, 300, 166, art.word("intro.title2"), gold_heading_look(8, 8));
     draw_flying_fighter(canvas, {150, 330}, 90, -0.4f, 26);
     draw_text_centred(canvas, base, 320, 440, art.word("intro.tagline"), line_look(2, 2));
     return canvas;
@@ -223,7 +210,7 @@ Canvas8 thanks_picture(ArtContext& art) {
     draw_star_field(canvas, 380, 42, 0, kScreenHeight - 1);
     draw_world(canvas, {320, 320}, 104, WorldLook{2, 3, 24, 7, 0, 0.28f, 0.55f, 43});
     draw_text_centred(canvas, base, 320, 40, art.word("trail2.line1"), line_look(2, 3));
-    draw_text_centred(canvas, base, 320, 95, art.word("trail2.line2"), big_title_look(6));
+    draw_text_centred(canvas, base, 320, 95, art.word("trail2.line2"), gold_heading_look(6, 6));
     draw_text_centred(canvas, small, 320, 456, art.word("trail2.line3"), line_look(0, 2));
     return canvas;
 }
