@@ -21,3 +21,19 @@ void StepLoopRun(const StepLoop& loop);
 
 // The accumulator rule alone: how many steps are due, taking them off.
 int32_t StepLoopTakeDueSteps(int32_t& accumulator);
+
+// The pieces of StepLoopRun, for the mission loop, which has work of its own
+// after the frame that must not count towards the pass.
+struct StepLoopClock {
+    int32_t accumulator = 33;
+    uint32_t lastPassMs = 0;  // 0 before the first pass
+    uint32_t passStartMs = 0;
+};
+// At a pass's start: the previous pass's duration joins the accumulator.
+void StepLoopBeginPass(StepLoopClock& clock);
+// At a pass's end: its duration is kept for the next start.
+void StepLoopEndPass(StepLoopClock& clock);
+// A pass's frame: drawn while the kit is active; otherwise the window's
+// messages are dispatched and the loop sleeps briefly, so the return of the
+// display is seen without spinning.
+void StepLoopFrame(void (*draw)());
