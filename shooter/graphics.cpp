@@ -16,9 +16,6 @@
 
 SpriteSet* SpriteSetTable[kSpriteSetSlots] = {};
 
-// The game loop owns the logo; it lives here because loading resets it.
-uint8_t LogoFrame = 0;
-
 namespace {
 
 constexpr int32_t kScreenWidth = 640;

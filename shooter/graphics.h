@@ -17,7 +17,8 @@ constexpr int32_t kSpriteSetSlots = 18;
 // Indexed by set number; a slot without a set is null.
 extern SpriteSet* SpriteSetTable[kSpriteSetSlots];
 
-// 0 = no logo; 1..8 = frame 0..7 of set 15.
+// 0 = no logo; 1..8 = frame 0..7 of set 15. The game loop owns it (it is
+// defined with the game's state); loading the graphics resets it.
 extern uint8_t LogoFrame;
 
 // Fonts, then the play palette from "graphics\status.bmp", the queue, the

@@ -12,6 +12,8 @@ void MissionStart(uint8_t mission);
 // Once per logic step in play.
 void SpawnersUpdate();
 
+// The mission's own limit at its start: running only when there is one.
+void StageTimerStart(int32_t timeLimit);
 void StageTimerSet(int32_t steps);
 bool StageTimerRunning();
 // True when the timer is at 0; else it counts down one and answers false.

@@ -1,0 +1,75 @@
+// These stand in until the missions' spawners and set-ups, the special
+// missions and the object table are built: a mission starts with its
+// backdrop, briefing, banner and music but an empty field, so with no
+// target on it every mission ends soon after its banner (a timed bonus
+// stage when its time is up).
+#include <cstdint>
+
+#include "backdrop.h"
+#include "briefing.h"
+#include "game.h"
+#include "missions.h"
+#include "objects.h"
+#include "particles.h"
+#include "player.h"
+#include "sound.h"
+#include "special_missions.h"
+
+namespace {
+
+constexpr int32_t kPlanets = 3;
+constexpr int32_t kMissionsPerPlanet = 5;
+constexpr int32_t kBonusStage = 4;
+constexpr int32_t kFirstMissionTrack = 100;
+
+struct StandInPlanet {
+    const char* name;
+    const char* background;  // missions 1-4
+    uint8_t scrolling;       // missions 1-4
+    const char* bonusTitle;
+    int32_t bonusTimeLimit;
+};
+
+const StandInPlanet kStandInPlanets[kPlanets] = {
+    {"Earth", "graphics\\earth1.bmp", 0, "Zorbital Horde", 0},
+    {"Rigel IV", "graphics\\rigel1.bmp", 0, "Asteroid Field", 1800},
+    {"Aguaworld", "graphics\\agua1.bmp", 1, "Hostile Territory", 1800},
+};
+
+}  // namespace
+
+void MissionStart(uint8_t mission) {
+    if (mission < 1 || mission > kPlanets * kMissionsPerPlanet) return;
+    MusicStop();
+    const int32_t p = (mission - 1) / kMissionsPerPlanet;
+    const int32_t s = mission - 1 - kMissionsPerPlanet * p;
+    const StandInPlanet& planet = kStandInPlanets[p];
+    const bool bonus = s == kBonusStage;
+    PlayerSetInvulnerability(0);
+    ObjectsClear();
+    // Bonus stages fly over scrolling space, where nothing falls.
+    BackdropSetScrolling(bonus ? 1 : planet.scrolling);
+    ParticlesSetGravity(bonus ? 0 : 1);
+    ParticlesClear();
+    if (s == 0) BriefingRun(p + 1);
+    StageTimerStart(bonus ? planet.bonusTimeLimit : 0);
+    GameShowMissionBanner(bonus ? planet.bonusTitle : planet.name, s + 1);
+    BackdropLoad(bonus ? "graphics\\space.bmp" : planet.background);
+    MusicPlay(kFirstMissionTrack + s);
+}
+
+void SpawnersUpdate() {}
+
+void ObjectsClear() {}
+
+bool ObjectsUpdateAll() { return false; }
+
+void ObjectsRenderAll() {}
+
+void WingmenDestroyAll() { PlayerSetWingmen(0); }
+
+void SpecialMissionUpdate() {}
+
+void SpecialMissionDrawReticle() {}
+
+void SpecialMissionReward(uint8_t) {}
