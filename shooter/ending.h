@@ -24,6 +24,8 @@ struct EndingState {
 extern EndingState g_ending;
 
 void EndingRun();
+// Stars, picture, ship, texts and music at their start.
+void EndingSetup();
 // One logic step; false once the ending is over.
 bool EndingStep();
 void EndingDraw();
