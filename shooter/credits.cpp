@@ -71,14 +71,13 @@ LineStyle StyleOf(const char* line) {
     }
 }
 
+// The rows a line takes in the layout, which stops at the end marker.
 int32_t HeightOf(LineStyle style) {
     switch (style) {
     case LINE_LOGO:
         return 140;
     case LINE_BIG:
         return 60;
-    case LINE_END:
-        return 0;
     default:
         return 20;
     }
