@@ -84,3 +84,11 @@ void Bmp8CopyToSurface(const Bmp8& bmp, uint8_t* surface, int32_t pitch, int32_t
         std::memcpy(surface + static_cast<size_t>(y) * static_cast<size_t>(pitch),
                     &bmp.pixels[static_cast<size_t>(y) * static_cast<size_t>(bmp.width)], static_cast<size_t>(columns));
 }
+
+void Bmp8CopyColours(const Bmp8& bmp, KitPaletteEntry* palette) {
+    for (int i = 0; i < 256; ++i) {
+        palette[i].blue = bmp.palette[i].blue;
+        palette[i].green = bmp.palette[i].green;
+        palette[i].red = bmp.palette[i].red;
+    }
+}

@@ -20,5 +20,9 @@ struct Bmp8 {
 // (at most 4096 on each side) and all its rows present.
 bool Bmp8Load(const char* path, Bmp8& out);
 
+// Copies the picture's colours into a palette: blue, green and red of each
+// entry; the fourth byte of each target entry keeps its value.
+void Bmp8CopyColours(const Bmp8& bmp, KitPaletteEntry* palette);
+
 // Copies the picture's rows to a surface, clipped to max_width x max_height.
 void Bmp8CopyToSurface(const Bmp8& bmp, uint8_t* surface, int32_t pitch, int32_t max_width, int32_t max_height);

@@ -78,12 +78,7 @@ void DisplayContext::ApplyPalette() {
 bool DisplayContext::LoadBmpToScreen(const char* path) {
     Bmp8 bmp;
     if (!Bmp8Load(path, bmp)) return false;
-    // The fourth byte of each entry keeps its value.
-    for (int i = 0; i < 256; ++i) {
-        palette[i].blue = bmp.palette[i].blue;
-        palette[i].green = bmp.palette[i].green;
-        palette[i].red = bmp.palette[i].red;
-    }
+    Bmp8CopyColours(bmp, palette);
     ApplyPalette();
     Bmp8CopyToSurface(bmp, surface, pitch, static_cast<int32_t>(width), static_cast<int32_t>(height));
     return true;

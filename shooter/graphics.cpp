@@ -242,11 +242,7 @@ bool GfxLoadBmp(const char* path, KitPaletteEntry* palette) {
     if (!gfxDisplay) return false;
     Bmp8 bmp;
     if (!Bmp8Load(path, bmp)) return false;
-    for (int32_t i = 0; i < 256; ++i) {
-        palette[i].blue = bmp.palette[i].blue;
-        palette[i].green = bmp.palette[i].green;
-        palette[i].red = bmp.palette[i].red;
-    }
+    Bmp8CopyColours(bmp, palette);
     Bmp8CopyToSurface(bmp, gfxDisplay->Surface(), gfxDisplay->Pitch(), kScreenWidth, kScreenHeight);
     return true;
 }
