@@ -18,7 +18,7 @@
 #include "particles.h"
 #include "player.h"
 #include "sound.h"
-#include "special_missions.h"
+#include "mission_awards.h"
 #include "status.h"
 #include "step_loop.h"
 #include "title.h"

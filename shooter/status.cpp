@@ -10,7 +10,7 @@
 #include "options.h"
 #include "player.h"
 #include "sound.h"
-#include "special_missions.h"
+#include "mission_awards.h"
 
 StatusState g_status = {};
 

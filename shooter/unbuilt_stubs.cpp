@@ -13,7 +13,7 @@
 #include "particles.h"
 #include "player.h"
 #include "sound.h"
-#include "special_missions.h"
+#include "mission_awards.h"
 
 namespace {
 

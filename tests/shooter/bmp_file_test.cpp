@@ -16,7 +16,7 @@ namespace {
 uint8_t pattern(int x, int y) { return static_cast<uint8_t>(x * 16 + y * 3 + 1); }
 
 // The fields of a hand-built 8-bit file, each open to a fault.
-struct BmpSpec {
+struct BmpLayout {
     int32_t width = 5;
     int32_t height = 3;  // negative: top-down rows
     uint32_t header_size = 40;
@@ -29,7 +29,7 @@ struct BmpSpec {
     const char* magic = "BM";
 };
 
-std::vector<uint8_t> build_bmp(const BmpSpec& s) {
+std::vector<uint8_t> build_bmp(const BmpLayout& s) {
     const int32_t w = s.width > 0 ? s.width : 0;  // no rows to write for a bad width
     const int32_t h = s.height < 0 ? -s.height : s.height;
     const uint32_t stride = (static_cast<uint32_t>(w) + 3) & ~3u;
@@ -104,10 +104,10 @@ TEST_F(BmpFile, OurWriterLoadsUprightWithPaddedOddWidths) {
 }
 
 TEST_F(BmpFile, TopDownAndBottomUpGiveTheSamePicture) {
-    BmpSpec spec;
-    spec.height = -3;
+    BmpLayout layout;
+    layout.height = -3;
     Bmp8 bmp;
-    ASSERT_TRUE(Bmp8Load(save(build_bmp(spec)).c_str(), bmp));
+    ASSERT_TRUE(Bmp8Load(save(build_bmp(layout)).c_str(), bmp));
     expect_pattern(bmp, 5, 3);
     EXPECT_EQ(bmp.palette[9].blue, 9);
     EXPECT_EQ(bmp.palette[9].green, 246);
@@ -116,11 +116,11 @@ TEST_F(BmpFile, TopDownAndBottomUpGiveTheSamePicture) {
 }
 
 TEST_F(BmpFile, AShortPaletteGivesItsEntriesAndBlackBeyond) {
-    BmpSpec spec;
-    spec.colours_used = 3;
-    spec.palette_entries = 3;
+    BmpLayout layout;
+    layout.colours_used = 3;
+    layout.palette_entries = 3;
     Bmp8 bmp;
-    ASSERT_TRUE(Bmp8Load(save(build_bmp(spec)).c_str(), bmp));
+    ASSERT_TRUE(Bmp8Load(save(build_bmp(layout)).c_str(), bmp));
     expect_pattern(bmp, 5, 3);
     EXPECT_EQ(bmp.palette[2].green, 253);
     EXPECT_EQ(bmp.palette[3].green, 0);
@@ -128,10 +128,10 @@ TEST_F(BmpFile, AShortPaletteGivesItsEntriesAndBlackBeyond) {
 }
 
 TEST_F(BmpFile, LargerHeadersAndGapsBeforeThePixelsAreHonoured) {
-    BmpSpec spec;
-    spec.header_size = 124;
+    BmpLayout layout;
+    layout.header_size = 124;
     Bmp8 bmp;
-    ASSERT_TRUE(Bmp8Load(save(build_bmp(spec)).c_str(), bmp));
+    ASSERT_TRUE(Bmp8Load(save(build_bmp(layout)).c_str(), bmp));
     expect_pattern(bmp, 5, 3);
     EXPECT_EQ(bmp.palette[1].blue, 1);
 }
@@ -139,32 +139,32 @@ TEST_F(BmpFile, LargerHeadersAndGapsBeforeThePixelsAreHonoured) {
 TEST_F(BmpFile, MalformedFilesAreRefused) {
     struct Case {
         const char* what;
-        BmpSpec spec;
+        BmpLayout layout;
     };
     std::vector<Case> cases;
     auto add = [&](const char* what, auto change) {
-        BmpSpec s;
+        BmpLayout s;
         change(s);
         cases.push_back({what, s});
     };
-    add("4 bits", [](BmpSpec& s) { s.bits = 4; });
-    add("24 bits", [](BmpSpec& s) { s.bits = 24; });
-    add("RLE8", [](BmpSpec& s) { s.compression = 1; });
-    add("core header", [](BmpSpec& s) { s.header_size = 12; });
-    add("two planes", [](BmpSpec& s) { s.planes = 2; });
-    add("257 colours", [](BmpSpec& s) { s.colours_used = 257; });
-    add("zero width", [](BmpSpec& s) { s.width = 0; });
-    add("negative width", [](BmpSpec& s) { s.width = -5; });
-    add("zero height", [](BmpSpec& s) { s.height = 0; });
-    add("too wide", [](BmpSpec& s) { s.width = 4097; s.height = 1; });
-    add("too tall top-down", [](BmpSpec& s) { s.width = 1; s.height = -4097; });
-    add("pixels inside the palette", [](BmpSpec& s) { s.offset_shift = -4; });
-    add("pixels past the end", [](BmpSpec& s) { s.offset_shift = 100; });
-    add("not a bitmap", [](BmpSpec& s) { s.magic = "MB"; });
+    add("4 bits", [](BmpLayout& s) { s.bits = 4; });
+    add("24 bits", [](BmpLayout& s) { s.bits = 24; });
+    add("RLE8", [](BmpLayout& s) { s.compression = 1; });
+    add("core header", [](BmpLayout& s) { s.header_size = 12; });
+    add("two planes", [](BmpLayout& s) { s.planes = 2; });
+    add("257 colours", [](BmpLayout& s) { s.colours_used = 257; });
+    add("zero width", [](BmpLayout& s) { s.width = 0; });
+    add("negative width", [](BmpLayout& s) { s.width = -5; });
+    add("zero height", [](BmpLayout& s) { s.height = 0; });
+    add("too wide", [](BmpLayout& s) { s.width = 4097; s.height = 1; });
+    add("too tall top-down", [](BmpLayout& s) { s.width = 1; s.height = -4097; });
+    add("pixels inside the palette", [](BmpLayout& s) { s.offset_shift = -4; });
+    add("pixels past the end", [](BmpLayout& s) { s.offset_shift = 100; });
+    add("not a bitmap", [](BmpLayout& s) { s.magic = "MB"; });
     for (const Case& c : cases) {
         Bmp8 bmp;
         bmp.width = 77;
-        EXPECT_FALSE(Bmp8Load(save(build_bmp(c.spec)).c_str(), bmp)) << c.what;
+        EXPECT_FALSE(Bmp8Load(save(build_bmp(c.layout)).c_str(), bmp)) << c.what;
         EXPECT_EQ(bmp.width, 77) << c.what << ": a refused file leaves the result alone";
     }
     Bmp8 bmp;
@@ -174,10 +174,10 @@ TEST_F(BmpFile, MalformedFilesAreRefused) {
 }
 
 TEST_F(BmpFile, EveryCutOfAFileIsRefusedUntilAllRowsArePresent) {
-    BmpSpec spec;
-    spec.colours_used = 2;
-    spec.palette_entries = 2;
-    const std::vector<uint8_t> whole = build_bmp(spec);
+    BmpLayout layout;
+    layout.colours_used = 2;
+    layout.palette_entries = 2;
+    const std::vector<uint8_t> whole = build_bmp(layout);
     const size_t pixels_at = 14 + 40 + 8;
     const size_t complete = pixels_at + 8 * 2 + 5;  // the last row needs no padding
     for (size_t length = 0; length <= whole.size(); ++length) {
@@ -189,11 +189,11 @@ TEST_F(BmpFile, EveryCutOfAFileIsRefusedUntilAllRowsArePresent) {
 }
 
 TEST_F(BmpFile, CopyingClipsToTheSurfaceAndItsPitch) {
-    BmpSpec spec;
-    spec.width = 6;
-    spec.height = 4;
+    BmpLayout layout;
+    layout.width = 6;
+    layout.height = 4;
     Bmp8 bmp;
-    ASSERT_TRUE(Bmp8Load(save(build_bmp(spec)).c_str(), bmp));
+    ASSERT_TRUE(Bmp8Load(save(build_bmp(layout)).c_str(), bmp));
 
     constexpr int kPitch = 8;
     uint8_t surface[kPitch * 6];
