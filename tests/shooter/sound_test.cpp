@@ -39,7 +39,7 @@ int Scaled(int level, int volume) { return (level * sound_mixer::gain_for_attenu
 // A hand-made WAV: the "fmt " chunk of `fmtBytes` bytes (the 16 PCM bytes,
 // then cbSize 0 and zeros), then `data` under a size of `dataSize` (its own
 // when negative). No data chunk at all when `withData` is false.
-struct WavSpec {
+struct WavLayout {
     uint16_t tag = 1;
     uint16_t channels = 1;
     uint32_t rate = kRate;
@@ -51,25 +51,25 @@ struct WavSpec {
     bool withData = true;
 };
 
-std::vector<uint8_t> BuildWav(const WavSpec& spec) {
+std::vector<uint8_t> BuildWav(const WavLayout& layout) {
     ByteWriter body;
     body.fourcc("WAVE");
     body.fourcc("fmt ");
-    body.u32(spec.fmtBytes);
+    body.u32(layout.fmtBytes);
     ByteWriter fmt;
-    fmt.u16(spec.tag);
-    fmt.u16(spec.channels);
-    fmt.u32(spec.rate);
-    fmt.u32(spec.rate * spec.blockAlign);
-    fmt.u16(spec.blockAlign);
-    fmt.u16(spec.bits);
-    fmt.zeros(spec.fmtBytes > 16 ? spec.fmtBytes - 16 : 0);
-    body.bytes(fmt.data().data(), spec.fmtBytes);
-    if (spec.fmtBytes & 1) body.u8(0);
-    if (spec.withData) {
+    fmt.u16(layout.tag);
+    fmt.u16(layout.channels);
+    fmt.u32(layout.rate);
+    fmt.u32(layout.rate * layout.blockAlign);
+    fmt.u16(layout.blockAlign);
+    fmt.u16(layout.bits);
+    fmt.zeros(layout.fmtBytes > 16 ? layout.fmtBytes - 16 : 0);
+    body.bytes(fmt.data().data(), layout.fmtBytes);
+    if (layout.fmtBytes & 1) body.u8(0);
+    if (layout.withData) {
         body.fourcc("data");
-        body.u32(spec.dataSize < 0 ? static_cast<uint32_t>(spec.data.size()) : static_cast<uint32_t>(spec.dataSize));
-        body.bytes(spec.data.data(), spec.data.size());
+        body.u32(layout.dataSize < 0 ? static_cast<uint32_t>(layout.data.size()) : static_cast<uint32_t>(layout.dataSize));
+        body.bytes(layout.data.data(), layout.data.size());
     }
     ByteWriter file;
     file.fourcc("RIFF");
@@ -191,43 +191,43 @@ TEST_F(ShooterSoundTest, FormatChecks) {
     Start();
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavLayout layout;
         bool loads;
     };
     const auto with = [](auto change) {
-        WavSpec spec;
-        change(spec);
-        return spec;
+        WavLayout layout;
+        change(layout);
+        return layout;
     };
     const Case cases[] = {
-        {"16-byte fmt", WavSpec{}, true},
-        {"18-byte fmt", with([](WavSpec& s) { s.fmtBytes = 18; }), true},
-        {"40-byte fmt of plain PCM", with([](WavSpec& s) { s.fmtBytes = 40; }), true},
-        {"lowest rate", with([](WavSpec& s) { s.rate = 1000; }), true},
-        {"highest rate", with([](WavSpec& s) { s.rate = 100000; }), true},
-        {"data longer than the file", with([](WavSpec& s) { s.dataSize = 100000; }), true},
-        {"stereo 8-bit", with([](WavSpec& s) { s.channels = 2; s.bits = 8; }), true},
-        {"float", with([](WavSpec& s) { s.tag = 3; s.bits = 32; s.blockAlign = 4; }), false},
-        {"A-law", with([](WavSpec& s) { s.tag = 6; s.bits = 8; s.blockAlign = 1; }), false},
-        {"IMA ADPCM", with([](WavSpec& s) { s.tag = 0x11; s.bits = 4; s.fmtBytes = 20; }), false},
-        {"extensible", with([](WavSpec& s) { s.tag = 0xFFFE; s.fmtBytes = 40; }), false},
-        {"no channels", with([](WavSpec& s) { s.channels = 0; }), false},
-        {"three channels", with([](WavSpec& s) { s.channels = 3; s.blockAlign = 6; }), false},
-        {"no bits", with([](WavSpec& s) { s.bits = 0; }), false},
-        {"12 bits", with([](WavSpec& s) { s.bits = 12; }), false},
-        {"24 bits", with([](WavSpec& s) { s.bits = 24; s.blockAlign = 3; }), false},
-        {"rate too low", with([](WavSpec& s) { s.rate = 999; }), false},
-        {"rate too high", with([](WavSpec& s) { s.rate = 100001; }), false},
-        {"block align 0", with([](WavSpec& s) { s.blockAlign = 0; }), false},
-        {"block align too big", with([](WavSpec& s) { s.blockAlign = 4; }), false},
-        {"fmt of 14 bytes", with([](WavSpec& s) { s.fmtBytes = 14; }), false},
-        {"no data chunk", with([](WavSpec& s) { s.withData = false; }), false},
-        {"empty data", with([](WavSpec& s) { s.data.clear(); }), false},
-        {"less than one frame", with([](WavSpec& s) { s.data = {1}; }), false},
+        {"16-byte fmt", WavLayout{}, true},
+        {"18-byte fmt", with([](WavLayout& s) { s.fmtBytes = 18; }), true},
+        {"40-byte fmt of plain PCM", with([](WavLayout& s) { s.fmtBytes = 40; }), true},
+        {"lowest rate", with([](WavLayout& s) { s.rate = 1000; }), true},
+        {"highest rate", with([](WavLayout& s) { s.rate = 100000; }), true},
+        {"data longer than the file", with([](WavLayout& s) { s.dataSize = 100000; }), true},
+        {"stereo 8-bit", with([](WavLayout& s) { s.channels = 2; s.bits = 8; }), true},
+        {"float", with([](WavLayout& s) { s.tag = 3; s.bits = 32; s.blockAlign = 4; }), false},
+        {"A-law", with([](WavLayout& s) { s.tag = 6; s.bits = 8; s.blockAlign = 1; }), false},
+        {"IMA ADPCM", with([](WavLayout& s) { s.tag = 0x11; s.bits = 4; s.fmtBytes = 20; }), false},
+        {"extensible", with([](WavLayout& s) { s.tag = 0xFFFE; s.fmtBytes = 40; }), false},
+        {"no channels", with([](WavLayout& s) { s.channels = 0; }), false},
+        {"three channels", with([](WavLayout& s) { s.channels = 3; s.blockAlign = 6; }), false},
+        {"no bits", with([](WavLayout& s) { s.bits = 0; }), false},
+        {"12 bits", with([](WavLayout& s) { s.bits = 12; }), false},
+        {"24 bits", with([](WavLayout& s) { s.bits = 24; s.blockAlign = 3; }), false},
+        {"rate too low", with([](WavLayout& s) { s.rate = 999; }), false},
+        {"rate too high", with([](WavLayout& s) { s.rate = 100001; }), false},
+        {"block align 0", with([](WavLayout& s) { s.blockAlign = 0; }), false},
+        {"block align too big", with([](WavLayout& s) { s.blockAlign = 4; }), false},
+        {"fmt of 14 bytes", with([](WavLayout& s) { s.fmtBytes = 14; }), false},
+        {"no data chunk", with([](WavLayout& s) { s.withData = false; }), false},
+        {"empty data", with([](WavLayout& s) { s.data.clear(); }), false},
+        {"less than one frame", with([](WavLayout& s) { s.data = {1}; }), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(3, BuildWav(c.spec));
+        WriteBytes(3, BuildWav(c.layout));
         EXPECT_EQ(SoundLoadWav("sound\\snd003.wav") >= 0, c.loads);
     }
 }
@@ -378,7 +378,7 @@ TEST_F(ShooterSoundTest, MissingOrBadSoundIsTriedAgainOnTheNextPlay) {
     SfxPlay(7, 1000);
     EXPECT_EQ(Level(), 0);
     WriteBytes(7, BuildWav([] {
-        WavSpec s;
+        WavLayout s;
         s.tag = 3;
         return s;
     }()));
