@@ -14,24 +14,13 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "options_golden.h"
 #include "graphics_kit.h"
 #include "player.h"
 #include "platform/scratch_dir.h"
 #include "win_defs.h"
 
 namespace {
-
-const uint8_t kDefaultBytes[72] = {
-    3,   0,   1,   1,   1,   0,                                  //
-    'O', 'r', 'l', 'o', 0,   0,   0,   0,   0,                   //
-    'Q', 'u', 'a', 's', 'e', 'r', 0,   0,   0,                   //
-    'B', 'r', 'u', 'n', 'k', 0,   0,   0,   0,                   //
-    'T', 'o', 'b', 'b', 'i', 'n', 0,   0,   0,                   //
-    'V', 'e', 'x', 'm', 'o', 'r', 0,   0,   0,                   //
-    0,                                                           //
-    0x10, 0x27, 0,  0,   0x88, 0x13, 0, 0, 0xC4, 0x09, 0, 0,     //
-    0xE2, 0x04, 0,  0,   5,    0,    0, 0,
-};
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,7 +50,7 @@ protected:
 TEST_F(OptionsFile, DefaultsAreSavedAsTheGoldenBytes) {
     OptionsSave();
     const std::vector<uint8_t> bytes = ReadFile(dir_.file("options.cfg"));
-    EXPECT_EQ(bytes, std::vector<uint8_t>(std::begin(kDefaultBytes), std::end(kDefaultBytes)));
+    EXPECT_EQ(bytes, DefaultOptionsBytes());
     EXPECT_EQ(dir_.entries(), std::set<std::string>{"options.cfg"});  // no temporary left behind
 }
 
@@ -91,7 +80,7 @@ TEST_F(OptionsFile, RoundTripKeepsEverySettingButTheCheatMode) {
 }
 
 TEST_F(OptionsFile, MalformedFilesGiveTheDefaultsOrCheckedFields) {
-    std::vector<uint8_t> good(std::begin(kDefaultBytes), std::end(kDefaultBytes));
+    std::vector<uint8_t> good = DefaultOptionsBytes();
     good[0] = 5;  // a valid non-default value, to see whether the file was taken
     struct Case {
         const char* what;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "options_golden.h"
 #include "platform/scratch_dir.h"
 #include "test_paths.h"
 
@@ -127,18 +128,7 @@ TEST(ShooterScenario, WithoutAnyDataTheFlowRunsFromStartToExit) {
     ASSERT_EQ(RunShooter(dir, script.End(title + 200)), 0) << read_text(dir.file("stderr.txt"));
 
     // The run saved the default settings on its way out.
-    const std::vector<uint8_t> defaults = {
-        3, 0, 1, 1, 1, 0,                                      //
-        'O', 'r', 'l', 'o', 0, 0, 0, 0, 0,                     //
-        'Q', 'u', 'a', 's', 'e', 'r', 0, 0, 0,                 //
-        'B', 'r', 'u', 'n', 'k', 0, 0, 0, 0,                   //
-        'T', 'o', 'b', 'b', 'i', 'n', 0, 0, 0,                 //
-        'V', 'e', 'x', 'm', 'o', 'r', 0, 0, 0,                 //
-        0,                                                     //
-        0x10, 0x27, 0, 0, 0x88, 0x13, 0, 0, 0xC4, 0x09, 0, 0,  //
-        0xE2, 0x04, 0, 0, 0x05, 0, 0, 0,
-    };
-    EXPECT_EQ(Bytes(read_text(dir.file("options.cfg"))), defaults);
+    EXPECT_EQ(Bytes(read_text(dir.file("options.cfg"))), DefaultOptionsBytes());
     const auto hashes = FrameHashes(dir);
     EXPECT_GT(hashes.size(), 300u);
     EXPECT_LT(hashes.size(), static_cast<size_t>(title + 200));
