@@ -7,10 +7,10 @@
 #include "controls.h"
 #include "game.h"
 #include "graphics.h"
+#include "mission_awards.h"
 #include "options.h"
 #include "player.h"
 #include "sound.h"
-#include "mission_awards.h"
 
 StatusState g_status = {};
 

@@ -8,12 +8,12 @@
 #include "backdrop.h"
 #include "briefing.h"
 #include "game.h"
+#include "mission_awards.h"
 #include "missions.h"
 #include "objects.h"
 #include "particles.h"
 #include "player.h"
 #include "sound.h"
-#include "mission_awards.h"
 
 namespace {
 
