@@ -68,6 +68,37 @@ void ObjectsRenderAll() {}
 
 void WingmenDestroyAll() { PlayerSetWingmen(0); }
 
+// Behaviours: the ship's and the crawlers' stand in until they are built
+// with this issue; the monsters' and the bonus-stage objects' come with the
+// next one.
+void PlayerShipUpdate(GameObject*) {}
+void ShotUpdate(GameObject*) {}
+void GuidedMissileUpdate(GameObject*) {}
+void BeamUpdate(GameObject*) {}
+void BlastUpdate(GameObject*) {}
+void WingmanUpdate(GameObject*) {}
+void CentipedeHeadUpdate(GameObject*) {}
+void CentipedeBodyUpdate(GameObject*) {}
+int32_t CentipedeDropSteps(int32_t) { return 0; }
+void SpiderUpdate(GameObject*) {}
+void SnowmanUpdate(GameObject*) {}
+void FlyUpdate(GameObject*) {}
+void StriderUpdate(GameObject*) {}
+void FrogUpdate(GameObject*) {}
+void EnemyShotUpdate(GameObject*) {}
+void CapsuleUpdate(GameObject*) {}
+void ScavengerItemUpdate(GameObject*) {}
+void PowerPodUpdate(GameObject*) {}
+void AsteroidUpdate(GameObject*) {}
+void LaserHeadUpdate(GameObject*) {}
+void LaserSegmentUpdate(GameObject*) {}
+void SwooperUpdate(GameObject*) {}
+void GunshipUpdate(GameObject*) {}
+void ZigzaggerUpdate(GameObject*) {}
+void HordeAlienUpdate(GameObject*) {}
+void BonusFlierUpdate(GameObject*) {}
+void HordeGunnerUpdate(GameObject*) {}
+
 void SpecialMissionUpdate() {}
 
 void SpecialMissionDrawReticle() {}
