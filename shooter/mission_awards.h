@@ -12,6 +12,8 @@ enum RewardReason : uint8_t {
     REWARD_POD = 2,
 };
 
+// True while no special mission is under way.
+bool SpecialMissionIdle();
 // Once per logic step in play.
 void SpecialMissionUpdate();
 // Once per drawn frame: the reticle around the nearest target.

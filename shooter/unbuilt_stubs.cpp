@@ -60,13 +60,11 @@ void MissionStart(uint8_t mission) {
 
 void SpawnersUpdate() {}
 
-void ObjectsClear() {}
+// The object events and the bonus kind stand in until the missions'
+// module is built with this issue.
+uint8_t StageBonusKind() { return BONUS_NONE; }
 
-bool ObjectsUpdateAll() { return false; }
-
-void ObjectsRenderAll() {}
-
-void WingmenDestroyAll() { PlayerSetWingmen(0); }
+void GameEventNotify(uint8_t, uint8_t) {}
 
 // Behaviours: the ship's and the crawlers' stand in until they are built
 // with this issue; the monsters' and the bonus-stage objects' come with the
@@ -98,6 +96,8 @@ void ZigzaggerUpdate(GameObject*) {}
 void HordeAlienUpdate(GameObject*) {}
 void BonusFlierUpdate(GameObject*) {}
 void HordeGunnerUpdate(GameObject*) {}
+
+bool SpecialMissionIdle() { return true; }
 
 void SpecialMissionUpdate() {}
 
