@@ -66,18 +66,8 @@ uint8_t StageBonusKind() { return BONUS_NONE; }
 
 void GameEventNotify(uint8_t, uint8_t) {}
 
-// Behaviours: the ship's and the crawlers' stand in until they are built
-// with this issue; the monsters' and the bonus-stage objects' come with the
-// next one.
-void PlayerShipUpdate(GameObject*) {}
-void ShotUpdate(GameObject*) {}
-void GuidedMissileUpdate(GameObject*) {}
-void BeamUpdate(GameObject*) {}
-void BlastUpdate(GameObject*) {}
-void WingmanUpdate(GameObject*) {}
-void CentipedeHeadUpdate(GameObject*) {}
-void CentipedeBodyUpdate(GameObject*) {}
-int32_t CentipedeDropSteps(int32_t) { return 0; }
+// Behaviours: the monsters' and the bonus-stage objects' come with the
+// next issue.
 void SpiderUpdate(GameObject*) {}
 void SnowmanUpdate(GameObject*) {}
 void FlyUpdate(GameObject*) {}
