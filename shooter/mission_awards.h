@@ -12,6 +12,10 @@ enum RewardReason : uint8_t {
     REWARD_POD = 2,
 };
 
+// At the start of every mission: no special mission under way.
+void SpecialMissionReset();
+// Every object event (see GameEventNotify) reaches it first.
+void SpecialMissionOnEvent(uint8_t event, uint8_t objectType);
 // True while no special mission is under way.
 bool SpecialMissionIdle();
 // Once per logic step in play.

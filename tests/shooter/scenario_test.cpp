@@ -164,9 +164,9 @@ TEST(ShooterScenario, OptionsAGameAndThePauseMenuWithTheGeneratedData) {
     const std::map<int, std::string> golden = {
         {125, "54e22e4da86b4b60"},  // the title sliding in
         {385, "eb41bbfecebdb833"},  // the options changed, the pointer on "Done"
-        {460, "977c5535b679b489"},  // the mission banner coming down
-        {658, "3620159e3e55edb9"},  // paused, "Exit Game" chosen by the keys
-        {720, "c9ad12cff9e39fc2"},  // back on the title, the scores cleared
+        {460, "1e13da36fee77cc3"},  // the mission banner coming down
+        {658, "02518da58bf3f622"},  // paused, "Exit Game" chosen by the keys
+        {720, "dd656e44f3a16fd1"},  // back on the title, the scores cleared
     };
     for (const auto& [present, hash] : golden) {
         ASSERT_TRUE(hashes.count(present)) << present;
