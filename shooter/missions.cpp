@@ -15,23 +15,6 @@
 
 namespace {
 
-constexpr uint8_t kTypeShip = 1;
-constexpr uint8_t kTypeObstacle = 4;
-constexpr uint8_t kTypeSpiderEarth = 7;
-constexpr uint8_t kTypeSpiderRigel = 16;
-constexpr uint8_t kTypeSnowman = 17;
-constexpr uint8_t kTypeFly = 21;
-constexpr uint8_t kTypeStrider = 23;
-constexpr uint8_t kTypeFrog = 24;
-constexpr uint8_t kTypeAsteroidLarge = 36;
-constexpr uint8_t kTypePowerUpPod = 46;
-constexpr uint8_t kTypeSwooper = 47;
-constexpr uint8_t kTypeGunship = 48;
-constexpr uint8_t kTypeZigzagger = 49;
-constexpr uint8_t kTypeHordeAlien = 50;
-constexpr uint8_t kTypeBonusFlier = 51;
-constexpr uint8_t kTypeHordeGunner = 53;
-
 constexpr int32_t kBonusStage = 4;
 constexpr int32_t kShipColumn = 15;
 constexpr int32_t kShipRow = 28;
@@ -112,7 +95,7 @@ void Scatter(const MissionRecord& record) {
     for (int32_t i = 0; i < record.scatterCount; ++i) {
         const int32_t column = Random(kScatterColumns);
         const int32_t row = Random(kScatterRows);
-        if (record.scatterType == kTypeObstacle)
+        if (record.scatterType == TypeObstacle)
             g_calls->putObstacle(column, row);
         else
             g_calls->putInCell(record.scatterType, column, row);
@@ -136,7 +119,7 @@ void SpawnFromSide(uint8_t type, int32_t parameter) {
 
 void SpawnFlier() {
     const int32_t side = Random(2);
-    Spawn(kTypeBonusFlier, side == 0 ? kFlierLeftColumn : kFlierRightColumn, kFlierRow, kFlierParameter);
+    Spawn(TypeBonusFlier, side == 0 ? kFlierLeftColumn : kFlierRightColumn, kFlierRow, kFlierParameter);
 }
 
 void SpawnFromTop(uint8_t type, int32_t parameter) {
@@ -147,27 +130,27 @@ void SpawnFromTop(uint8_t type, int32_t parameter) {
 // The planet's stage index s counts the missions from 0; "stages 2-4" of a
 // planet are s 1-3.
 void EarthSpawner(int32_t* timers, int32_t stage) {
-    if (stage >= 1 && TimerFires(timers[0])) SpawnFromSide(kTypeSpiderEarth, kSpiderParameter);
+    if (stage >= 1 && TimerFires(timers[0])) SpawnFromSide(TypeSpider, kSpiderParameter);
 }
 
 void RigelSpawner(int32_t* timers, int32_t stage) {
-    if (TimerFires(timers[0])) SpawnFromSide(kTypeSpiderRigel, kSpiderParameter);
-    if (stage >= 1 && TimerFires(timers[1])) SpawnFromTop(kTypeSnowman, kWalkerParameter);
+    if (TimerFires(timers[0])) SpawnFromSide(TypeSpider2, kSpiderParameter);
+    if (stage >= 1 && TimerFires(timers[1])) SpawnFromTop(TypeSnowman, kWalkerParameter);
 }
 
 void AguaworldSpawner(int32_t* timers, int32_t stage) {
-    if (stage >= 2 && TimerFires(timers[3])) SpawnFromSide(kTypeStrider, kWalkerParameter);
+    if (stage >= 2 && TimerFires(timers[3])) SpawnFromSide(TypeStrider, kWalkerParameter);
     if (stage >= 1 && TimerFires(timers[2])) {
-        SpawnFromTop(kTypeFly, 0);
+        SpawnFromTop(TypeFly, 0);
         const int32_t delay = Random(240);
         timers[2] = 120 + delay;
     }
     if (TimerFires(timers[1])) {
         const int32_t column = Random(kFieldColumns);
         const int32_t rowsUp = Random(4);
-        Spawn(kTypeFrog, column, -rowsUp, kWalkerParameter);
+        Spawn(TypeFrog, column, -rowsUp, kWalkerParameter);
     }
-    if (TimerFires(timers[0])) SpawnFromSide(kTypeStrider, kWalkerParameter);
+    if (TimerFires(timers[0])) SpawnFromSide(TypeStrider, kWalkerParameter);
 }
 
 void AsteroidFieldSpawner() {
@@ -178,13 +161,13 @@ void AsteroidFieldSpawner() {
         const int32_t size = Random(3);
         const int32_t column = Random(kFieldColumns);
         const int32_t rowsUp = Random(3);
-        Spawn(static_cast<uint8_t>(kTypeAsteroidLarge + size), column, -rowsUp, 0);
+        Spawn(static_cast<uint8_t>(TypeAsteroidBig + size), column, -rowsUp, 0);
     }
     const int32_t podRoll = Random(5);
     if (podRoll == 0 && g_stageTimer.steps % kPodEverySteps == 0) {
         const int32_t column = Random(kFieldColumns);
         const int32_t rowsUp = Random(3);
-        Spawn(kTypePowerUpPod, column, -rowsUp, 0);
+        Spawn(TypePowerPod, column, -rowsUp, 0);
     }
 }
 
@@ -208,35 +191,35 @@ struct Wave {
 };
 
 const Wave kWaves[] = {
-    {{{kTypeSwooper, 5, -4, 256}, {kTypeSwooper, 25, -4, -256}}, 30},
-    {{{kTypeSwooper, 5, -4, 128}, {kTypeSwooper, 15, -4, 0}, {kTypeSwooper, 25, -4, -128}}, 30},
-    {{{kTypeSwooper, 30, -4, -128},
-      {kTypeSwooper, 28, -5, -128},
-      {kTypeSwooper, 26, -6, -128},
-      {kTypeSwooper, 24, -7, -128},
-      {kTypeSwooper, 22, -8, -128}},
+    {{{TypeSwooper, 5, -4, 256}, {TypeSwooper, 25, -4, -256}}, 30},
+    {{{TypeSwooper, 5, -4, 128}, {TypeSwooper, 15, -4, 0}, {TypeSwooper, 25, -4, -128}}, 30},
+    {{{TypeSwooper, 30, -4, -128},
+      {TypeSwooper, 28, -5, -128},
+      {TypeSwooper, 26, -6, -128},
+      {TypeSwooper, 24, -7, -128},
+      {TypeSwooper, 22, -8, -128}},
      90},
-    {{{kTypeSwooper, 0, -4, 128},
-      {kTypeSwooper, 2, -5, 128},
-      {kTypeSwooper, 4, -6, 128},
-      {kTypeSwooper, 6, -7, 128},
-      {kTypeSwooper, 8, -8, 128}},
+    {{{TypeSwooper, 0, -4, 128},
+      {TypeSwooper, 2, -5, 128},
+      {TypeSwooper, 4, -6, 128},
+      {TypeSwooper, 6, -7, 128},
+      {TypeSwooper, 8, -8, 128}},
      90},
-    {{{kTypeGunship, kDrawnColumn, -4, 30}}, 120},
-    {{{kTypeGunship, 6, -4, 60}, {kTypeGunship, 12, -4, 70}, {kTypeGunship, 18, -4, 80}, {kTypeGunship, 24, -4, 90}},
+    {{{TypeGunship, kDrawnColumn, -4, 30}}, 120},
+    {{{TypeGunship, 6, -4, 60}, {TypeGunship, 12, -4, 70}, {TypeGunship, 18, -4, 80}, {TypeGunship, 24, -4, 90}},
      140},
-    {{{kTypeZigzagger, 15, -2, kDrawnParameter}}, 20},
-    {{{kTypeZigzagger, 7, -2, 1}, {kTypeZigzagger, 22, -3, 0}}, 20},
-    {{{kTypeZigzagger, 15, -2, 0}, {kTypeZigzagger, 15, -4, 1}, {kTypeZigzagger, 15, -6, 0}, {kTypeZigzagger, 15, -8, 1}},
+    {{{TypeZigzagger, 15, -2, kDrawnParameter}}, 20},
+    {{{TypeZigzagger, 7, -2, 1}, {TypeZigzagger, 22, -3, 0}}, 20},
+    {{{TypeZigzagger, 15, -2, 0}, {TypeZigzagger, 15, -4, 1}, {TypeZigzagger, 15, -6, 0}, {TypeZigzagger, 15, -8, 1}},
      30},
-    {{{kTypeZigzagger, 7, -2, 1},
-      {kTypeZigzagger, 9, -4, 1},
-      {kTypeZigzagger, 11, -6, 1},
-      {kTypeZigzagger, 22, -1, 0},
-      {kTypeZigzagger, 20, -3, 0},
-      {kTypeZigzagger, 18, -5, 0}},
+    {{{TypeZigzagger, 7, -2, 1},
+      {TypeZigzagger, 9, -4, 1},
+      {TypeZigzagger, 11, -6, 1},
+      {TypeZigzagger, 22, -1, 0},
+      {TypeZigzagger, 20, -3, 0},
+      {TypeZigzagger, 18, -5, 0}},
      60},
-    {{{kTypeBonusFlier, kDrawnColumn, kFlierRow, kFlierParameter}}, 10},
+    {{{TypeBonusFlier, kDrawnColumn, kFlierRow, kFlierParameter}}, 10},
 };
 constexpr int32_t kWaveCount = sizeof kWaves / sizeof kWaves[0];
 
@@ -250,7 +233,7 @@ void SpawnWaveMember(const WaveMember& member) {
     int32_t column = member.column;
     int32_t parameter = member.parameter;
     if (member.column == kDrawnColumn) {
-        if (member.type == kTypeGunship) {
+        if (member.type == TypeGunship) {
             column = Random(28) + 1;
         } else {
             const int32_t side = Random(2);
@@ -279,7 +262,7 @@ void HostileTerritorySpawner(int32_t* timers) {
 void BonusStageHook(uint8_t event, uint8_t objectType) {
     // The horde is its aliens and gunners; nothing else counts towards a flier.
     if (event != EVENT_KILLED) return;
-    if (objectType != kTypeHordeAlien && objectType != kTypeHordeGunner) return;
+    if (objectType != TypeHordeAlien && objectType != TypeHordeGunner) return;
     if (++g_mission.hordeKills < kHordeKillsPerFlier) return;
     g_mission.hordeKills = 0;
     g_mission.spawnTimers[0] = kHordeFlierDelay;
@@ -291,17 +274,17 @@ void PlanetHook(uint8_t event, uint8_t objectType) {
     const bool killedOrGone = killed || event == EVENT_LEFT_FIELD;
     switch (g_mission.planet) {
         case 0:
-            if (killed && objectType == kTypeSpiderEarth) {
+            if (killed && objectType == TypeSpider) {
                 const int32_t delay = Random(120);
                 timers[0] = 30 + delay;
             }
             break;
         case 1:
-            if (killed && objectType == kTypeSpiderRigel) {
+            if (killed && objectType == TypeSpider2) {
                 const int32_t delay = Random(120);
                 timers[0] = 30 + delay;
             }
-            if (killedOrGone && objectType == kTypeSnowman) {
+            if (killedOrGone && objectType == TypeSnowman) {
                 // The planet's second mission sends them more slowly.
                 if (g_mission.stage == 1) {
                     const int32_t delay = Random(160);
@@ -313,13 +296,13 @@ void PlanetHook(uint8_t event, uint8_t objectType) {
             }
             break;
         default:
-            if (killed && objectType == kTypeStrider) {
+            if (killed && objectType == TypeStrider) {
                 // Missions 3 and 4 of the planet have a second strider timer.
                 const bool second = (g_mission.stage == 2 || g_mission.stage == 3) && timers[0] != 0;
                 const int32_t delay = Random(120);
                 timers[second ? 3 : 0] = 30 + delay;
             }
-            if (killedOrGone && objectType == kTypeFrog) {
+            if (killedOrGone && objectType == TypeFrog) {
                 const int32_t delay = Random(240);
                 timers[1] = 60 + delay;
             }
@@ -369,9 +352,9 @@ void MissionStart(uint8_t mission) {
 
     const bool freshField = OptionsFreshField() != 0;
     const bool keepObstacles =
-        m.stage > 0 && m.stage < kBonusStage && !freshField && record.scatterType == kTypeObstacle;
+        m.stage > 0 && m.stage < kBonusStage && !freshField && record.scatterType == TypeObstacle;
     if (keepObstacles)
-        g_calls->objectsKeepType(kTypeObstacle);
+        g_calls->objectsKeepType(TypeObstacle);
     else
         g_calls->objectsClear();
 
@@ -383,7 +366,7 @@ void MissionStart(uint8_t mission) {
     m.hordeKills = 0;
     SetTitle(PlanetTable[m.planet].name);
 
-    g_calls->spawnInCell(kTypeShip, kShipColumn, kShipRow, 0);
+    g_calls->spawnInCell(TypeShip, kShipColumn, kShipRow, 0);
     ParticlesClear();
 
     CreateCrawler(record.chain1Column, record.chain1Speed, record.chain1Length);
@@ -391,7 +374,7 @@ void MissionStart(uint8_t mission) {
 
     if (record.setup) record.setup();
 
-    if (freshField || m.stage == 0 || record.scatterType != kTypeObstacle) Scatter(record);
+    if (freshField || m.stage == 0 || record.scatterType != TypeObstacle) Scatter(record);
 
     for (int32_t i = 0; i < kSpawnTimerCount; ++i) m.spawnTimers[i] = record.spawnTimers[i];
 
@@ -436,8 +419,8 @@ void GameEventNotify(uint8_t event, uint8_t objectType) {
 void StageSetupHorde() {
     // Two rows of six, aliens and gunners alternating, offset by one.
     constexpr int32_t kColumns[] = {6, 9, 12, 15, 18, 21};
-    for (int32_t i = 0; i < 6; ++i) Spawn(i % 2 == 0 ? kTypeHordeAlien : kTypeHordeGunner, kColumns[i], 10, 0);
-    for (int32_t i = 0; i < 6; ++i) Spawn(i % 2 == 0 ? kTypeHordeGunner : kTypeHordeAlien, kColumns[i], 14, 0);
+    for (int32_t i = 0; i < 6; ++i) Spawn(i % 2 == 0 ? TypeHordeAlien : TypeHordeGunner, kColumns[i], 10, 0);
+    for (int32_t i = 0; i < 6; ++i) Spawn(i % 2 == 0 ? TypeHordeGunner : TypeHordeAlien, kColumns[i], 14, 0);
     g_mission.bonusKind = BONUS_HORDE;
     SetTitle("Zorbital Horde");
 }
@@ -449,7 +432,7 @@ void StageSetupAsteroidField() {
         const int32_t size = Random(3);
         const int32_t column = Random(kFieldColumns);
         const int32_t rowsUp = Random(18);
-        Spawn(static_cast<uint8_t>(kTypeAsteroidLarge + size), column, 15 - rowsUp, 0);
+        Spawn(static_cast<uint8_t>(TypeAsteroidBig + size), column, 15 - rowsUp, 0);
     }
 }
 
