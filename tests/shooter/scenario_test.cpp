@@ -1,113 +1,18 @@
 // The whole shooter program on the headless host, driven by scripts: its
 // flow of screens from start to exit, with golden frames at checkpoints,
 // the options file it writes, and the window's close request.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "options_golden.h"
-#include "platform/scratch_dir.h"
-#include "test_paths.h"
-
-extern char** environ;
+#include "shooter_run.h"
 
 namespace {
 
-std::string ShooterPath() { return TestBinDir() + "/../bin/shooter"; }
-
-// Runs the shooter in `dir` with `script` on the headless host; its exit
-// code, or -1 when it did not run or did not exit.
-int RunShooter(const ScratchDir& dir, const std::string& script) {
-    write_text(dir.file("script.txt"), script);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "ARCADE_", 7) != 0) env.push_back(*e);
-    env.push_back("ARCADE_HOST=headless");
-    env.push_back("ARCADE_SCRIPT=script.txt");
-    env.push_back("ARCADE_FRAME_LOG=frames.log");
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = ShooterPath();
-    std::string windowWord = "window";
-    char* argv[] = {program.data(), windowWord.data(), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The generated data, linked into the scratch folder.
-void LinkData(const ScratchDir& dir) {
-    const std::string data = TestDataDir() + "/shooter";
-    for (const char* folder : {"graphics", "sound"}) {
-        std::error_code error;
-        std::filesystem::create_directory_symlink(std::filesystem::absolute(data + "/" + folder), dir.file(folder),
-                                                  error);
-        ASSERT_FALSE(error) << folder << ": " << error.message();
-    }
-}
-
-// Present number -> frame hash, from the frame log.
-std::map<int, std::string> FrameHashes(const ScratchDir& dir) {
-    std::map<int, std::string> hashes;
-    std::istringstream log(read_text(dir.file("frames.log")));
-    int present = 0;
-    std::string hash;
-    while (log >> present >> hash) hashes[present] = hash;
-    return hashes;
-}
-
-std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
-
-// A script built a line at a time. A press holds the key for a few frames,
-// so that the step loop sees it down and then up.
-class Script {
-public:
-    Script& Line(int frame, const std::string& action) {
-        text_ << "frame " << frame << ' ' << action << '\n';
-        return *this;
-    }
-    Script& Press(int frame, const std::string& key) {
-        Line(frame, "keydown " + key);
-        return Line(frame + 4, "keyup " + key);
-    }
-    // A run that goes astray still ends: by frames, or by virtual time.
-    std::string End(int frames) {
-        text_ << "frame " << frames << " end 90\nat " << frames * 40 << " end 91\n";
-        return text_.str();
-    }
-
-private:
-    std::ostringstream text_;
-};
-
-// Any key ends the intro picture while it fades in; the title ignores it.
-constexpr int kIntroKey = 40;
-constexpr int kTitleChoice = 130;   // the title's menu is in place
+using namespace shooter_run;
 
 // From the title's first item: a game; Esc once its banner is gone; then
 // the pause menu's "Exit Game" by the keys. Returns the frame after it.
