@@ -42,7 +42,9 @@ std::string sample_file() {
 class MmioTest : public ::testing::Test {
 protected:
     HMMIO open_bytes(const std::string& bytes) {
-        const std::string path = dir.file("t" + std::to_string(files++) + ".wav");
+        std::string name = std::to_string(files++);
+        name += ".wav";
+        const std::string path = dir.file(name);
         write_text(path, bytes);
         return mmioOpen(path.c_str(), nullptr, MMIO_READ | MMIO_ALLOCBUF);
     }

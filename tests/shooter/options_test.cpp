@@ -91,7 +91,7 @@ TEST_F(OptionsFile, MalformedFilesGiveTheDefaultsOrCheckedFields) {
     };
     auto with = [&](size_t at, std::vector<uint8_t> values) {
         std::vector<uint8_t> b = good;
-        std::copy(values.begin(), values.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+        for (size_t i = 0; i < values.size(); ++i) b.at(at + i) = values[i];
         return b;
     };
     std::vector<uint8_t> longer = good;
