@@ -1,0 +1,9 @@
+// The engine library: every module's interface.
+#pragma once
+
+#include "engine/types.h"
+#include "engine/error.h"
+#include "engine/memory.h"
+#include "engine/list.h"
+#include "engine/fixed_string.h"
+#include "engine/message_box.h"

@@ -1,0 +1,129 @@
+#include "engine/error.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/message_box.h"
+#include "win_defs.h"
+
+namespace {
+
+const char* const error_messages[] = {
+    "Warning!  Too many modules in zq_error",
+    "Warning!  Module name over 40 characters.  Tisk Tisk.",
+};
+
+char module_names[ZQ_ERROR_MAX_MODULES][ZQ_ERROR_NAME_CHARS + 1];
+ZQ_ERROR_TABLE module_tables[ZQ_ERROR_MAX_MODULES];
+s32 registered_count = 0;
+s32 current_module = 0;
+s32 current_code = 0;
+char detail_text[ZQ_ERROR_TEXT_SIZE];
+s32 force_alerts = 0;
+s32 error_module_id = -1;
+const ZQ_CONFIG* error_config = nullptr;
+
+// Copies at most `capacity - 1` characters and always terminates.
+void copy_bounded(char* dst, size_t capacity, const char* src) {
+    size_t n = strnlen(src, capacity - 1);
+    memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+
+// What an alert shows for a module or code the registry does not know: a
+// module whose registration failed keeps -1 as its id.
+const char* message_text(s32 module_id, s32 code) {
+    if (module_id < 0 || module_id >= registered_count) {
+        return "";
+    }
+    const ZQ_ERROR_TABLE& table = module_tables[module_id];
+    if (code < 0 || code >= table.count || !table.texts[code]) {
+        return "";
+    }
+    return table.texts[code];
+}
+
+}  // namespace
+
+s32 zq_error_init(const ZQ_CONFIG* config) {
+    error_config = config;
+    detail_text[0] = '\0';
+    memset(module_names, 0, sizeof module_names);
+    memset(module_tables, 0, sizeof module_tables);
+    registered_count = 0;
+    error_module_id = zq_error_register("Error", zq_error_table(error_messages));
+    return 1;
+}
+
+s32 zq_error_deinit() {
+    return 1;
+}
+
+s32 zq_error_register(const char* name, ZQ_ERROR_TABLE table) {
+    if (registered_count >= ZQ_ERROR_MAX_MODULES) {
+        zq_error_report(error_module_id, error_config, 0);
+        return -1;
+    }
+    if (!name) {
+        name = "";
+    }
+    if (strlen(name) > static_cast<size_t>(ZQ_ERROR_NAME_CHARS)) {
+        zq_error_report(error_module_id, error_config, 1);
+    }
+    s32 id = registered_count;
+    copy_bounded(module_names[id], sizeof module_names[id], name);
+    module_tables[id] = table;
+    registered_count = id + 1;
+    return id;
+}
+
+void zq_error_alert() {
+    char text[ZQ_ERROR_TEXT_SIZE];
+    const char* name = zq_error_module_name(current_module);
+    // A longer text is cut at 255 characters.
+    if (snprintf(text, sizeof text, "In module %s \n\n %s\n\n%s", name ? name : "",
+                 message_text(current_module, current_code), detail_text) < 0) {
+        text[0] = '\0';
+    }
+    zq_message_box(text, "Alert", MB_ICONEXCLAMATION | MB_OK);
+    detail_text[0] = '\0';
+}
+
+void zq_error_alert_text(const char* text) {
+    zq_message_box(text, "Alert", MB_ICONEXCLAMATION | MB_OK);
+}
+
+void zq_error_report(s32 module_id, const ZQ_CONFIG* config, s32 code) {
+    current_module = module_id;
+    current_code = code;
+    if ((config && config->show_errors != 0) || force_alerts != 0) {
+        zq_error_alert();
+    }
+}
+
+void zq_error_set_detail(const char* text) {
+    copy_bounded(detail_text, sizeof detail_text, text ? text : "");
+}
+
+const char* zq_error_detail() {
+    return detail_text;
+}
+
+void zq_error_set_force(s32 force) {
+    force_alerts = force;
+}
+
+s32 zq_error_current_module() {
+    return current_module;
+}
+
+s32 zq_error_current_code() {
+    return current_code;
+}
+
+const char* zq_error_module_name(s32 module_id) {
+    if (module_id < 0 || module_id >= registered_count) {
+        return nullptr;
+    }
+    return module_names[module_id];
+}
