@@ -71,21 +71,13 @@ void drop_record(ZQ_MEM_ELE* record) {
     sys.release(record);
 }
 
-// Makes the record of a new block. Without a tracking list (before init or
-// after deinit) there is nowhere to keep one.
-ZQ_MEM_ELE* new_record() {
-    if (!records) {
-        return nullptr;
-    }
-    return static_cast<ZQ_MEM_ELE*>(sys.allocate(sizeof(ZQ_MEM_ELE)));
-}
-
 void* tracked_allocation(size_t size, bool zeroed, s32 block_failure_code) {
     std::lock_guard<std::recursive_mutex> hold(memory_lock);
     s32 accounted = untracked_size;
     ZQ_MEM_ELE* record = nullptr;
+    // Without a tracking list (before init, after deinit) no record is kept.
     if (accounted == 0 && records) {
-        record = new_record();
+        record = static_cast<ZQ_MEM_ELE*>(sys.allocate(sizeof(ZQ_MEM_ELE)));
         if (!record) {
             report(2);
             return nullptr;
@@ -105,14 +97,23 @@ void* tracked_allocation(size_t size, bool zeroed, s32 block_failure_code) {
         total += accounted;
         return block;
     }
-    total += static_cast<s32>(size);
     if (record) {
         record->name[0] = '\0';
         record->block = block;
         record->size = static_cast<s32>(size);
-        total += ZQ_MEM_RECORD_BYTES;
+        s32 before = zq_list_count(records);
         zq_list_append(records, record);
+        if (zq_list_count(records) == before) {
+            // The record's node could not be allocated; a block nobody can
+            // find again would leak its record and skew the total for good.
+            sys.release(record);
+            sys.release(block);
+            report(2);
+            return nullptr;
+        }
+        total += ZQ_MEM_RECORD_BYTES;
     }
+    total += static_cast<s32>(size);
     return block;
 }
 
