@@ -70,3 +70,11 @@ void SpecialMissionUpdate();
 void SpecialMissionDrawReticle();
 // Success line, points (not for the cheat) and a random award.
 void SpecialMissionReward(uint8_t how);
+
+// The random calls of this module, replaceable so tests can pin each draw;
+// nullptr restores the game's generator.
+struct SpecialMissionRandom {
+    int (*randomInt)(int n);
+    int32_t (*randomLong)(int32_t n);
+};
+void SpecialMissionSetRandomForTests(const SpecialMissionRandom* random);
