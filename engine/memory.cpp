@@ -71,15 +71,31 @@ void drop_record(ZQ_MEM_ELE* record) {
     sys.release(record);
 }
 
-void* tracked_allocation(size_t size, bool zeroed, s32 block_failure_code) {
-    std::lock_guard<std::recursive_mutex> hold(memory_lock);
+// The total wraps like the 32-bit counter it stands for instead of
+// overflowing: a few huge blocks must not make the arithmetic undefined.
+void count_in(u32 bytes) {
+    total = static_cast<s32>(static_cast<u32>(total) + bytes);
+}
+
+void count_out(u32 bytes) {
+    total = static_cast<s32>(static_cast<u32>(total) - bytes);
+}
+
+// A record's block and the record itself.
+u32 record_cost(const ZQ_MEM_ELE* record) {
+    return static_cast<u32>(record->size) + ZQ_MEM_RECORD_BYTES;
+}
+
+// The work of zq_mem_malloc and zq_mem_calloc under the lock. On failure the
+// code to raise is left in *failure_code.
+void* allocate_locked(size_t size, bool zeroed, s32 block_failure_code, s32* failure_code) {
     s32 accounted = untracked_size;
     ZQ_MEM_ELE* record = nullptr;
     // Without a tracking list (before init, after deinit) no record is kept.
     if (accounted == 0 && records) {
         record = static_cast<ZQ_MEM_ELE*>(sys.allocate(sizeof(ZQ_MEM_ELE)));
         if (!record) {
-            report(2);
+            *failure_code = 2;
             return nullptr;
         }
     }
@@ -88,13 +104,13 @@ void* tracked_allocation(size_t size, bool zeroed, s32 block_failure_code) {
         if (record) {
             sys.release(record);
         }
-        report(block_failure_code);
+        *failure_code = block_failure_code;
         return nullptr;
     }
     if (accounted != 0) {
         // Heads and nodes count their fixed accounted size, whatever their
         // real size on this machine.
-        total += accounted;
+        count_in(static_cast<u32>(accounted));
         return block;
     }
     if (record) {
@@ -108,12 +124,27 @@ void* tracked_allocation(size_t size, bool zeroed, s32 block_failure_code) {
             // find again would leak its record and skew the total for good.
             sys.release(record);
             sys.release(block);
-            report(2);
+            *failure_code = 2;
             return nullptr;
         }
-        total += ZQ_MEM_RECORD_BYTES;
+        count_in(ZQ_MEM_RECORD_BYTES);
     }
-    total += static_cast<s32>(size);
+    count_in(static_cast<u32>(size));
+    return block;
+}
+
+void* tracked_allocation(size_t size, bool zeroed, s32 block_failure_code) {
+    s32 failure_code = 0;
+    void* block = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> hold(memory_lock);
+        block = allocate_locked(size, zeroed, block_failure_code, &failure_code);
+    }
+    // Reported outside the lock: an alert box waits for the user, and the
+    // timer thread must not wait with it.
+    if (!block) {
+        report(failure_code);
+    }
     return block;
 }
 
@@ -128,6 +159,7 @@ s32 zq_mem_init(const ZQ_CONFIG* config) {
     return 1;
 }
 
+// Runs at shut-down, after the timer has stopped: its boxes may hold the lock.
 s32 zq_mem_deinit() {
     std::lock_guard<std::recursive_mutex> hold(memory_lock);
     char line[256];
@@ -186,7 +218,7 @@ void* zq_mem_realloc(void* block, u32 size) {
         ZQ_MEM_ELE* record = find_record(block);
         had_record = record != nullptr;
         if (record) {
-            total -= record->size + ZQ_MEM_RECORD_BYTES;
+            count_out(record_cost(record));
         }
         resized = sys.resize(block, size);
         if (!resized) {
@@ -196,11 +228,11 @@ void* zq_mem_realloc(void* block, u32 size) {
             }
             return nullptr;
         }
-        total += static_cast<s32>(size);
+        count_in(size);
         if (record) {
             record->block = resized;
             record->size = static_cast<s32>(size);
-            total += ZQ_MEM_RECORD_BYTES;
+            count_in(ZQ_MEM_RECORD_BYTES);
         }
     }
     // Boxes wait for the user: never hold the lock the timer thread needs.
@@ -222,13 +254,13 @@ s32 zq_mem_free(void* block) {
         if (untracked_size == 0) {
             record = find_record(block);
             if (record) {
-                total -= record->size + ZQ_MEM_RECORD_BYTES;
+                count_out(record_cost(record));
                 drop_record(record);
             }
         }
         sys.release(block);
         if (untracked_size != 0) {
-            total -= untracked_size;
+            count_out(static_cast<u32>(untracked_size));
         } else {
             unknown_block = record == nullptr;
         }
