@@ -84,7 +84,7 @@ s32 zq_string_set(ZQ_STRING string, const char* text) {
         report(1);
         return 0;
     }
-    memcpy(string, text, length + 1);
+    memmove(string, text, length + 1);  // the text may be part of the string
     return 1;
 }
 
@@ -95,7 +95,7 @@ s32 zq_string_cat(ZQ_STRING string, const char* text) {
         report(1);
         return 0;
     }
-    memcpy(string + have, text, add + 1);
+    memmove(string + have, text, add + 1);
     return 1;
 }
 

@@ -148,7 +148,9 @@ TEST_F(ErrorRegistryTest, ModuleTablesReadAsWritten) {
     EXPECT_EQ(boxes()[4].text, "In module String \n\n Passed a NULL string to string function.  Shame on you.\n\n");
 }
 
-TEST_F(ErrorRegistryTest, MessageBoxWithoutTitleShowsError) {
+class MessageBoxTest : public EngineTest {};
+
+TEST_F(MessageBoxTest, NoTitleShowsErrorAndTheStyleChoosesTheIcon) {
     EXPECT_EQ(zq_message_box("text", nullptr, 0), 1);
     zq_message_box("info", "Title", 0x40);
     ASSERT_EQ(boxes().size(), 2u);

@@ -51,6 +51,13 @@ TEST_F(StringTest, CatAppendsWithinTheLimit) {
     EXPECT_EQ(zq_string_cat(text_, "yz"), 0);
     EXPECT_EQ(zq_error_current_code(), 1);
     EXPECT_EQ(text_, almost + "x");
+
+    // A string's own text may be passed to it.
+    zq_string_set(text_, "abc");
+    EXPECT_EQ(zq_string_cat(text_, text_), 1);
+    EXPECT_STREQ(text_, "abcabc");
+    EXPECT_EQ(zq_string_set(text_, text_ + 2), 1);
+    EXPECT_STREQ(text_, "cabc");
 }
 
 TEST_F(StringTest, TrimRemovesSpacesOnly) {
