@@ -1,6 +1,5 @@
 #include "engine/fixed_string.h"
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>

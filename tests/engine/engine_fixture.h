@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "host_headless.h"
