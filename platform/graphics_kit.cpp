@@ -238,6 +238,11 @@ int kit_set_mode(const KitModeEntry* mode, int windowed, int, int) {
         h.set_fullscreen(s.host_window, false);
         h.set_resizable(s.host_window, false, 0, 0);
         h.set_window_size(s.host_window, kModeWidth, kModeHeight);
+        // The window was made before its size was known: put it in the
+        // middle of the desktop now that it has one.
+        int desktop_width = 0, desktop_height = 0;
+        h.desktop_size(desktop_width, desktop_height);
+        h.set_window_position(s.host_window, (desktop_width - kModeWidth) / 2, (desktop_height - kModeHeight) / 2);
     } else {
         h.set_fullscreen(s.host_window, true);
     }
