@@ -136,6 +136,9 @@ struct AllocationFailure {
     s32 code;
 };
 
+// Keeps the test names stable: without it they carry the case's raw bytes.
+void PrintTo(const AllocationFailure& c, std::ostream* out) { *out << c.what; }
+
 class MemoryFailureTest : public MemoryTest, public ::testing::WithParamInterface<AllocationFailure> {};
 
 // The record, the block and the record's list node are the three system
