@@ -1,0 +1,53 @@
+// A special mission played by the whole program on the headless host: the
+// ship sweeps the bottom of the first mission's field firing, a mushroom it
+// destroys leaves a capsule, the ship runs into it, the task ("Destroy 3
+// Mushrooms.") is done before its time is up and the award is given.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "shooter_run.h"
+
+namespace {
+
+using namespace shooter_run;
+
+TEST(SpecialMissionScenario, ACapsuleFromAMushroomGivesATaskWhoseSuccessEarnsAnAward) {
+    ScratchDir dir;
+    LinkData(dir);
+    Script script;
+    script.Line(kIntroKey, "text x");
+    script.Press(kTitleChoice, "Return");
+    // Fire held all along; the ship goes left for 40 frames, then turns
+    // every 80 frames.
+    constexpr int kSweepStart = 300;
+    constexpr int kSweepFrames = 80;
+    constexpr int kSweeps = 20;
+    script.Line(kSweepStart, "keydown Z").Line(kSweepStart, "keydown Left");
+    const char* held = "Left";
+    for (int sweep = 0; sweep < kSweeps; ++sweep) {
+        const int frame = kSweepStart + kSweepFrames / 2 + sweep * kSweepFrames;
+        const char* next = sweep % 2 == 0 ? "Right" : "Left";
+        script.Line(frame, std::string("keyup ") + held).Line(frame, std::string("keydown ") + next);
+        held = next;
+    }
+    constexpr int kLastFrame = 1800;
+    script.Line(kLastFrame, "end 0");
+    ASSERT_EQ(RunShooter(dir, script.End(kLastFrame + 10)), 0) << read_text(dir.file("stderr.txt"));
+
+    // Each frame was looked at before its hash was kept.
+    const auto hashes = FrameHashes(dir);
+    const std::map<int, std::string> golden = {
+        {1130, "d41c1684d445e952"},  // the capsule falls towards the ship going right
+        {1300, "4155df5f07c2ee9e"},  // the task in the box, its countdown, the reticle on the nearest mushroom
+        {1550, "e972ef6c8eda26fa"},  // "Mission Accomplished!", "Got Wingman!", the wingman beside the ship
+        {1750, "dc9573a531f998ec"},  // the result shown for its time: the box has gone
+    };
+    for (const auto& [present, hash] : golden) {
+        ASSERT_TRUE(hashes.count(present)) << present;
+        EXPECT_EQ(hashes.at(present), hash) << "present " << present;
+    }
+}
+
+}  // namespace
