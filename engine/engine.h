@@ -7,3 +7,5 @@
 #include "engine/list.h"
 #include "engine/fixed_string.h"
 #include "engine/message_box.h"
+#include "engine/io.h"
+#include "engine/string_file.h"
