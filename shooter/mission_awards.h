@@ -33,7 +33,7 @@ struct SpecialMissionRecord {
     uint32_t allowedOnFirstMission;  // 0: never on a planet's first mission
 };
 
-// The state, readable by tests and the status panel.
+// The state as it stands, for tests.
 struct SpecialMissionState {
     uint8_t kind;
     uint8_t targetType;
