@@ -34,8 +34,9 @@ constexpr int32_t kStriderDashSteps = 40;
 constexpr uint8_t kStriderDashAnim = 31;
 constexpr int32_t kStriderSenses = 2;
 
-constexpr uint8_t kFootprintParticle = 12;
-constexpr uint8_t kFootprintLife = 15;
+// The ripple a strider's step or a frog's landing leaves on the ground.
+constexpr uint8_t kRippleParticle = 12;
+constexpr uint8_t kRippleLife = 15;
 
 constexpr uint8_t kSnowmanLastFrame = 11;
 constexpr int32_t kSnowmanDropChance = 6;
@@ -175,7 +176,7 @@ void StriderUpdate(GameObject* strider) {
             strider->dx = ValueApproachZero(strider->dx, kStriderBrake);
             strider->dy = ValueApproachZero(strider->dy, kStriderBrake);
             if (strider->timer % kStriderFootprintEvery == 0) {
-                ParticleSpawn(kFootprintParticle, strider->x, strider->y, 1, kFootprintLife);
+                ParticleSpawn(kRippleParticle, strider->x, strider->y, 1, kRippleLife);
             }
         }
         return;
@@ -216,7 +217,7 @@ void FrogUpdate(GameObject* frog) {
     if (frog->anim < kFrogLastFrame) ++frog->anim;
     if (frog->aux1 <= 0) {
         // Landed: a lilypad where it comes down, then the next hop.
-        ParticleSpawn(kFootprintParticle, frog->x, frog->y, 1, kFootprintLife);
+        ParticleSpawn(kRippleParticle, frog->x, frog->y, 1, kRippleLife);
         ObjectPutObstacle(ObjectCell(ObjectPixel(frog->x)), ObjectCell(ObjectPixel(frog->y)));
         frog->aux1 = 0;
         frog->dx = kFrogJump;
