@@ -66,22 +66,22 @@ TEST(ShooterCampaign, TheShipFliesTheFirstMissionToAHighScore) {
         script.Line(frame, "keydown " + key).Line(frame + 30, "keyup " + key);
     }
     script.Line(2600, "keyup z");
-    Type(script, 6400, "Ace");
-    script.Line(6420, "key Return");
-    script.Line(6500, "key Escape");  // no to the continue question
-    const int end = ExitFromTitle(script, 6600);
+    Type(script, 4800, "Ace");
+    script.Line(4820, "key Return");
+    script.Line(4900, "key Escape");  // no to the continue question
+    const int end = ExitFromTitle(script, 5000);
     ASSERT_EQ(RunShooter(dir, script.End(end)), 0) << read_text(dir.file("stderr.txt"));
 
     ExpectFrames(dir, {
-                          {1300, "5ed32e256edb454a"},  // crawlers winding down, shots flying
-                          {2550, "c911eb79dc0f3a65"},  // the first mission cleared
-                          {5800, "b5909a56fcd0ce73"},  // the last life, a chain at the bottom
-                          {6410, "47ac81c2ffbc198c"},  // the name typed in
+                          {1500, "e01798f52bd2a369"},  // a scavenger hunt under way, its items scattered
+                          {2500, "715c9f1aa5884780"},  // the first mission cleared
+                          {4300, "c81ccd838ce31d85"},  // the last life lost
+                          {4810, "99407d1577ced408"},  // the name typed in
                       });
     const std::vector<uint8_t> saved = Bytes(read_text(dir.file("options.cfg")));
     ASSERT_EQ(saved.size(), 72u);
     EXPECT_EQ(SavedName(saved, 3), "Ace");
-    EXPECT_EQ(SavedScore(saved, 3), 2265);
+    EXPECT_EQ(SavedScore(saved, 3), 2215);
     EXPECT_EQ(SavedName(saved, 4), "Tobbin");
 }
 
