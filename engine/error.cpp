@@ -96,7 +96,7 @@ void zq_error_alert_text(const char* text) {
 void zq_error_report(s32 module_id, const ZQ_CONFIG* config, s32 code) {
     current_module = module_id;
     current_code = code;
-    if ((config && config->show_errors != 0) || force_alerts != 0) {
+    if (zq_error_alerts_enabled(config ? config->show_errors : 0)) {
         zq_error_alert();
     }
 }
@@ -108,6 +108,8 @@ void zq_error_set_detail(const char* text) {
 const char* zq_error_detail() {
     return detail_text;
 }
+
+bool zq_error_alerts_enabled(s32 show_errors) { return show_errors != 0 || force_alerts != 0; }
 
 void zq_error_set_force(s32 force) {
     force_alerts = force;

@@ -91,6 +91,9 @@ const char* zq_error_detail();
 
 // When nonzero, every module error shows its alert. The games leave it 0.
 void zq_error_set_force(s32 force);
+// Whether a module with these flags shows its boxes: its own show_errors or
+// the force flag.
+bool zq_error_alerts_enabled(s32 show_errors);
 
 s32 zq_error_current_module();
 s32 zq_error_current_code();

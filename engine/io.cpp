@@ -286,7 +286,7 @@ bool is_bare_file_name(const char* name) {
 }
 
 bool alerts_enabled() {
-    return io_config && io_config->show_errors != 0;
+    return zq_error_alerts_enabled(io_config ? io_config->show_errors : 0);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ void report(s32 code) {
 }
 
 bool alerts_enabled() {
-    return memory_config && memory_config->show_errors != 0;
+    return zq_error_alerts_enabled(memory_config ? memory_config->show_errors : 0);
 }
 
 // The first record (oldest first) of a block, or null.

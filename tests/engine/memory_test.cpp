@@ -63,6 +63,15 @@ TEST_F(MemoryTest, LeakReportIsSilentWithAlertsOff) {
     free(block);
 }
 
+TEST_F(MemoryTest, TheForceFlagShowsTheLeakReport) {
+    zq_error_set_force(1);
+    void* block = zq_mem_malloc(100);
+    EXPECT_EQ(shut_down(), 0);
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes()[0].title, "Memory Info");
+    free(block);
+}
+
 TEST_F(MemoryTest, MoreFreedThanAllocatedIsReported) {
     memory_config_.show_errors = 1;
     // Freeing in untracked mode what was never counted drives the total below 0.
