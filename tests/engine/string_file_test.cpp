@@ -59,7 +59,7 @@ struct ReadCase {
 std::vector<ReadCase> read_cases() {
     const std::string forty = repeated('v', 40);
     // 300 characters: the first read takes 254 of them, the rest reads as a line of its own.
-    const std::string long_line = "Long=" + repeated('x', 249) + "Tail=5" + repeated('y', 40);
+    const std::string long_line = std::string("Long=") + repeated('x', 249) + std::string("Tail=5") + repeated('y', 40);
     return {
         {"CR LF lines", "[Sound]\r\nMusicVolume=80\r\n", "Sound", "MusicVolume", 256, 2, "80", -1, ""},
         {"LF lines", "[Sound]\nMusicVolume=80\n", "Sound", "MusicVolume", 256, 2, "80", -1, ""},
@@ -71,15 +71,15 @@ std::vector<ReadCase> read_cases() {
         {"first key line wins", "[S]\r\nK=1\r\nK=2\r\n", "S", "K", 256, 1, "1", -1, ""},
         {"nothing after the equals sign", "[S]\r\nKey=\r\n", "S", "Key", 256, 0, "", -1, ""},
         {"nothing after the key", "[S]\r\nKey\r\n", "S", "Key", 256, 0, "", -1, ""},
-        {"40 characters into 20 bytes", "[S]\r\nKey=" + forty + "\r\n", "S", "Key", 20, 19, repeated('v', 19), 15,
-         "[S]Key=" + forty},
-        {"19 characters into 20 bytes", "[S]\r\nKey=" + repeated('v', 19) + "\r\n", "S", "Key", 20, 19,
+        {"40 characters into 20 bytes", std::string("[S]\r\nKey=") + forty + "\r\n", "S", "Key", 20, 19, repeated('v', 19), 15,
+         std::string("[S]Key=") + forty},
+        {"19 characters into 20 bytes", std::string("[S]\r\nKey=") + repeated('v', 19) + "\r\n", "S", "Key", 20, 19,
          repeated('v', 19), -1, ""},
         {"key only after the next section", "[A]\r\n[B]\r\nKey=1\r\n", "A", "Key", 256, 0, "", 14, "[A]Key"},
         {"missing section", "[A]\r\nKey=1\r\n", "Nope", "Key", 256, 0, "", 13, "Nope"},
-        {"300-character line, head", "[S]\r\n" + long_line + "\r\n", "S", "Long", 256, 249, repeated('x', 249), -1,
+        {"300-character line, head", std::string("[S]\r\n") + long_line + "\r\n", "S", "Long", 256, 249, repeated('x', 249), -1,
          ""},
-        {"300-character line, rest", "[S]\r\n" + long_line + "\r\n", "S", "Tail", 256, 41, "5" + repeated('y', 40), -1,
+        {"300-character line, rest", std::string("[S]\r\n") + long_line + "\r\n", "S", "Tail", 256, 41, std::string("5") + repeated('y', 40), -1,
          ""},
     };
 }
