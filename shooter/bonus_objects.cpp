@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t kPixel = 256;  // one pixel in 24.8
-
 // Pickups drift off the bottom of the field and are gone.
 constexpr int32_t kPickupGoneBelow = 480;
 constexpr uint8_t kCapsuleFrames = 4;
@@ -34,14 +32,14 @@ constexpr int32_t kAsteroidGoneBelow = 512;
 
 // The horde sways between these bounds, turning when a member passes one.
 constexpr int32_t kHordeSpeed = 512;
-constexpr int32_t kHordeLeftBound = 32 * kPixel;
-constexpr int32_t kHordeRightBound = 448 * kPixel;
+constexpr int32_t kHordeLeftBound = 32 * kPixelUnits;
+constexpr int32_t kHordeRightBound = 448 * kPixelUnits;
 constexpr uint8_t kHordeAlienLastFrame = 9;
 constexpr uint8_t kHordeAlienCountingUp = 2;
 constexpr uint8_t kHordeAlienCountingDown = 0;
 constexpr int kSoundHordeShot = 38;
-constexpr int32_t kHordeShotSide = 8 * kPixel;
-constexpr int32_t kHordeShotBelow = 15 * kPixel;
+constexpr int32_t kHordeShotSide = 8 * kPixelUnits;
+constexpr int32_t kHordeShotBelow = 15 * kPixelUnits;
 constexpr int32_t kHordeReload = 30;
 constexpr int kHordeReloadRange = 30;
 
@@ -66,29 +64,27 @@ constexpr uint8_t kGunshipFullyOpen = 40;
 constexpr int32_t kGunshipRest = 60;
 constexpr int kSoundGunshipOpens = 29;
 constexpr int kSoundLaser = 27;
-constexpr int32_t kLaserBelowGunship = 20 * kPixel;
+constexpr int32_t kLaserBelowGunship = 20 * kPixelUnits;
 
 // Each part of the laser column lives 16 steps: it brightens for 7, holds
 // for 2 and fades for 7.
 constexpr int32_t kLaserLife = 16;
 constexpr int32_t kLaserBrightening = 9;  // above this the timer is in its first steps
 constexpr int32_t kLaserFading = 8;       // below this in its last
-constexpr int32_t kLaserSegmentStep = 37 * kPixel;
+constexpr int32_t kLaserSegmentStep = 37 * kPixelUnits;
 constexpr int32_t kLaserLowestMaker = 480;
 
 constexpr int32_t kZigzagGoneBelow = 510;
-constexpr int32_t kZigzagLeftTurn = 80 * kPixel;
-constexpr int32_t kZigzagRightTurn = 400 * kPixel;
+constexpr int32_t kZigzagLeftTurn = 80 * kPixelUnits;
+constexpr int32_t kZigzagRightTurn = 400 * kPixelUnits;
 constexpr int32_t kZigzagSwing = 128;
 constexpr int32_t kZigzagMaxSpeed = 1536;
 constexpr int32_t kZigzagBankStep = 512;
 constexpr uint8_t kZigzagLevelFrame = 3;
 constexpr int kSoundZigzagShot = 39;
-constexpr int32_t kZigzagShotSide = 8 * kPixel;
-constexpr int32_t kZigzagShotBelow = 10 * kPixel;
+constexpr int32_t kZigzagShotSide = 8 * kPixelUnits;
+constexpr int32_t kZigzagShotBelow = 10 * kPixelUnits;
 constexpr int32_t kZigzagReload = 30;
-
-void Free(GameObject* object) { object->type = TypeFree; }
 
 bool IsHordeMember(uint8_t type) { return type == TypeHordeAlien || type == TypeHordeGunner; }
 
@@ -137,7 +133,7 @@ void LaserLifeStep(GameObject* part) {
     if (part->timer < kLaserFading) ++part->anim;
     const int32_t timerBefore = part->timer;
     --part->timer;
-    if (timerBefore == 1) Free(part);
+    if (timerBefore == 1) ObjectFree(part);
 }
 
 }  // namespace
@@ -165,7 +161,7 @@ void CapsuleUpdate(GameObject* capsule) {
     capsule->y += capsule->dy;
     capsule->anim = static_cast<uint8_t>((capsule->anim + 1) % kCapsuleFrames);
     if (ObjectPixel(capsule->y) > kPickupGoneBelow) {
-        Free(capsule);
+        ObjectFree(capsule);
         CapsuleOnField = 0;
         return;
     }
@@ -174,18 +170,18 @@ void CapsuleUpdate(GameObject* capsule) {
     SpecialMissionStart();
     if (!ObjectStillSame(capsule, serial)) return;
     ParticleBurst(kPickupParticles, capsule->x, capsule->y, 5, 5);
-    Free(capsule);
+    ObjectFree(capsule);
     CapsuleOnField = 0;
 }
 
 void ScavengerItemUpdate(GameObject* item) {
     if (SpecialMissionIdle()) {
-        Free(item);
+        ObjectFree(item);
         return;
     }
     if (!PickupTouchesShip(item)) return;
     ParticleBurst(kPickupParticles, item->x, item->y, 5, 5);
-    Free(item);
+    ObjectFree(item);
     GameEventNotify(EVENT_PICKED_UP, TypeScavengerItem);
 }
 
@@ -197,7 +193,7 @@ void PowerPodUpdate(GameObject* pod) {
     if (pod->x < pod->aux1) pod->dx += kPodSwing;
     pod->anim = static_cast<uint8_t>((pod->anim + 1) % kPodFrames);
     if (ObjectPixel(pod->y) > kPickupGoneBelow) {
-        Free(pod);
+        ObjectFree(pod);
         return;
     }
     if (!PickupTouchesShip(pod)) return;
@@ -241,7 +237,7 @@ void AsteroidUpdate(GameObject* asteroid) {
     asteroid->dx = ValueClamp(asteroid->dx, maxSpeed);
     asteroid->dy = ValueClamp(asteroid->dy, maxSpeed);
     if (asteroid->misc == 1 && AsteroidBeyondField(asteroid)) {
-        Free(asteroid);
+        ObjectFree(asteroid);
         return;
     }
     ++asteroid->anim;
@@ -275,7 +271,7 @@ void BonusFlierUpdate(GameObject* flier) {
     flier->x += flier->dx;
     const int32_t px = ObjectPixel(flier->x);
     if ((flier->dx > 0 && px > kFlierGoneRight) || (flier->dx < 0 && px < kFlierGoneLeft)) {
-        Free(flier);
+        ObjectFree(flier);
         // It reports no type of its own, unlike the walkers.
         GameEventNotify(EVENT_LEFT_FIELD, TypeFree);
         return;
@@ -299,13 +295,13 @@ void SwooperUpdate(GameObject* swooper) {
     swooper->anim = static_cast<uint8_t>((swooper->anim + spin + kSwooperFrames) % kSwooperFrames);
     swooper->x += swooper->dx;
     swooper->y += swooper->dy;
-    if (ObjectPixel(swooper->y) > kSwooperGoneBelow) Free(swooper);
+    if (ObjectPixel(swooper->y) > kSwooperGoneBelow) ObjectFree(swooper);
 }
 
 void GunshipUpdate(GameObject* gunship) {
     gunship->y += kGunshipFall;
     if (ObjectPixel(gunship->y) > kGunshipGoneBelow) {
-        Free(gunship);
+        ObjectFree(gunship);
         return;
     }
     if (gunship->timer > 0) {
@@ -356,7 +352,7 @@ void ZigzaggerUpdate(GameObject* zigzagger) {
     zigzagger->y += zigzagger->dy;
     zigzagger->x += zigzagger->dx;
     if (ObjectPixel(zigzagger->y) > kZigzagGoneBelow) {
-        Free(zigzagger);
+        ObjectFree(zigzagger);
         return;
     }
     // It swings toward its target column; once past it, the target moves

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int32_t kCreepStep = 256;
 constexpr int32_t kTurnAboutChance = 5;
 // Once below the lower line a head's next drops go up, above the upper one
 // down again: it weaves inside the player's area.
@@ -35,24 +34,6 @@ void TrailShift(GameObject* piece) {
 }
 
 bool MovingLeft(const GameObject* piece) { return (piece->flags & ObjMovingLeft) != 0; }
-
-// Takes back a blocked sideways move and tries again 1 px slower. The
-// creeping ends when the move is free or the speed is spent; false when a
-// hit during the tests freed or replaced the head.
-bool HeadCreep(GameObject* head, bool (*blockedTest)(GameObject*), bool* blocked) {
-    const uint32_t serial = head->serial;
-    while (head->dx != 0) {
-        const bool stopped = blockedTest(head);
-        if (!ObjectStillSame(head, serial)) return false;
-        if (!stopped) break;
-        *blocked = true;
-        head->x -= head->dx;
-        head->dx = ValueApproachZero(head->dx, kCreepStep);
-        head->x += head->dx;
-        ObjectUpdateBox(head);
-    }
-    return true;
-}
 
 bool OutOfFieldTest(GameObject* head) { return ObjectOutOfField(head); }
 
@@ -113,11 +94,10 @@ void CentipedeHeadUpdate(GameObject* head) {
     if (head->type == TypeSerpentHead) ++head->anim;
     const int32_t wantedDx = head->dx;
     bool blocked = false;
-    head->x += head->dx;
-    ObjectUpdateBox(head);
-    // In a drop only the field's edges hold the head back, not obstacles.
-    const bool creptOn = HeadCreep(head, head->dy == 0 ? ObjectMoveBlocked : OutOfFieldTest, &blocked);
-    if (!creptOn) return;
+    // Sideways the head creeps up to what stops it; in a drop only the
+    // field's edges hold it back, not obstacles.
+    if (!ObjectMoveAxis(head, &head->x, &head->dx, head->dy == 0 ? ObjectMoveBlocked : OutOfFieldTest, &blocked))
+        return;
     head->dx = wantedDx;
     head->y += head->dy;
     ObjectUpdateBox(head);

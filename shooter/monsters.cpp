@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int32_t kPixel = 256;  // one pixel in 24.8
-constexpr int32_t kTrialStep = 256;
 constexpr int32_t kFieldMiddle = 240;
 
 constexpr uint8_t kSpiderLastFrame = 11;
@@ -47,7 +45,7 @@ constexpr uint8_t kFrogLastFrame = 17;
 
 constexpr int32_t kFlyShotSound = 20;
 constexpr int32_t kFlyShotPriority = 1000;
-constexpr int32_t kFlyShotDrop = 10 * kPixel;
+constexpr int32_t kFlyShotDrop = 10 * kPixelUnits;
 constexpr int32_t kFlyWaitMin = 30;
 constexpr int32_t kFlyWaitRange = 60;
 constexpr int32_t kFlyPull = 256;
@@ -59,8 +57,6 @@ constexpr uint8_t kFlyCountUp = 2;
 int (*g_random)(int) = RandomInt;
 
 int Random(int n) { return g_random(n); }
-
-void Free(GameObject* object) { object->type = TypeFree; }
 
 bool BelowField(int32_t y) { return ObjectPixel(y) > kFieldSize; }
 
@@ -87,30 +83,12 @@ bool WalkerEntering(GameObject* walker) {
     return true;
 }
 
-// One axis of a walker's move: a blocked move is taken back and tried again
-// 1 px slower until it fits or the speed is spent. False when a hit during
-// the tests freed or replaced the walker.
-bool TrialAxis(GameObject* walker, int32_t* position, int32_t* velocity, uint32_t serial, bool* stopped) {
-    *position += *velocity;
-    ObjectUpdateBox(walker);
-    while (*velocity != 0) {
-        const bool blocked = ObjectMoveBlocked(walker);
-        if (!ObjectStillSame(walker, serial)) return false;
-        if (!blocked) break;
-        *stopped = true;
-        *position -= *velocity;
-        *velocity = ValueApproachZero(*velocity, kTrialStep);
-        *position += *velocity;
-        ObjectUpdateBox(walker);
-    }
-    return true;
-}
-
+// A walker's move, one axis at a time, each sliding up to what stops it.
+// False when a hit during the tests freed or replaced the walker.
 bool WalkerTrialMoves(GameObject* walker, bool* stopped) {
-    const uint32_t serial = walker->serial;
     *stopped = false;
-    if (!TrialAxis(walker, &walker->x, &walker->dx, serial, stopped)) return false;
-    return TrialAxis(walker, &walker->y, &walker->dy, serial, stopped);
+    if (!ObjectMoveAxis(walker, &walker->x, &walker->dx, ObjectMoveBlocked, stopped)) return false;
+    return ObjectMoveAxis(walker, &walker->y, &walker->dy, ObjectMoveBlocked, stopped);
 }
 
 // The marchers' move test, for what it does to them and to what they
@@ -124,7 +102,7 @@ bool MarcherTouch(GameObject* marcher) {
 
 void LeaveField(GameObject* marcher) {
     GameEventNotify(EVENT_LEFT_FIELD, marcher->type);
-    Free(marcher);
+    ObjectFree(marcher);
 }
 
 }  // namespace
@@ -238,9 +216,9 @@ void FlyUpdate(GameObject* fly) {
         const int wait = Random(kFlyWaitRange);
         fly->timer = kFlyWaitMin + wait;
         const int targetX = Random(kFieldSize);
-        fly->aux1 = targetX * kPixel;
+        fly->aux1 = targetX * kPixelUnits;
         const int targetY = Random(kFieldSize);
-        fly->aux2 = targetY * kPixel;
+        fly->aux2 = targetY * kPixelUnits;
     }
     if (fly->x < fly->aux1) fly->dx += kFlyPull;
     if (fly->y < fly->aux2) fly->dy += kFlyPull;
@@ -264,5 +242,5 @@ void EnemyShotUpdate(GameObject* shot) {
         ObjectExpire(shot);
         if (!ObjectStillSame(shot, serial)) return;
     }
-    if (shot->x < 0 || shot->y < 0 || ObjectPixel(shot->x) > kFieldSize || BelowField(shot->y)) Free(shot);
+    if (shot->x < 0 || shot->y < 0 || ObjectPixel(shot->x) > kFieldSize || BelowField(shot->y)) ObjectFree(shot);
 }

@@ -19,7 +19,6 @@ uint8_t CrawlerBumped;
 
 namespace {
 
-constexpr int32_t kPixelUnits = 256;
 constexpr int32_t kEightPixels = 8 * kPixelUnits;
 constexpr int32_t kMissingBoxHalf = 4;
 constexpr int32_t kPieceBoxHalf = 7;
@@ -42,8 +41,6 @@ constexpr int32_t kCapsuleChance = 4;
 constexpr int32_t kLeaderWalkCap = kObjectCount;
 
 int32_t IndexOf(const GameObject* object) { return static_cast<int32_t>(object - ObjectTable); }
-
-void Free(GameObject* object) { object->type = TypeFree; }
 
 // The small pop of a killed monster.
 void Pop(const GameObject* object) { ParticleSpawn(3, object->x, object->y, 1, 9); }
@@ -177,7 +174,7 @@ void CrawlerPieceHit(GameObject* piece, int32_t score) {
     SfxPlay(kSoundCrawlerHit, 1200);
     PromoteSuccessor(piece);
     Killed(piece);
-    Free(piece);
+    ObjectFree(piece);
     ObjectPutObstacle(ObjectCell(ObjectPixel(piece->x)), ObjectCell(ObjectPixel(piece->y)));
 }
 
@@ -205,7 +202,7 @@ void ObstacleHit(GameObject* obstacle) {
     if (obstacle->hitPoints > 0) return;
     Killed(obstacle);
     PlayerAddScore(5);
-    Free(obstacle);
+    ObjectFree(obstacle);
     CapsuleRule(obstacle);
     ObstacleCountDrop();
 }
@@ -233,7 +230,7 @@ void WingmanHit(GameObject* wingman) {
     const int32_t y = wingman->y - kEightPixels;
     ParticleSpawn(3, wingman->x, y, 1, 9);
     ParticleBurst(5, wingman->x, y, 5, 10);
-    Free(wingman);
+    ObjectFree(wingman);
     // The count is already 0 when a death destroys the wingmen.
     if (PlayerWingmen() > 0) PlayerSetWingmen(PlayerWingmen() - 1);
 }
@@ -251,7 +248,7 @@ void ToughWalkerHit(GameObject* walker, uint8_t particleKind, uint8_t deathSprea
     PlayerAddScore(100);
     SfxPlay(kSoundCrawlerHit, 1200);
     ParticleBurst(particleKind, walker->x, walker->y, deathSpread, deathCount);
-    Free(walker);
+    ObjectFree(walker);
 }
 
 // Swoopers, zigzaggers, horde members.
@@ -261,7 +258,7 @@ void FlierHit(GameObject* flier) {
     SfxPlay(kSoundSmallBang, 1200);
     Pop(flier);
     ParticleBurst(14, flier->x, flier->y, 2, 5);
-    Free(flier);
+    ObjectFree(flier);
 }
 
 void GunshipHit(GameObject* gunship) {
@@ -279,7 +276,7 @@ void GunshipHit(GameObject* gunship) {
     ParticleBurst(14, gunship->x, gunship->y, 2, 5);
     ParticleBurst(9, gunship->x, gunship->y, 4, 5);
     ParticleBurst(14, gunship->x, gunship->y, 6, 5);
-    Free(gunship);
+    ObjectFree(gunship);
 }
 
 void AsteroidHit(GameObject* asteroid) {
@@ -291,7 +288,7 @@ void AsteroidHit(GameObject* asteroid) {
         PlayerAddScore(50);
         SfxPlay(kSoundBigBang, 1200);
         ParticleSpawn(4, asteroid->x, asteroid->y, 1, 19);
-        Free(asteroid);
+        ObjectFree(asteroid);
         ObjectPutInCell(TypeAsteroidMedium, col - 1, row);
         ObjectPutInCell(TypeAsteroidMedium, col + 1, row);
         break;
@@ -299,7 +296,7 @@ void AsteroidHit(GameObject* asteroid) {
         PlayerAddScore(25);
         SfxPlay(kSoundMediumBang, 1200);
         Pop(asteroid);
-        Free(asteroid);
+        ObjectFree(asteroid);
         ObjectPutInCell(TypeAsteroidSmall, col, row - 1);
         ObjectPutInCell(TypeAsteroidSmall, col, row + 1);
         break;
@@ -308,7 +305,7 @@ void AsteroidHit(GameObject* asteroid) {
         SfxPlay(kSoundSmallBang, 1200);
         ParticleBurst(14, asteroid->x, asteroid->y, 2, 4);
         ParticleBurst(14, asteroid->x, asteroid->y, 4, 4);
-        Free(asteroid);
+        ObjectFree(asteroid);
         break;
     }
 }
@@ -326,7 +323,7 @@ void SmallMonsterHit(GameObject* monster, int32_t score) {
         Pop(monster);
         if (monster->type == TypeStrider) ParticleBurst(10, monster->x, monster->y, 2, 5);
     }
-    Free(monster);
+    ObjectFree(monster);
 }
 
 void BonusFlierHit(GameObject* flier) {
@@ -336,7 +333,7 @@ void BonusFlierHit(GameObject* flier) {
     Pop(flier);
     ParticleBurst(14, flier->x, flier->y, 2, 5);
     ObjectSpawnInCell(TypePowerPod, ObjectCell(ObjectPixel(flier->x)), ObjectCell(ObjectPixel(flier->y)), 0);
-    Free(flier);
+    ObjectFree(flier);
 }
 
 }  // namespace
@@ -347,6 +344,26 @@ int32_t ObjectCell(int32_t pixel) { return pixel / kCellPixels; }
 
 bool ObjectStillSame(const GameObject* object, uint32_t serial) {
     return object->type != TypeFree && object->serial == serial;
+}
+
+void ObjectFree(GameObject* object) { object->type = TypeFree; }
+
+bool ObjectMoveAxis(GameObject* mover, int32_t* position, int32_t* velocity, bool (*blocked)(GameObject*),
+                    bool* held) {
+    const uint32_t serial = mover->serial;
+    *position += *velocity;
+    ObjectUpdateBox(mover);
+    while (*velocity != 0) {
+        const bool stopped = blocked(mover);
+        if (!ObjectStillSame(mover, serial)) return false;
+        if (!stopped) break;
+        if (held) *held = true;
+        *position -= *velocity;
+        *velocity = ValueApproachZero(*velocity, kPixelUnits);
+        *position += *velocity;
+        ObjectUpdateBox(mover);
+    }
+    return true;
 }
 
 bool ObjectsOverlap(const GameObject* a, const GameObject* b) { return Overlap(a, b); }
@@ -437,7 +454,7 @@ bool ObjectMoveBlocked(GameObject* mover) {
         if (!ObjectStillSame(mover, serial)) return true;
     }
     if ((mover->flags & ObjEatsObstacles) && blocker->type == TypeObstacle) {
-        Free(blocker);
+        ObjectFree(blocker);
         ObstacleCountDrop();
     }
     if ((mover->flags & ObjRepairsObstacles) && blocker->type == TypeObstacle) {
@@ -533,25 +550,25 @@ void ObjectExpire(GameObject* object) {
     switch (object->type) {
     case TypeShot:
         ParticleBurst(1, x, y, 4, 4);
-        Free(object);
+        ObjectFree(object);
         break;
     case TypeGuidedMissile:
         SfxPlay(kSoundMissile, 1000);
         ParticleSpawn(3, x, y, 1, 9);
-        Free(object);
+        ObjectFree(object);
         break;
     case TypeAutocannonShot:
         ParticleBurst(9, x, y, 4, 2);
-        Free(object);
+        ObjectFree(object);
         break;
     case TypeShotgunPellet:
     case TypeHordeShot:
         ParticleBurst(5, x, y, 4, 4);
-        Free(object);
+        ObjectFree(object);
         break;
     case TypeZigzagShot:
         ParticleBurst(10, x, y, 4, 4);
-        Free(object);
+        ObjectFree(object);
         break;
     case TypeBeamSegment: ParticleBurst(10, x, y, 4, 2); break;
     case TypeWarhead:
@@ -564,7 +581,7 @@ void ObjectExpire(GameObject* object) {
         break;
     case TypeFlyShot:
         ParticleBurst(11, x, y, 4, 4);
-        Free(object);
+        ObjectFree(object);
         break;
     case TypeLaserSegment:
         for (uint8_t spread = 2; spread <= 6; spread += 2) ParticleBurst(11, x, y, spread, 5);
@@ -572,7 +589,7 @@ void ObjectExpire(GameObject* object) {
     case TypePowerPod:
         ParticleBurst(6, x, y, 2, 5);
         ParticleBurst(6, x, y, 4, 5);
-        Free(object);
+        ObjectFree(object);
         break;
     default: break;
     }

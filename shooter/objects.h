@@ -16,6 +16,7 @@ constexpr int32_t kTrailLength = 8;
 constexpr int32_t kFieldSize = 480;   // pixels, both ways
 constexpr int32_t kCellPixels = 16;
 constexpr int32_t kCellUnits = 4096;  // one cell in 24.8
+constexpr int32_t kPixelUnits = 256;  // one pixel in 24.8
 constexpr int32_t kPlayerZoneTop = 360;
 constexpr uint8_t kObstacleLimit = 128;
 constexpr uint8_t kObstacleHitPoints = 4;
@@ -137,6 +138,14 @@ void ObjectHit(GameObject* object);
 void ObjectExpire(GameObject* object);
 // The record is the object whose serial was saved, and still live.
 bool ObjectStillSame(const GameObject* object, uint32_t serial);
+// Gives the record back at once: no particles, no event.
+void ObjectFree(GameObject* object);
+// Moves along one axis (position += velocity); while `blocked` says no, the
+// move is taken back and tried again 1 px slower, so the mover slides up to
+// what stops it. `*held` (when given) is set when the move was cut short.
+// False when a hit during the tests freed or replaced the mover.
+bool ObjectMoveAxis(GameObject* mover, int32_t* position, int32_t* velocity, bool (*blocked)(GameObject*),
+                    bool* held);
 // Whole pixels of a 24.8 value (toward minus infinity), and the cell of a
 // pixel value (toward zero).
 int32_t ObjectPixel(int32_t value);

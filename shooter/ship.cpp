@@ -11,13 +11,11 @@
 
 namespace {
 
-constexpr int32_t kPixel = 256;  // one pixel in 24.8
 constexpr uint8_t kLevelPose = 128;
 constexpr int32_t kKeyMove = 20;       // pixels of mouse movement a held key stands for
 constexpr int32_t kMouseScale = 128;   // a mouse pixel is half a field pixel per step
 constexpr int32_t kShipMaxDx = 4096;   // 16 px per step
 constexpr int32_t kShipMaxDy = 3072;   // 12 px per step
-constexpr int32_t kSlideStep = 256;
 
 constexpr int32_t kGunSound = 1;
 constexpr int32_t kGunPriority = 1000;
@@ -32,13 +30,13 @@ constexpr int32_t kMissileSteer = 512;
 constexpr int32_t kMissileMaxDx = 2048;
 constexpr int32_t kMissileFastSmoke = -1024;
 
-constexpr int32_t kBeamStep = 32 * kPixel;
+constexpr int32_t kBeamStep = 32 * kPixelUnits;
 constexpr int32_t kBeamHoldSteps = 8;
 constexpr uint8_t kBlastLastFrame = 27;
 constexpr uint8_t kBlastBurstFrame = 3;
 constexpr int32_t kBlastHits = 30;
 
-constexpr int32_t kWingmanPost = 32 * kPixel;
+constexpr int32_t kWingmanPost = 32 * kPixelUnits;
 constexpr int32_t kWingmanPull = 256;
 constexpr int32_t kWingmanDrag = 128;
 constexpr int32_t kWingmanMaxSpeed = 2048;
@@ -49,8 +47,6 @@ constexpr int32_t kWingmanReload = 10;
 uint8_t ShipAnimCycle = 0;
 
 bool ShipOnBonusStage() { return StageBonusKind() != BONUS_NONE; }
-
-void ObjectFree(GameObject* object) { object->type = TypeFree; }
 
 // The normal stage's tilt: a fast swing through level, a slow return.
 void ShipTiltNormal(GameObject* ship) {
@@ -65,7 +61,7 @@ void ShipTiltNormal(GameObject* ship) {
         if (ship->pose < kLevelPose) ship->pose = static_cast<uint8_t>(ship->pose + 4);
     }
     ship->anim = static_cast<uint8_t>(13 + (ship->pose - kLevelPose) / 32);
-    if (ShipAnimCycle == 0) ParticleSpawnExact(15, ship->x, ship->y - 18 * kPixel, 0, 0, 1536, 0, 5);
+    if (ShipAnimCycle == 0) ParticleSpawnExact(15, ship->x, ship->y - 18 * kPixelUnits, 0, 0, 1536, 0, 5);
 }
 
 void ShipTiltBonus(GameObject* ship) {
@@ -87,28 +83,10 @@ void ShipTiltBonus(GameObject* ship) {
         ship->anim = 0;
     }
     for (int32_t puff = 0; puff < 2; ++puff) {
-        const int32_t offsetX = RandomInt(16 * kPixel);
+        const int32_t offsetX = RandomInt(16 * kPixelUnits);
         const int32_t fall = RandomInt(128);
-        ParticleSpawnExact(17, ship->x - 8 * kPixel + offsetX, ship->y + 4 * kPixel, 0, 0, 128 + fall, 0, 30);
+        ParticleSpawnExact(17, ship->x - 8 * kPixelUnits + offsetX, ship->y + 4 * kPixelUnits, 0, 0, 128 + fall, 0, 30);
     }
-}
-
-// One axis of the ship's move: on a blocked move the ship backs off and
-// tries again 1 px slower, so it slides up to what stops it. False when
-// a hit during the tests freed or replaced the ship's record.
-bool ShipMoveAxis(GameObject* ship, int32_t* position, int32_t* velocity, uint32_t serial) {
-    *position += *velocity;
-    ObjectUpdateBox(ship);
-    while (*velocity != 0) {
-        const bool blocked = PlayerShipMoveBlocked(ship);
-        if (!ObjectStillSame(ship, serial)) return false;
-        if (!blocked) break;
-        *position -= *velocity;
-        *velocity = ValueApproachZero(*velocity, kSlideStep);
-        *position += *velocity;
-        ObjectUpdateBox(ship);
-    }
-    return true;
 }
 
 // A wingman's pull toward its post on one axis, braking when it heads away.
@@ -161,13 +139,12 @@ void PlayerShipUpdate(GameObject* ship) {
         ShipTiltNormal(ship);
     }
 
-    const uint32_t serial = ship->serial;
-    if (!ShipMoveAxis(ship, &ship->x, &ship->dx, serial)) return;
-    if (!ShipMoveAxis(ship, &ship->y, &ship->dy, serial)) return;
+    if (!ObjectMoveAxis(ship, &ship->x, &ship->dx, PlayerShipMoveBlocked, nullptr)) return;
+    if (!ObjectMoveAxis(ship, &ship->y, &ship->dy, PlayerShipMoveBlocked, nullptr)) return;
 
     if ((MouseLeftHeld() || (controls & CONTROL_FIRE)) && ship->timer == 0) {
-        const int32_t gunX = bonus ? ship->x : ship->x + 8 * kPixel;
-        ObjectSpawn(TypeShot, gunX, ship->y - 8 * kPixel, 0);
+        const int32_t gunX = bonus ? ship->x : ship->x + 8 * kPixelUnits;
+        ObjectSpawn(TypeShot, gunX, ship->y - 8 * kPixelUnits, 0);
         SfxPlay(kGunSound, kGunPriority);
         GameEventNotify(EVENT_PLAYER_FIRED, 0);
         ship->timer = kGunReload - kGunReloadPerPower * PlayerPower();
@@ -184,15 +161,15 @@ void PlayerFireSpecial(GameObject* object) {
     const int32_t y = object->y;
     switch (PlayerWeapon()) {
         case 1:
-            for (int32_t i = 0; i < kMissileCount; ++i) ObjectSpawn(TypeGuidedMissile, x, y - 20 * kPixel, 0);
+            for (int32_t i = 0; i < kMissileCount; ++i) ObjectSpawn(TypeGuidedMissile, x, y - 20 * kPixelUnits, 0);
             SfxPlay(3, 1000);
             object->misc = 15;
             PlayerUseAmmo(5);
             break;
         case 2: {
-            const int32_t offsetX = RandomInt(8 * kPixel);
-            const int32_t offsetY = RandomInt(8 * kPixel);
-            ObjectSpawn(TypeAutocannonShot, x + 4 * kPixel - offsetX, y - 12 * kPixel - offsetY, 0);
+            const int32_t offsetX = RandomInt(8 * kPixelUnits);
+            const int32_t offsetY = RandomInt(8 * kPixelUnits);
+            ObjectSpawn(TypeAutocannonShot, x + 4 * kPixelUnits - offsetX, y - 12 * kPixelUnits - offsetY, 0);
             SfxPlay(10, 800);
             object->misc = 0;
             PlayerUseAmmo(1);
@@ -200,20 +177,20 @@ void PlayerFireSpecial(GameObject* object) {
         }
         case 3:
             for (int32_t pellet = 0; pellet < kPelletCount; ++pellet) {
-                ObjectSpawn(TypeShotgunPellet, x, y - 20 * kPixel, pellet);
+                ObjectSpawn(TypeShotgunPellet, x, y - 20 * kPixelUnits, pellet);
             }
             SfxPlay(14, 1000);
             object->misc = 15;
             PlayerUseAmmo(1);
             break;
         case 4:
-            ObjectSpawn(TypeBeamSegment, x, y - 32 * kPixel, 0);
+            ObjectSpawn(TypeBeamSegment, x, y - 32 * kPixelUnits, 0);
             SfxPlay(11, 1000);
             object->misc = 10;
             PlayerUseAmmo(1);
             break;
         case 5:
-            ObjectSpawn(TypeWarhead, x, y - 32 * kPixel, 0);
+            ObjectSpawn(TypeWarhead, x, y - 32 * kPixelUnits, 0);
             SfxPlay(12, 1000);
             object->misc = 30;
             PlayerUseAmmo(1);
@@ -314,7 +291,7 @@ void WingmanUpdate(GameObject* wingman) {
     WingmanSteerAxis(wingman->x, postX, &wingman->dx);
     WingmanSteerAxis(wingman->y, postY, &wingman->dy);
     if (PlayerShip->timer == kWingmanFiresAtGunTimer && wingman->timer == 0) {
-        ObjectSpawn(TypeShot, wingman->x, wingman->y - 10 * kPixel, 0);
+        ObjectSpawn(TypeShot, wingman->x, wingman->y - 10 * kPixelUnits, 0);
         SfxPlay(kGunSound, kGunPriority);
         wingman->timer = kWingmanReload;
     }
