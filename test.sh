@@ -25,7 +25,7 @@ setarch "$(uname -m)" -R "$tsan/tests/engine_tests" --gtest_filter='MemoryTest.A
 asan="$top/build-asan"
 cmake -S "$top" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DARCADE_SANITIZE=ON >/dev/null
 cmake --build "$asan" -j"$jobs" --target engine_tests
-"$asan/tests/engine_tests"
+ctest --test-dir "$asan" -L '^engine_tests$' --output-on-failure -j"$jobs"
 
 # Every reader of outside files, fuzzed for a short while.
 "$top/scripts/fuzz.sh" 10
