@@ -45,6 +45,23 @@ s32 parse_clamped(const char* text) {
     return static_cast<s32>(value);
 }
 
+// Whether the text (after blanks and a sign) starts with a decimal number.
+// strtod also reads hexadecimal numbers, infinities and NaNs, which are not
+// the decimal numbers these routines take: "0x10" has the leading number 0.
+bool starts_decimal_number(const char* text) {
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) {
+        ++text;
+    }
+    if (*text == '+' || *text == '-') {
+        ++text;
+    }
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        return false;
+    }
+    return is_digit(text[0]) || (text[0] == '.' && is_digit(text[1]));
+}
+
 }  // namespace
 
 s32 zq_string_init(const ZQ_CONFIG* config) {
@@ -214,9 +231,9 @@ s32 zq_string_to_long(const char* text) {
 }
 
 float zq_string_to_float(const char* text) {
-    return strtof(text, nullptr);
+    return starts_decimal_number(text) ? strtof(text, nullptr) : 0.0f;
 }
 
 double zq_string_to_double(const char* text) {
-    return strtod(text, nullptr);
+    return starts_decimal_number(text) ? strtod(text, nullptr) : 0.0;
 }

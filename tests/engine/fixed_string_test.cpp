@@ -147,6 +147,12 @@ TEST(StringParsing, FloatingPointTakesTheLeadingNumber) {
     EXPECT_DOUBLE_EQ(zq_string_to_double("abc"), 0.0);
     EXPECT_FLOAT_EQ(zq_string_to_float("-1.25abc"), -1.25f);
     EXPECT_FLOAT_EQ(zq_string_to_float(""), 0.0f);
+    EXPECT_DOUBLE_EQ(zq_string_to_double("\t+.5"), 0.5);
+    // Decimal numbers only: no hexadecimal, infinity or NaN.
+    for (const char* text : {"0x10", " -0X1p4", "inf", "-INFINITY", "nan", "NAN(1)", ".e1"}) {
+        EXPECT_EQ(zq_string_to_double(text), 0.0) << text;
+        EXPECT_EQ(zq_string_to_float(text), 0.0f) << text;
+    }
 }
 
 TEST(StringFormatting, EachFormatAndItsBound) {
