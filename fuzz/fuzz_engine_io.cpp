@@ -22,8 +22,11 @@ void use_member(const char* name) {
     const s32 size = zq_io_file_tell(file);
     zq_io_file_eof(file);
     zq_io_file_seek(file, 0, 0);
-    u8 bytes[512];
-    const u32 wanted = static_cast<u32>(std::clamp<s32>(size, 0, sizeof bytes));
+    // The write below asks for 8 bytes past what was read, to run into the
+    // member's end: those 8 bytes are part of the buffer too.
+    constexpr s32 kReadAtMost = 512;
+    u8 bytes[kReadAtMost + 8] = {};
+    const u32 wanted = static_cast<u32>(std::clamp<s32>(size, 0, kReadAtMost));
     zq_io_file_read(file, bytes, 1, wanted);
     zq_io_file_seek(file, -3, 2);
     zq_io_file_getc(file);
