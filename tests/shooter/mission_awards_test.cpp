@@ -15,6 +15,7 @@
 #include "missions.h"
 #include "objects.h"
 #include "options.h"
+#include "panel_display.h"
 #include "player.h"
 #include "status.h"
 
@@ -388,6 +389,57 @@ TEST_F(MissionAwards, ACapsuleStartsATaskFromThePlanetsGroupAndAScavengerHuntSca
     SpecialMissionReset();
     EXPECT_TRUE(SpecialMissionIdle());
     EXPECT_EQ(g_status.boxVisible, 0);
+}
+
+// The reticle on a live display: each piece is a one-pixel frame of its own
+// value, so the screen shows which piece was drawn where.
+class ReticleDrawing : public PanelDisplay {
+protected:
+    void SetUp() override {
+        PanelDisplay::SetUp();
+        SaveDotPack("status.spk", 26, 32);  // frame f is one pixel of 32 + f
+        LoadAll();
+        ObjectsClear();
+        SpecialMissionSetRandomForTests(&kScripted);
+        SpecialMissionReset();
+        Fill(0);
+    }
+    void TearDown() override {
+        SpecialMissionSetRandomForTests(nullptr);
+        SpecialMissionReset();
+        ObjectsClear();
+        g_draws.clear();
+        g_rolls.clear();
+        PanelDisplay::TearDown();
+    }
+    int Written() {
+        int n = 0;
+        for (uint8_t v : Screen()) n += v != 0;
+        return n;
+    }
+};
+
+TEST_F(ReticleDrawing, TheCentreAtTheTargetAndAPieceOnEachEdgeOfTheBox) {
+    ASSERT_TRUE(ObjectSpawnInCell(TypeShip, 15, 28, 0));
+    ASSERT_GE(ObjectSpawn(TypeSpider, 200 * kPixel, 100 * kPixel, 0), 0);
+    g_player.planet = 1;
+    g_player.mission = 2;
+    g_rolls = {1, 1};  // two spiders
+    int32_t n = 0;
+    const SpecialMissionRecord* group = SpecialMissionGroup(1, &n);
+    SpecialMissionChoose(group, n);
+    // No target found yet: nothing is drawn.
+    SpecialMissionDrawReticle();
+    EXPECT_EQ(Written(), 0);
+
+    SpecialMissionUpdate();  // the box jumps to 136..264 across, 36..164 down
+    SpecialMissionDrawReticle();
+    EXPECT_EQ(Written(), 5);
+    EXPECT_EQ(at(200, 100), 32 + 21);  // the target
+    EXPECT_EQ(at(264, 100), 32 + 22);  // right
+    EXPECT_EQ(at(200, 164), 32 + 23);  // bottom
+    EXPECT_EQ(at(136, 100), 32 + 24);  // left
+    EXPECT_EQ(at(200, 36), 32 + 25);   // top
 }
 
 }  // namespace
