@@ -83,8 +83,9 @@ s32 zq_io_file_getc(ZQ_FILE* file);
 char* zq_io_file_gets(char* buf, s32 n, ZQ_FILE* file);
 // The stored byte, or -1 (code 2); a member takes no byte past its end.
 s32 zq_io_file_putc(ZQ_FILE* file, s32 c);
-// The last character result (members) or the system's result (loose files);
-// -1 (code 2) on a failure.
+// Members: the last character result. Loose files: 0 once the whole text is
+// written, whatever value the C library's fputs gives for success. -1
+// (code 2) on a failure.
 s32 zq_io_file_puts(const char* s, ZQ_FILE* file);
 // whence 0 set, 1 current, 2 end; members: set and end are relative to the
 // member. 0, or nonzero on failure.

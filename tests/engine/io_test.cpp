@@ -381,7 +381,7 @@ TEST_F(IoTest, LooseFileWritesAndCharacterOperations) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(zq_io_file_write(file, "ab", 1, 2), 2u);
     EXPECT_EQ(zq_io_file_putc(file, 'c'), 'c');
-    EXPECT_GE(zq_io_file_puts("de", file), 0);
+    EXPECT_EQ(zq_io_file_puts("de", file), 0);
     zq_io_file_flush(file);
     EXPECT_EQ(read_text(scratch_.file("out.txt")), "abcde");
     EXPECT_EQ(zq_io_file_close(file), 0);
