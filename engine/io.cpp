@@ -496,16 +496,15 @@ char* zq_io_file_gets(char* buf, s32 n, ZQ_FILE* file) {
 }
 
 s32 zq_io_file_putc(ZQ_FILE* file, s32 c) {
-    if (!is_usable(file)) {
-        return -1;
-    }
-    MemberPlace place;
-    const bool member = member_place(file, place);
+    // No record to write to fails like any other write.
     s32 result = EOF;
-    if (!member) {
-        result = fputc(c, file->stream);
-    } else if (member_room(file, place) > 0) {
-        result = fputc(c ^ place.key, file->stream);
+    MemberPlace place;
+    if (is_usable(file)) {
+        if (!member_place(file, place)) {
+            result = fputc(c, file->stream);
+        } else if (member_room(file, place) > 0) {
+            result = fputc(c ^ place.key, file->stream);
+        }
     }
     if (result == EOF) {
         zq_io_report(ZQ_IO_ERR_WRITE);
@@ -516,6 +515,7 @@ s32 zq_io_file_putc(ZQ_FILE* file, s32 c) {
 
 s32 zq_io_file_puts(const char* s, ZQ_FILE* file) {
     if (!s || !is_usable(file)) {
+        zq_io_report(ZQ_IO_ERR_WRITE);
         return -1;
     }
     MemberPlace place;

@@ -424,6 +424,12 @@ TEST_F(IoTest, RecordsRenameRemoveAndNullRecords) {
     expect_io_code(ZQ_IO_ERR_NULL_FILE);
     EXPECT_EQ(zq_io_file_deinit(nullptr), 0);
     expect_io_code(ZQ_IO_ERR_NULL_FILE);
+    // Every failed character write raises code 2, a missing record included.
+    EXPECT_EQ(zq_io_file_putc(nullptr, 'x'), -1);
+    expect_io_code(ZQ_IO_ERR_WRITE);
+    zq_io_file_is_open(nullptr);
+    EXPECT_EQ(zq_io_file_puts("x", nullptr), -1);
+    expect_io_code(ZQ_IO_ERR_WRITE);
 }
 
 TEST_F(IoTest, AFailedCloseStillReleasesTheRecord) {
