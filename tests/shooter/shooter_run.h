@@ -2,14 +2,8 @@
 // timed input, in a scratch folder, and reads back what it presented.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -19,8 +13,7 @@
 
 #include "platform/scratch_dir.h"
 #include "test_paths.h"
-
-extern char** environ;
+#include "writers/run_tool.h"
 
 namespace shooter_run {
 
@@ -39,24 +32,7 @@ inline int RunShooter(const ScratchDir& dir, const std::string& script) {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string program = ShooterPath();
-    std::string windowWord = "window";
-    char* argv[] = {program.data(), windowWord.data(), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run_program({ShooterPath(), "window"}, dir.path().c_str(), envp.data(), "stdout.txt", "stderr.txt");
 }
 
 // The generated data, linked into the scratch folder.

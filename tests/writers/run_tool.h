@@ -29,24 +29,33 @@ inline bool tool_on_path(const std::string& name) {
     return false;
 }
 
-// Runs args[0] (looked up on PATH) with stdout into `stdout_path` and stderr
-// into `stderr_path`. The exit status, or -1 when it could not run.
-inline int run_tool(const std::vector<std::string>& args, const std::string& stdout_path,
-                    const std::string& stderr_path) {
+// Runs args[0] (looked up on PATH when it has no '/') in `folder` (none:
+// here) with the environment `envp`, stdout into `stdout_path` and stderr
+// into `stderr_path` (relative to that folder). The exit status, or -1 when
+// it could not run or did not exit.
+inline int run_program(const std::vector<std::string>& args, const char* folder, char* const* envp,
+                       const std::string& stdout_path, const std::string& stderr_path) {
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (folder) posix_spawn_file_actions_addchdir_np(&actions, folder);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs a tool of the machine here, in this environment.
+inline int run_tool(const std::vector<std::string>& args, const std::string& stdout_path,
+                    const std::string& stderr_path) {
+    return run_program(args, nullptr, environ, stdout_path, stderr_path);
 }
