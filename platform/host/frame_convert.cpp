@@ -72,7 +72,13 @@ void convert_row_to_xrgb(const Frame& frame, int y, uint32_t* out) {
 }
 
 void convert_frame_to_xrgb(const Frame& frame, uint32_t* out) {
-    for (int y = 0; y < frame.height; ++y) convert_row_to_xrgb(frame, y, out + (size_t)y * (size_t)frame.width);
+    convert_frame_to_xrgb(frame, out, (size_t)frame.width * 4);
+}
+
+void convert_frame_to_xrgb(const Frame& frame, void* out, size_t out_pitch) {
+    uint8_t* dst = static_cast<uint8_t*>(out);
+    for (int y = 0; y < frame.height; ++y)
+        convert_row_to_xrgb(frame, y, reinterpret_cast<uint32_t*>(dst + (size_t)y * out_pitch));
 }
 
 }  // namespace host

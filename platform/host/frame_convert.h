@@ -6,6 +6,7 @@
 
 #include "host.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace host {
@@ -28,5 +29,9 @@ void convert_row_to_xrgb(const Frame& frame, int y, uint32_t* out);
 
 // Converts a valid frame into `out` (width * height pixels, no padding).
 void convert_frame_to_xrgb(const Frame& frame, uint32_t* out);
+
+// Converts a valid frame into rows of frame.width pixels that start
+// `out_pitch` bytes apart (at least width * 4, a multiple of 4).
+void convert_frame_to_xrgb(const Frame& frame, void* out, size_t out_pitch);
 
 }  // namespace host
