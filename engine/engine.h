@@ -9,3 +9,4 @@
 #include "engine/message_box.h"
 #include "engine/io.h"
 #include "engine/string_file.h"
+#include "engine/image.h"
