@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/scratch_dir.h"
+#include "ppm_text.h"
 #include "run_tool.h"
 
 namespace {
@@ -31,30 +31,6 @@ std::vector<uint8_t> test_pixels(int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) pixels.push_back(static_cast<uint8_t>(x * 37 + y * 91 + 3));
     return pixels;
-}
-
-// The pixels of a binary PPM ("P6"), or false when it is not one.
-bool parse_ppm(const std::string& text, int& width, int& height, std::string& rgb) {
-    size_t pos = 0;
-    auto next_token = [&](std::string& token) {
-        while (pos < text.size() && (std::isspace(static_cast<unsigned char>(text[pos])) || text[pos] == '#')) {
-            if (text[pos] == '#')
-                while (pos < text.size() && text[pos] != '\n') ++pos;
-            else
-                ++pos;
-        }
-        const size_t start = pos;
-        while (pos < text.size() && !std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
-        token = text.substr(start, pos - start);
-        return !token.empty();
-    };
-    std::string magic, w, h, maxval;
-    if (!next_token(magic) || magic != "P6" || !next_token(w) || !next_token(h) || !next_token(maxval)) return false;
-    if (maxval != "255") return false;
-    width = std::stoi(w);
-    height = std::stoi(h);
-    rgb = text.substr(pos + 1);
-    return rgb.size() == static_cast<size_t>(width) * height * 3;
 }
 
 TEST(BmpWriter, HeaderAndRowLayout) {
