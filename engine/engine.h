@@ -10,3 +10,4 @@
 #include "engine/io.h"
 #include "engine/string_file.h"
 #include "engine/image.h"
+#include "engine/depth_routines.h"

@@ -1,0 +1,209 @@
+#include "engine/depth_routines.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+ZQ_DEPTH_ROUTINES zq_depth_routines;
+
+namespace {
+
+// One channel of a 16-bit surface: how to move a masked 8-bit component into
+// place (negative = right).
+struct Channel {
+    s16 shift;
+    u8 bits;
+};
+
+// The current 16-bit surface's channels; set by zq_depth_select.
+Channel g_red, g_green, g_blue;
+// Ready-made 16-bit pixels per palette index; built by the 16-bit palette routines.
+u16 g_table16[256];
+// 0x00RRGGBB per palette index, shared by 24 and 32 bits; built by their palette routines.
+u32 g_table32[256];
+
+u32 place_channel(u8 component, Channel c) {
+    const u8 bits = std::min<u8>(c.bits, 8);
+    const u32 kept = component & (0xFFu << (8 - bits)) & 0xFFu;
+    return c.shift >= 0 ? kept << c.shift : kept >> -c.shift;
+}
+
+u16 pack16(u8 red, u8 green, u8 blue) {
+    return static_cast<u16>(place_channel(red, g_red) + place_channel(green, g_green) + place_channel(blue, g_blue));
+}
+
+u32 pack32(u8 red, u8 green, u8 blue) { return static_cast<u32>(red) << 16 | static_cast<u32>(green) << 8 | blue; }
+
+// ---------------------------------------------------------------- drawing
+
+// Address of pixel (x, y); pitch advances in pointer-wide arithmetic, never
+// in 16 bits.
+u8* pixel_at(const ZQ_SURFACE_DESC* s, s32 x, s32 y, s32 bytes) {
+    return s->surface + static_cast<ptrdiff_t>(y) * s->pitch + static_cast<ptrdiff_t>(x) * bytes;
+}
+
+bool inside(const ZQ_SURFACE_DESC* s, s32 x, s32 y) { return x >= 0 && y >= 0 && x < s->width && y < s->height; }
+
+void put8(const ZQ_SURFACE_DESC* s, s32 x, s32 y, u8 index) {
+    if (inside(s, x, y)) *pixel_at(s, x, y, 1) = index;
+}
+
+void put16(const ZQ_SURFACE_DESC* s, s32 x, s32 y, u8 index) {
+    if (inside(s, x, y)) std::memcpy(pixel_at(s, x, y, 2), &g_table16[index], 2);
+}
+
+// Red first: unlike the blit, which writes blue first.
+void put24(const ZQ_SURFACE_DESC* s, s32 x, s32 y, u8 index) {
+    if (!inside(s, x, y)) return;
+    u8* d = pixel_at(s, x, y, 3);
+    const u32 v = g_table32[index];
+    d[0] = static_cast<u8>(v >> 16);
+    d[1] = static_cast<u8>(v >> 8);
+    d[2] = static_cast<u8>(v);
+}
+
+void put32(const ZQ_SURFACE_DESC* s, s32 x, s32 y, u8 index) {
+    if (inside(s, x, y)) std::memcpy(pixel_at(s, x, y, 4), &g_table32[index], 4);
+}
+
+// Every depth clears the same way: pitch x height bytes of the index.
+void clear_bytes(const ZQ_SURFACE_DESC* s, u8 index) {
+    if (s->pitch <= 0 || s->height <= 0) return;
+    std::memset(s->surface, index, static_cast<size_t>(s->pitch) * static_cast<size_t>(s->height));
+}
+
+// The part of a picture that lies on the surface: callers keep pictures
+// inside, but a cut here costs nothing per pixel and keeps a stray position
+// from writing outside the surface.
+struct Span {
+    const u8* src;  // first visible source pixel
+    s32 x, y;       // its place on the surface
+    s32 width, height;
+};
+
+bool visible_span(const ZQ_SURFACE_DESC* s, const ZQ_IMAGE* image, Span* out) {
+    const s32 left = std::max<s32>(image->x, 0);
+    const s32 top = std::max<s32>(image->y, 0);
+    const s32 right = std::min<s32>(image->x + image->width, s->width);
+    const s32 bottom = std::min<s32>(image->y + image->height, s->height);
+    if (right <= left || bottom <= top) return false;
+    out->src = image->pixels + static_cast<ptrdiff_t>(top - image->y) * image->width + (left - image->x);
+    out->x = left;
+    out->y = top;
+    out->width = right - left;
+    out->height = bottom - top;
+    return true;
+}
+
+// One row converter per depth; `blit_rows` walks the rows.
+void row8(u8* d, const u8* src, s32 n) { std::memcpy(d, src, static_cast<size_t>(n)); }
+
+void row16(u8* d, const u8* src, s32 n) {
+    for (s32 i = 0; i < n; ++i) std::memcpy(d + 2 * i, &g_table16[src[i]], 2);
+}
+
+// Blue, green, red: the low three bytes of the table entry, low byte first.
+void row24(u8* d, const u8* src, s32 n) {
+    for (s32 i = 0; i < n; ++i) {
+        const u32 v = g_table32[src[i]];
+        d[3 * i] = static_cast<u8>(v);
+        d[3 * i + 1] = static_cast<u8>(v >> 8);
+        d[3 * i + 2] = static_cast<u8>(v >> 16);
+    }
+}
+
+void row32(u8* d, const u8* src, s32 n) {
+    for (s32 i = 0; i < n; ++i) std::memcpy(d + 4 * i, &g_table32[src[i]], 4);
+}
+
+template <void (*Row)(u8*, const u8*, s32), s32 Bytes>
+void blit_rows(const ZQ_SURFACE_DESC* s, const ZQ_IMAGE* image) {
+    Span span;
+    if (!image->pixels || !visible_span(s, image, &span)) return;
+    u8* d = pixel_at(s, span.x, span.y, Bytes);
+    const u8* src = span.src;
+    for (s32 row = 0; row < span.height; ++row) {
+        Row(d, src, span.width);
+        d += s->pitch;
+        src += image->width;
+    }
+}
+
+// ---------------------------------------------------------------- palettes
+
+void set_entry16(s32 index, u8 red, u8 green, u8 blue) {
+    if (index >= 0 && index < 256) g_table16[index] = pack16(red, green, blue);
+}
+
+void set_palette16(const u8* palette) {
+    for (s32 i = 0; i < 256; ++i) set_entry16(i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+}
+
+void set_entry32(s32 index, u8 red, u8 green, u8 blue) {
+    if (index >= 0 && index < 256) g_table32[index] = pack32(red, green, blue);
+}
+
+void set_palette32(const u8* palette) {
+    for (s32 i = 0; i < 256; ++i) set_entry32(i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+}
+
+void set_entry8(s32, u8, u8, u8) {}
+void set_palette8(const u8*) {}
+
+constexpr ZQ_DEPTH_ROUTINES kFamily8 = {put8, nullptr, set_entry8, clear_bytes, blit_rows<row8, 1>, set_palette8};
+constexpr ZQ_DEPTH_ROUTINES kFamily16 = {put16, nullptr, set_entry16, clear_bytes, blit_rows<row16, 2>, set_palette16};
+constexpr ZQ_DEPTH_ROUTINES kFamily24 = {put24, nullptr, set_entry32, clear_bytes, blit_rows<row24, 3>, set_palette32};
+constexpr ZQ_DEPTH_ROUTINES kFamily32 = {put32, nullptr, set_entry32, clear_bytes, blit_rows<row32, 4>, set_palette32};
+
+Channel channel_of(u32 mask) {
+    Channel c;
+    zq_display_mask_shift(static_cast<u16>(mask), &c.shift, &c.bits);
+    return c;
+}
+
+}  // namespace
+
+s32 zq_depth_select(const ZQ_SURFACE_DESC* back, ZQ_PRESENT_ROUTINE present) {
+    const ZQ_DEPTH_ROUTINES* family = nullptr;
+    switch (back->bit_count) {
+        case 8: family = &kFamily8; break;
+        case 16: family = &kFamily16; break;
+        case 24: family = &kFamily24; break;
+        case 32: family = &kFamily32; break;
+        default: return 0;
+    }
+    if (back->bit_count == 16) {
+        g_red = channel_of(back->red_mask);
+        g_green = channel_of(back->green_mask);
+        g_blue = channel_of(back->blue_mask);
+    }
+    zq_depth_routines = *family;
+    zq_depth_routines.present = present;
+    return 1;
+}
+
+void zq_display_mask_shift(u16 mask, s16* shift, u8* bits) {
+    s16 below = 0;
+    while (mask != 0 && (mask >> below & 1) == 0) ++below;
+    *bits = static_cast<u8>(zq_display_count_bits(mask));
+    *shift = static_cast<s16>(below + *bits - 8);
+}
+
+s32 zq_display_count_bits(u16 value) {
+    s32 n = 0;
+    for (; value != 0; value &= static_cast<u16>(value - 1)) ++n;
+    return n;
+}
+
+void zq_dsp_blit_transparent(const ZQ_SURFACE_DESC* surface, const ZQ_IMAGE* image, const RECT* clip) {
+    if (!image->pixels || !zq_depth_routines.put_pixel) return;
+    for (s32 row = 0; row < image->height; ++row) {
+        const s32 y = image->y + row;
+        if (y < clip->top || y >= clip->bottom) continue;
+        for (s32 col = 0; col < image->width; ++col) {
+            const s32 x = image->x + col;
+            const u8 index = image->pixels[static_cast<ptrdiff_t>(row) * image->width + col];
+            if (index != 0 && x >= clip->left && x < clip->right) zq_depth_routines.put_pixel(surface, x, y, index);
+        }
+    }
+}

@@ -1,0 +1,250 @@
+#include "engine/depth_routines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr u8 kGuard = 0xA5;
+constexpr s32 kGuardBytes = 64;
+
+// A surface with a pitch wider than its rows and guard bytes before and
+// after, so a routine that assumes pitch = width x bytes or strays outside
+// shows it.
+struct TestSurface {
+    std::vector<u8> memory;
+    ZQ_SURFACE_DESC desc{};
+
+    TestSurface(s32 width, s32 height, u32 bits, u32 red = 0, u32 green = 0, u32 blue = 0) {
+        const s32 bytes = static_cast<s32>(bits / 8);
+        desc.pitch = width * bytes + 12 + bytes;  // padded, and not a multiple of 4 for 16 and 24 bits
+        memory.assign(static_cast<size_t>(desc.pitch) * height + 2 * kGuardBytes, kGuard);
+        desc.surface = memory.data() + kGuardBytes;
+        desc.width = width;
+        desc.height = height;
+        desc.bit_count = bits;
+        desc.red_mask = red;
+        desc.green_mask = green;
+        desc.blue_mask = blue;
+    }
+    u8* at(s32 x, s32 y) { return desc.surface + y * desc.pitch + x * static_cast<s32>(desc.bit_count / 8); }
+};
+
+struct Depth {
+    const char* name;
+    u32 bits, red, green, blue;
+};
+
+const Depth kDepths[] = {
+    {"8", 8, 0, 0, 0},
+    {"565", 16, 0xF800, 0x07E0, 0x001F},
+    {"555", 16, 0x7C00, 0x03E0, 0x001F},
+    {"24", 24, 0, 0, 0},
+    {"32", 32, 0, 0, 0},
+};
+
+TestSurface surface_for(const Depth& d, s32 width, s32 height) {
+    return TestSurface(width, height, d.bits, d.red, d.green, d.blue);
+}
+
+s32 present_stub() { return 7; }
+
+void select(const TestSurface& s) { ASSERT_EQ(zq_depth_select(&s.desc, present_stub), 1); }
+
+// The bytes one pixel of `index` should have, worked out independently of
+// the routines: each channel's top bits placed at its mask.
+std::vector<u8> expected_pixel(const Depth& d, const u8* palette, u8 index) {
+    const u8 r = palette[3 * index], g = palette[3 * index + 1], b = palette[3 * index + 2];
+    switch (d.bits) {
+        case 8: return {index};
+        case 24: return {b, g, r};
+        case 32: return {b, g, r, 0};
+        default: break;
+    }
+    u32 v = 0;
+    for (auto [mask, c] : {std::pair{d.red, r}, std::pair{d.green, g}, std::pair{d.blue, b}}) {
+        const int low = __builtin_ctz(mask);
+        const int width = __builtin_popcount(mask);
+        v |= static_cast<u32>(c >> (8 - width)) << low;
+    }
+    return {static_cast<u8>(v), static_cast<u8>(v >> 8)};
+}
+
+ZQ_IMAGE picture(s16 x, s16 y, s16 width, s16 height, std::vector<u8>& pixels) {
+    return ZQ_IMAGE{x, y, width, height, width, height, nullptr, pixels.data()};
+}
+
+TEST(DepthRoutines, MaskShiftAndBitCount) {
+    struct Case {
+        u16 mask;
+        s16 shift;
+        u8 bits;
+    } cases[] = {
+        {0xF800, 8, 5}, {0x07E0, 3, 6}, {0x001F, -3, 5},  // 5-6-5
+        {0x7C00, 7, 5}, {0x03E0, 2, 5},                   // 5-5-5
+        {0x00FF, 0, 8}, {0x0001, -7, 1},
+    };
+    for (const Case& c : cases) {
+        s16 shift = 0;
+        u8 bits = 0;
+        zq_display_mask_shift(c.mask, &shift, &bits);
+        EXPECT_EQ(shift, c.shift) << std::hex << c.mask;
+        EXPECT_EQ(bits, c.bits) << std::hex << c.mask;
+        EXPECT_EQ(zq_display_count_bits(c.mask), c.bits);
+    }
+    EXPECT_EQ(zq_display_count_bits(0), 0);
+    EXPECT_EQ(zq_display_count_bits(0xFFFF), 16);
+}
+
+TEST(DepthRoutines, SixteenBitPacking) {
+    struct Case {
+        u32 red_mask, green_mask, blue_mask;
+        u8 r, g, b;
+        u16 pixel;
+    } cases[] = {
+        {0xF800, 0x07E0, 0x001F, 255, 255, 255, 0xFFFF},
+        {0xF800, 0x07E0, 0x001F, 8, 4, 8, 0x0821},
+        {0xF800, 0x07E0, 0x001F, 7, 3, 7, 0x0000},  // below each channel's kept bits
+        {0xF800, 0x07E0, 0x001F, 255, 0, 0, 0xF800},
+        {0x7C00, 0x03E0, 0x001F, 255, 255, 255, 0x7FFF},
+        {0x7C00, 0x03E0, 0x001F, 8, 8, 8, 0x0421},
+        {0x7C00, 0x03E0, 0x001F, 0, 255, 0, 0x03E0},
+    };
+    for (const Case& c : cases) {
+        TestSurface s(1, 1, 16, c.red_mask, c.green_mask, c.blue_mask);
+        select(s);
+        zq_depth_routines.set_entry(3, c.r, c.g, c.b);
+        std::vector<u8> px{3};
+        const ZQ_IMAGE image = picture(0, 0, 1, 1, px);
+        zq_depth_routines.blit(&s.desc, &image);
+        EXPECT_EQ(s.at(0, 0)[0] | s.at(0, 0)[1] << 8, c.pixel) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    }
+}
+
+// The blit writes 24-bit pixels blue first; put pixel writes them red first.
+TEST(DepthRoutines, ByteOrderOfBlitAndPutPixel) {
+    struct Case {
+        u32 bits;
+        std::vector<u8> blit, put;
+    } cases[] = {
+        {24, {0x33, 0x22, 0x11}, {0x11, 0x22, 0x33}},
+        {32, {0x33, 0x22, 0x11, 0x00}, {0x33, 0x22, 0x11, 0x00}},
+    };
+    for (const Case& c : cases) {
+        TestSurface s(2, 1, c.bits);
+        select(s);
+        zq_depth_routines.set_entry(9, 0x11, 0x22, 0x33);
+        std::vector<u8> px{9};
+        const ZQ_IMAGE image = picture(0, 0, 1, 1, px);
+        zq_depth_routines.blit(&s.desc, &image);
+        zq_depth_routines.put_pixel(&s.desc, 1, 0, 9);
+        const size_t n = c.bits / 8;
+        EXPECT_EQ(std::vector<u8>(s.at(0, 0), s.at(0, 0) + n), c.blit) << c.bits;
+        EXPECT_EQ(std::vector<u8>(s.at(1, 0), s.at(1, 0) + n), c.put) << c.bits;
+    }
+}
+
+// One entry's change touches only that entry, and shows at the next draw.
+TEST(DepthRoutines, SingleEntryChangeShowsAtTheNextDraw) {
+    for (const Depth& d : kDepths) {
+        if (d.bits == 8) continue;  // the 8-bit palette lives in the display adapter
+        SCOPED_TRACE(d.name);
+        TestSurface s = surface_for(d, 2, 1);
+        select(s);
+        std::vector<u8> palette(768);
+        for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<u8>(i * 7);
+        zq_depth_routines.set_palette(palette.data());
+        std::vector<u8> px{245, 244};
+        const ZQ_IMAGE image = picture(0, 0, 2, 1, px);
+        zq_depth_routines.blit(&s.desc, &image);
+        const std::vector<u8> before(s.memory);
+
+        zq_depth_routines.set_entry(245, 255, 255, 255);
+        EXPECT_EQ(s.memory, before) << "shown before the next draw";
+        zq_depth_routines.blit(&s.desc, &image);
+        palette[3 * 245] = palette[3 * 245 + 1] = palette[3 * 245 + 2] = 255;
+        const size_t n = d.bits / 8;
+        EXPECT_EQ(std::vector<u8>(s.at(0, 0), s.at(0, 0) + n), expected_pixel(d, palette.data(), 245));
+        EXPECT_EQ(std::vector<u8>(s.at(1, 0), s.at(1, 0) + n), expected_pixel(d, palette.data(), 244));
+    }
+}
+
+// Random palettes and pictures, at random places (some partly or wholly off
+// the surface), against a per-pixel reference: every covered pixel right,
+// every other byte, padding and guards included, untouched.
+TEST(DepthRoutines, BlitMatchesPerPixelReference) {
+    std::mt19937 rng(1234);
+    auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (const Depth& d : kDepths) {
+        SCOPED_TRACE(d.name);
+        for (int round = 0; round < 40; ++round) {
+            const s32 sw = draw(1, 70), sh = draw(1, 40);
+            TestSurface s = surface_for(d, sw, sh);
+            select(s);
+            std::vector<u8> palette(768);
+            for (u8& c : palette) c = static_cast<u8>(draw(0, 255));
+            zq_depth_routines.set_palette(palette.data());
+            const s16 w = static_cast<s16>(draw(0, 80)), h = static_cast<s16>(draw(0, 50));
+            const s16 x = static_cast<s16>(draw(-20, sw)), y = static_cast<s16>(draw(-20, sh));
+            std::vector<u8> px(static_cast<size_t>(w) * h + 1);
+            for (u8& p : px) p = static_cast<u8>(draw(0, 255));
+            const ZQ_IMAGE image = picture(x, y, w, h, px);
+
+            std::vector<u8> want(s.memory);
+            const s32 n = static_cast<s32>(d.bits / 8);
+            for (s32 row = 0; row < h; ++row)
+                for (s32 col = 0; col < w; ++col) {
+                    const s32 sx = x + col, sy = y + row;
+                    if (sx < 0 || sy < 0 || sx >= sw || sy >= sh) continue;
+                    const auto pixel = expected_pixel(d, palette.data(), px[row * w + col]);
+                    std::memcpy(want.data() + kGuardBytes + sy * s.desc.pitch + sx * n, pixel.data(), pixel.size());
+                }
+            zq_depth_routines.blit(&s.desc, &image);
+            ASSERT_EQ(s.memory, want) << "round " << round << ": " << w << "x" << h << " at " << x << "," << y
+                                      << " on " << sw << "x" << sh;
+        }
+    }
+}
+
+TEST(DepthRoutines, ClearFillsPitchTimesHeightBytes) {
+    for (const Depth& d : kDepths) {
+        TestSurface s = surface_for(d, 5, 3);
+        select(s);
+        zq_depth_routines.clear(&s.desc, 0x42);
+        std::vector<u8> want(s.memory.size(), kGuard);
+        std::fill(want.begin() + kGuardBytes, want.end() - kGuardBytes, 0x42);
+        EXPECT_EQ(s.memory, want) << d.name;
+    }
+}
+
+TEST(DepthRoutines, TransparentBlitSkipsIndexZeroAndClips) {
+    TestSurface s(4, 3, 8);
+    select(s);
+    std::vector<u8> px{1, 0, 2, 3, 4, 5};  // 3 x 2
+    const ZQ_IMAGE image = picture(-1, 1, 3, 2, px);
+    const RECT clip{0, 0, 4, 2};  // the bottom row is cut
+    zq_dsp_blit_transparent(&s.desc, &image, &clip);
+    const u8 row1[] = {kGuard, 2, kGuard, kGuard};
+    EXPECT_EQ(0, std::memcmp(s.at(0, 0), std::vector<u8>(4, kGuard).data(), 4));
+    EXPECT_EQ(0, std::memcmp(s.at(0, 1), row1, 4));
+    EXPECT_EQ(0, std::memcmp(s.at(0, 2), std::vector<u8>(4, kGuard).data(), 4));
+}
+
+TEST(DepthRoutines, SelectionKeepsThePresentAndRefusesOtherDepths) {
+    TestSurface s(2, 2, 32);
+    select(s);
+    EXPECT_EQ(zq_depth_routines.present(), 7);
+    const ZQ_DEPTH_ROUTINES before = zq_depth_routines;
+    for (u32 bits : {0u, 4u, 15u, 48u}) {
+        TestSurface odd(2, 2, 32);
+        odd.desc.bit_count = bits;
+        EXPECT_EQ(zq_depth_select(&odd.desc, nullptr), 0) << bits;
+    }
+    EXPECT_EQ(zq_depth_routines.blit, before.blit);
+    EXPECT_EQ(zq_depth_routines.present, before.present);
+}
+
+}  // namespace
