@@ -11,3 +11,4 @@
 #include "engine/string_file.h"
 #include "engine/image.h"
 #include "engine/depth_routines.h"
+#include "engine/pcx.h"
