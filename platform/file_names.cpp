@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "regular_file.h"
+
 namespace {
 
 char fold_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -86,7 +88,7 @@ FILE* open_game_file(const std::string& name, const char* mode) {
     if (!mode || name.empty()) return nullptr;
     const bool writes = std::strpbrk(mode, "wa+") != nullptr;
     const std::string path = writes ? resolve_write_path(name) : resolve_read_path(name);
-    return std::fopen(path.c_str(), mode);
+    return fopen_regular_file(path.c_str(), mode);
 }
 
 bool is_plain_relative_name(const std::string& name) {

@@ -23,8 +23,9 @@ std::string resolve_read_path(const std::string& name);
 // given. A missing folder is not created (the open fails).
 std::string resolve_write_path(const std::string& name);
 
-// fopen over the resolver: "r" without '+' resolves for reading; 'w', 'a' or
-// '+' resolve for writing. Null on failure, as fopen.
+// fopen_regular_file (regular_file.h) over the resolver: "r" without '+'
+// resolves for reading; 'w', 'a' or '+' resolve for writing. Null on
+// failure, and for anything but a regular file.
 FILE* open_game_file(const std::string& name, const char* mode);
 
 // False for absolute names (leading '/' or '\', or a drive letter such as

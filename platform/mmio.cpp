@@ -85,7 +85,7 @@ HMMIO mmioOpen(const char* name, MMIOINFO* info, DWORD flags) {
     std::FILE* file = open_game_file(name, "rb");
     if (!file) return fail(errno == ENOENT ? MMIOERR_FILENOTFOUND : MMIOERR_CANNOTOPEN);
     struct stat st {};
-    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fileno(file), &st) != 0) {
         std::fclose(file);
         return fail(MMIOERR_CANNOTOPEN);
     }

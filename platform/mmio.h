@@ -68,8 +68,8 @@ enum : MMRESULT {
     MMIOERR_CHUNKNOTFOUND = 265,
 };
 
-// Opens a program file name (resolved like every other read, see
-// file_names.h) for reading. Null on failure; `info` (may be null) then
+// Opens a program file name (resolved and opened like every other read, see
+// file_names.h; anything but a regular file fails) for reading. Null on failure; `info` (may be null) then
 // gets the reason in wErrorRet. At most kMmioFilesMax files are open at once.
 constexpr int kMmioFilesMax = 16;
 HMMIO mmioOpen(const char* name, MMIOINFO* info, DWORD flags);
