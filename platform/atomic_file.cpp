@@ -1,16 +1,25 @@
 #include "atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
+
+#include "regular_file.h"
 
 namespace {
 
+// Numbers this process's temporaries; every save takes the next number.
 std::atomic<unsigned> g_temporary_counter{0};
+
+// A temporary of "name" is "name.tmp<pid>-<number>".
+constexpr std::string_view kTemporaryTag = ".tmp";
 
 bool write_all(int fd, const uint8_t* bytes, size_t size) {
     while (size > 0) {
@@ -25,14 +34,69 @@ bool write_all(int fd, const uint8_t* bytes, size_t size) {
     return true;
 }
 
-// Opens a new temporary beside `path`. The pid and a counter make the name
-// unique between processes and threads; O_EXCL guards against leftovers.
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+std::string_view base_name_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+}
+
+bool is_number(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool is_temporary_of(std::string_view entry, std::string_view base) {
+    if (entry.size() <= base.size() + kTemporaryTag.size() || entry.substr(0, base.size()) != base ||
+        entry.substr(base.size(), kTemporaryTag.size()) != kTemporaryTag)
+        return false;
+    const std::string_view numbers = entry.substr(base.size() + kTemporaryTag.size());
+    const size_t dash = numbers.find('-');
+    return dash != std::string_view::npos && is_number(numbers.substr(0, dash)) &&
+           is_number(numbers.substr(dash + 1));
+}
+
+// A save holds its temporary locked from creation to rename, so one that can
+// be locked was left by a save that was killed or lost its power: removed.
+void remove_stale_temporaries(const std::string& path) {
+    const std::string_view base = base_name_of(path);
+    if (base.empty()) return;
+    const std::string folder = folder_of(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!is_temporary_of(entry->d_name, base)) continue;
+        const std::string temporary = folder + "/" + entry->d_name;
+        const int fd = open_regular_file(temporary.c_str(), O_RDONLY | O_NOFOLLOW);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(temporary.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Opens a new temporary beside `path`, locked for as long as it is open. The
+// pid and a counter make the name unique between processes and threads;
+// O_EXCL guards against leftovers.
 int create_temporary(const std::string& path, std::string& temporary) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const unsigned number = g_temporary_counter.fetch_add(1);
-        temporary = path + ".tmp" + std::to_string(static_cast<long>(getpid())) + "-" + std::to_string(number);
+        temporary = path + std::string(kTemporaryTag) + std::to_string(static_cast<long>(getpid())) + "-" +
+                    std::to_string(number);
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        // Another save's clean-up may have taken the name before the lock
+        // was ours; then take another. Where locks are not supported the
+        // clean-up cannot lock either and removes nothing.
+        ::flock(fd, LOCK_EX);
+        struct stat state;
+        if (::fstat(fd, &state) == 0 && state.st_nlink > 0) return fd;
+        ::close(fd);
     }
     return -1;
 }
@@ -40,9 +104,7 @@ int create_temporary(const std::string& path, std::string& temporary) {
 // After the rename, flush the folder too so the new name itself survives a
 // crash. Best effort: the data is already safe under one name or the other.
 void sync_folder_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -52,33 +114,32 @@ void sync_folder_of(const std::string& path) {
 
 bool write_file_atomically(const std::string& path, const void* data, size_t size) {
     if (path.empty() || (!data && size > 0)) return false;
+    remove_stale_temporaries(path);
     std::string temporary;
     const int fd = create_temporary(path, temporary);
     if (fd < 0) return false;
-    // A file the user made private stays private.
+    // A file the user made private stays private, but its owner can always
+    // read and write it: a save must not leave a file the next start cannot read.
     struct stat old_state;
     if (::stat(path.c_str(), &old_state) == 0 && S_ISREG(old_state.st_mode))
-        ::fchmod(fd, old_state.st_mode & 07777);
-    bool ok = write_all(fd, static_cast<const uint8_t*>(data), size);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
+        ::fchmod(fd, (old_state.st_mode & 07777) | S_IRUSR | S_IWUSR);
+    const bool ok = write_all(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0 &&
+                    std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+    // Closed only now, so the lock covers the temporary's whole life; fsync
+    // has already reported any error the close could.
+    ::close(fd);
+    if (!ok) return false;
     sync_folder_of(path);
     return true;
 }
 
 bool read_whole_file(const std::string& path, std::vector<uint8_t>& out, size_t max_size) {
     out.clear();
-    // O_NONBLOCK: a FIFO or device under the name must not hang the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
     struct stat state;
-    bool ok = ::fstat(fd, &state) == 0 && S_ISREG(state.st_mode) &&
-              static_cast<uint64_t>(state.st_size) <= max_size;
+    const int fd = open_regular_file(path.c_str(), O_RDONLY, &state);
+    if (fd < 0) return false;
+    bool ok = static_cast<uint64_t>(state.st_size) <= max_size;
     // The size at open time is what we take; a file that shrank meanwhile
     // gives what was left.
     if (ok) out.resize(static_cast<size_t>(state.st_size));

@@ -1,7 +1,10 @@
 // Whole-file reads and writes for the files the programs keep (settings, the
 // INI file, high scores, saved games). A write goes to a temporary file in
-// the same folder, is flushed to the disk and then renamed over the target,
-// so a crash or a full disk never leaves a half-written file behind.
+// the same folder ("<name>.tmp<pid>-<number>"), is flushed to the disk and
+// then renamed over the target, so a crash or a full disk never leaves a
+// half-written file behind. A save holds its temporary locked (flock) until
+// the rename; each save of a file first removes the temporaries of that file
+// that nobody holds, which a killed save leaves behind.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +12,11 @@
 #include <string>
 #include <vector>
 
-// Replaces `path` with `size` bytes from `data`. On any failure the
-// temporary is removed, the old file is left as it was, and false returned.
-// The path is used as given (resolve program names first).
+// Replaces `path` with `size` bytes from `data`. The new file keeps the old
+// one's permission bits with owner read and write added; a new file gets
+// 0666 less the umask. On any failure the temporary is removed, the old file
+// is left as it was, and false returned. The path is used as given (resolve
+// program names first).
 bool write_file_atomically(const std::string& path, const void* data, size_t size);
 
 // Reads the whole of `path` into `out`. False when it cannot be opened or

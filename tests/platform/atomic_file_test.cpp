@@ -1,9 +1,13 @@
 #include "atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -32,6 +36,86 @@ TEST(AtomicFile, CreatesAndReplacesLeavingNoTemporary) {
     ASSERT_EQ(::stat(target.c_str(), &state), 0);
     EXPECT_EQ(state.st_mode & 0777, 0600u) << "the old file's permissions are kept";
     EXPECT_EQ(scratch.entries(), (std::set<std::string>{"options.cfg"}));
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat state;
+    return ::stat(path.c_str(), &state) == 0 ? state.st_mode & 07777 : 07777;
+}
+
+TEST(AtomicFile, TheOwnerCanAlwaysReadAndWriteWhatWasSaved) {
+    struct Case {
+        mode_t old_mode;
+        mode_t saved_mode;
+    };
+    const Case cases[] = {{0000, 0600}, {0400, 0600}, {0200, 0600}, {0640, 0640}, {0604, 0604}, {0755, 0755}};
+    ScratchDir scratch;
+    const std::string target = scratch.file("options.cfg");
+    for (const Case& c : cases) {
+        write_text(target, "old");
+        ASSERT_EQ(::chmod(target.c_str(), c.old_mode), 0);
+        ASSERT_TRUE(write_string(target, "new"));
+        EXPECT_EQ(mode_of(target), c.saved_mode) << std::oct << c.old_mode;
+    }
+    // A new file gets what the umask allows.
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        std::filesystem::remove(target);
+        const mode_t saved_mask = ::umask(mask);
+        const bool written = write_string(target, "new");
+        ::umask(saved_mask);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(mode_of(target), 0666 & ~mask) << std::oct << mask;
+    }
+}
+
+// Leftovers of a killed save go at the next save of the same file; a
+// temporary that a running save holds stays, and so does every other name.
+TEST(AtomicFile, StaleTemporariesOfTheFileGoAtItsNextSave) {
+    ScratchDir scratch;
+    const std::string target = scratch.file("options.cfg");
+    for (const char* name : {"options.cfg.tmp12-0", "options.cfg.tmp4242-17", "options.cfg.tmp99-3", "options.cfg.tmpl",
+                             "options.cfg.tmp1-", "options.cfg.tmp-1", "options.cfg.tmp1-2x", "options.cfg.tmp",
+                             "other.cfg.tmp1-2", "xoptions.cfg.tmp1-2"})
+        write_text(scratch.file(name), "left");
+    std::filesystem::create_directory(scratch.file("options.cfg.tmp5-6"));
+    std::filesystem::create_symlink(scratch.file("options.cfg.tmpl"), scratch.file("options.cfg.tmp7-8"));
+    const int held = ::open(scratch.file("options.cfg.tmp99-3").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_TRUE(write_string(target, "saved"));
+    ::close(held);
+    EXPECT_EQ(scratch.entries(),
+              (std::set<std::string>{"options.cfg", "options.cfg.tmp99-3", "options.cfg.tmpl", "options.cfg.tmp1-",
+                                     "options.cfg.tmp-1", "options.cfg.tmp1-2x", "options.cfg.tmp", "other.cfg.tmp1-2",
+                                     "xoptions.cfg.tmp1-2", "options.cfg.tmp5-6", "options.cfg.tmp7-8"}));
+    EXPECT_EQ(read_text(target), "saved");
+}
+
+// A child saves in a loop and is killed at a different moment each time.
+// The file is always one whole version, and the next save leaves nothing
+// else beside it.
+TEST(AtomicFile, KilledSavesLeaveNoTemporaryAfterTheNextSave) {
+    ScratchDir scratch;
+    const std::string target = scratch.file("options.cfg");
+    const std::string versions[] = {std::string(100000, 'a'), std::string(30000, 'b'), std::string(72, 'c')};
+    ASSERT_TRUE(write_string(target, versions[0]));
+    for (int kill = 0; kill < 60; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) write_string(target, versions[i % 3]);
+        }
+        const timespec pause{0, 200000L + kill * 37000L};
+        ::nanosleep(&pause, nullptr);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const std::string now = read_text(target);
+        EXPECT_TRUE(now == versions[0] || now == versions[1] || now == versions[2]) << "kill " << kill;
+    }
+    ASSERT_TRUE(write_string(target, versions[2]));
+    EXPECT_EQ(scratch.entries(), (std::set<std::string>{"options.cfg"}));
+    EXPECT_EQ(read_text(target), versions[2]);
 }
 
 TEST(AtomicFile, MissingFolderFails) {
