@@ -220,7 +220,9 @@ void* zq_mem_realloc(void* block, u32 size) {
         if (record) {
             count_out(record_cost(record));
         }
-        resized = sys.resize(block, size);
+        // The C library frees a block resized to 0 and gives null, which
+        // reads as a failed resize: the block keeps one byte instead.
+        resized = sys.resize(block, size == 0 ? 1 : size);
         if (!resized) {
             // The old block stays valid but is no longer tracked or counted.
             if (record) {

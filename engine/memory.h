@@ -39,6 +39,11 @@ s32 zq_mem_deinit();
 
 void* zq_mem_malloc(u32 size);
 void* zq_mem_calloc(u32 count, u32 size);
+// Resizes a block, keeping its record. A null block raises code 4 and gives
+// null. Size 0 gives a live block with no usable bytes, recorded and counted
+// as 0 like zq_mem_malloc(0), to be freed once like any other; so null
+// always means a failed resize, after which the old block is still valid
+// but no longer tracked or counted.
 void* zq_mem_realloc(void* block, u32 size);
 // 1 for a null pointer (code 0), else 0.
 s32 zq_mem_free(void* block);

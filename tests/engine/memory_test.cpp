@@ -127,6 +127,26 @@ TEST_F(MemoryTest, ReallocKeepsTheRecordAndTheContents) {
     free(block);
 }
 
+// Size 0 keeps the block alive and tracked, as zq_mem_malloc(0) does, so
+// the caller frees it once; null is left to mean a failed resize.
+TEST_F(MemoryTest, ReallocToZeroKeepsATrackedBlockThatIsFreedOnce) {
+    void* block = zq_mem_malloc(64);
+    zq_mem_set_name(block, "shrunk");
+    block = zq_mem_realloc(block, 0);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(zq_mem_total(), 20 + tracked(0));
+    block = zq_mem_realloc(block, 16);  // and it grows again
+    ASSERT_NE(block, nullptr);
+    memset(block, 5, 16);
+    EXPECT_EQ(zq_mem_total(), 20 + tracked(16));
+    memory_config_.show_errors = 1;
+    block = zq_mem_realloc(block, 0);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(zq_mem_free(block), 0);
+    EXPECT_EQ(zq_mem_total(), 20);
+    EXPECT_TRUE(boxes().empty()) << "the block kept its record";
+}
+
 TEST_F(MemoryTest, NamesAreCutAt79CharactersAndGoToTheOldestRecord) {
     memory_config_.show_errors = 1;
     void* block = zq_mem_malloc(1);
