@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -104,6 +106,30 @@ TEST_F(IoTest, WithoutAResourceFileEveryOpenIsLoose) {
     io_config_.resource_file_name = nullptr;  // the configuration names none
     EXPECT_EQ(start_io(), 1);
     EXPECT_EQ(read_through_module("TEXTS.TXT"), "loose");
+}
+
+// Only regular files are data: a folder or a FIFO under a loose file's name,
+// or under the resource file's, fails to open like a missing file (a folder
+// would never reach its end, a FIFO would wait for a writer for good).
+TEST_F(IoTest, FoldersAndFifosAreNotFiles) {
+    for (const bool fifo : {false, true}) {
+        for (const char* name : {"GAME.DAT", "LEVELS.TXT"}) {
+            if (fifo) {
+                ASSERT_EQ(::mkfifo(scratch_.file(name).c_str(), 0600), 0);
+            } else {
+                std::filesystem::create_directory(scratch_.file(name));
+            }
+        }
+        EXPECT_EQ(start_io(), 0) << "fifo " << fifo;
+        expect_io_code(ZQ_IO_ERR_RESOURCE);
+        for (const char* mode : {"rb", "r+b", "wb", "ab"}) {
+            EXPECT_EQ(zq_io_file_open("levels.txt", mode), nullptr) << "fifo " << fifo << " " << mode;
+            expect_io_code(ZQ_IO_ERR_OPEN);
+        }
+        stop_io();
+        std::filesystem::remove(scratch_.file("GAME.DAT"));
+        std::filesystem::remove(scratch_.file("LEVELS.TXT"));
+    }
 }
 
 TEST_F(IoTest, MalformedResourceFilesFallBackToLooseFiles) {
@@ -433,14 +459,21 @@ TEST_F(IoTest, RecordsRenameRemoveAndNullRecords) {
 }
 
 TEST_F(IoTest, AFailedCloseStillReleasesTheRecord) {
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "needs /dev/full";
-    }
     ASSERT_EQ(start_io(), 0);
-    ZQ_FILE* file = zq_io_file_open("/dev/full", "wb");
+    ZQ_FILE* file = zq_io_file_open("full.txt", "wb");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(zq_io_file_write(file, "x", 1, 1), 1u);  // buffered; the flush in close fails
-    EXPECT_NE(zq_io_file_close(file), 0);
+    // A file-size limit of 0 makes the flush fail, as a full disk would.
+    rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    void (*old_handler)(int) = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    const s32 closed = zq_io_file_close(file);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, old_handler);
+    EXPECT_NE(closed, 0);
     expect_io_code(ZQ_IO_ERR_CLOSE);
     stop_io();  // nothing is left open, so no code 8 and no second close
     expect_io_code(ZQ_IO_ERR_CLOSE);
