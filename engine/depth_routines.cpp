@@ -1,12 +1,15 @@
 #include "engine/depth_routines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
 ZQ_DEPTH_ROUTINES zq_depth_routines;
 
 namespace {
+
+using u64 = uint64_t;
 
 // One channel of a 16-bit surface: how to move a masked 8-bit component into
 // place (negative = right).
@@ -98,22 +101,62 @@ bool visible_span(const ZQ_SURFACE_DESC* s, const ZQ_IMAGE* image, Span* out) {
 // One row converter per depth; `blit_rows` walks the rows.
 void row8(u8* d, const u8* src, s32 n) { std::memcpy(d, src, static_cast<size_t>(n)); }
 
+// The converters take the source eight indices at a time in one load and
+// write whole words, so a pixel costs one table read and a share of a
+// store; the tail of a row goes pixel by pixel.
+static_assert(std::endian::native == std::endian::little, "pixels are assembled low byte first");
+
+u64 load64(const u8* p) {
+    u64 v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+void store64(u8* p, u64 v) { std::memcpy(p, &v, 8); }
+
+u32 index_at(u64 group, int k) { return static_cast<u32>(group >> (8 * k)) & 0xFF; }
+
 void row16(u8* d, const u8* src, s32 n) {
-    for (s32 i = 0; i < n; ++i) std::memcpy(d + 2 * i, &g_table16[src[i]], 2);
+    s32 i = 0;
+    for (; i + 8 <= n; i += 8, d += 16) {
+        const u64 group = load64(src + i);
+        for (int k = 0; k < 8; k += 4) {
+            store64(d + 2 * k, u64{g_table16[index_at(group, k)]} | u64{g_table16[index_at(group, k + 1)]} << 16 |
+                                   u64{g_table16[index_at(group, k + 2)]} << 32 |
+                                   u64{g_table16[index_at(group, k + 3)]} << 48);
+        }
+    }
+    for (; i < n; ++i, d += 2) std::memcpy(d, &g_table16[src[i]], 2);
 }
 
 // Blue, green, red: the low three bytes of the table entry, low byte first.
 void row24(u8* d, const u8* src, s32 n) {
-    for (s32 i = 0; i < n; ++i) {
+    s32 i = 0;
+    for (; i + 8 <= n; i += 8, d += 24) {
+        const u64 group = load64(src + i);
+        u64 p[8];
+        for (int k = 0; k < 8; ++k) p[k] = g_table32[index_at(group, k)];
+        store64(d, p[0] | p[1] << 24 | p[2] << 48);
+        store64(d + 8, p[2] >> 16 | p[3] << 8 | p[4] << 32 | p[5] << 56);
+        store64(d + 16, p[5] >> 8 | p[6] << 16 | p[7] << 40);
+    }
+    for (; i < n; ++i, d += 3) {
         const u32 v = g_table32[src[i]];
-        d[3 * i] = static_cast<u8>(v);
-        d[3 * i + 1] = static_cast<u8>(v >> 8);
-        d[3 * i + 2] = static_cast<u8>(v >> 16);
+        d[0] = static_cast<u8>(v);
+        d[1] = static_cast<u8>(v >> 8);
+        d[2] = static_cast<u8>(v >> 16);
     }
 }
 
 void row32(u8* d, const u8* src, s32 n) {
-    for (s32 i = 0; i < n; ++i) std::memcpy(d + 4 * i, &g_table32[src[i]], 4);
+    s32 i = 0;
+    for (; i + 8 <= n; i += 8, d += 32) {
+        const u64 group = load64(src + i);
+        for (int k = 0; k < 8; k += 2) {
+            store64(d + 4 * k, u64{g_table32[index_at(group, k)]} | u64{g_table32[index_at(group, k + 1)]} << 32);
+        }
+    }
+    for (; i < n; ++i, d += 4) std::memcpy(d, &g_table32[src[i]], 4);
 }
 
 template <void (*Row)(u8*, const u8*, s32), s32 Bytes>

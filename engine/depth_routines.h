@@ -32,7 +32,7 @@ struct ZQ_DEPTH_ROUTINES {
     ZQ_PRESENT_ROUTINE present;          // flip in full screen, window blit when windowed; 1/0
     ZQ_SET_ENTRY_ROUTINE set_entry;      // one palette entry
     ZQ_CLEAR_ROUTINE clear;              // pitch x height bytes of one index
-    ZQ_BLIT_ROUTINE blit;                // a picture at its x, y; the caller keeps it inside
+    ZQ_BLIT_ROUTINE blit;                // a picture at its x, y, cut to the surface
     ZQ_SET_PALETTE_ROUTINE set_palette;  // the whole palette
 };
 
