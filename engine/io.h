@@ -60,7 +60,8 @@ s32 zq_io_init(const ZQ_IO_CONFIG* config);
 s32 zq_io_deinit();
 
 // Member first, else loose file; null (code 1, the name as detail) when
-// nothing opens. A member opened in a writing mode is opened "r+b" so the
+// nothing opens. A loose name that is not a regular file (a folder, FIFO or
+// device) fails like a missing one. A member opened in a writing mode is opened "r+b" so the
 // resource file keeps its length; append modes are refused for members.
 ZQ_FILE* zq_io_file_open(const char* name, const char* mode);
 // 0 when closed; else the system's close result (code 4). The record is
