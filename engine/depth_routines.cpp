@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/display.h"
+
+// The current family; set by zq_depth_select at each mode set.
 ZQ_DEPTH_ROUTINES zq_depth_routines;
 
 namespace {
@@ -190,8 +193,31 @@ void set_palette32(const u8* palette) {
     for (s32 i = 0; i < 256; ++i) set_entry32(i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
 }
 
-void set_entry8(s32, u8, u8, u8) {}
-void set_palette8(const u8*) {}
+// 8 bits: the palette is the display's one DirectDraw palette object,
+// attached to the primary surface. It is made at the first set after a mode
+// set and reused afterwards, so repeated sets leak nothing.
+PALETTEENTRY entry_of(u8 red, u8 green, u8 blue) { return PALETTEENTRY{red, green, blue, PC_NOCOLLAPSE}; }
+
+void set_entry8(s32 index, u8 red, u8 green, u8 blue) {
+    IDirectDrawPalette* palette = zq_display_state.ddraw_palette;
+    if (!palette || index < 0 || index > 255) return;
+    const PALETTEENTRY entry = entry_of(red, green, blue);
+    palette->SetEntries(0, static_cast<DWORD>(index), 1, &entry);
+}
+
+void set_palette8(const u8* palette) {
+    ZQ_DISPLAY_STATE& d = zq_display_state;
+    PALETTEENTRY entries[256];
+    for (s32 i = 0; i < 256; ++i) entries[i] = entry_of(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    if (d.ddraw_palette) {
+        d.ddraw_palette->SetEntries(0, 0, 256, entries);
+    } else if (!d.ddraw || d.ddraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &d.ddraw_palette,
+                                                    nullptr) != DD_OK) {
+        d.ddraw_palette = nullptr;
+        return;
+    }
+    if (d.primary) d.primary->SetPalette(d.ddraw_palette);
+}
 
 constexpr ZQ_DEPTH_ROUTINES kFamily8 = {put8, nullptr, set_entry8, clear_bytes, blit_rows<row8, 1>, set_palette8};
 constexpr ZQ_DEPTH_ROUTINES kFamily16 = {put16, nullptr, set_entry16, clear_bytes, blit_rows<row16, 2>, set_palette16};
