@@ -160,6 +160,12 @@ public:
     virtual void raise_window(WindowId id) = 0;
     // Desktop size of the first display.
     virtual void desktop_size(int& width, int& height) = 0;
+    // The part of the desktop that windows may use (without panels and
+    // docks), in desktop coordinates. By default the whole desktop.
+    virtual void work_area(int& x, int& y, int& width, int& height) {
+        x = y = 0;
+        desktop_size(width, height);
+    }
 
     // Shows a frame in the window, scaled nearest-neighbour to the logical
     // size and letterboxed. Does not wait for a retrace (see pacing.h).

@@ -15,6 +15,7 @@ constexpr int kMixChunkFrames = 1024;
 constexpr size_t kMaxScriptBytes = 16u << 20;
 constexpr int kDesktopWidth = 1024;
 constexpr int kDesktopHeight = 768;
+constexpr int kPanelHeight = 30;
 constexpr uint8_t kScanLeftAlt = 0x38;
 constexpr uint8_t kScanRightAlt = 0xB8;
 
@@ -225,6 +226,12 @@ void HeadlessHost::desktop_size(int& width, int& height) {
     height = kDesktopHeight;
 }
 
+void HeadlessHost::work_area(int& x, int& y, int& width, int& height) {
+    x = y = 0;
+    width = kDesktopWidth;
+    height = kDesktopHeight - kPanelHeight;
+}
+
 // ---------------------------------------------------------------- frames
 
 void HeadlessHost::present(WindowId id, const Frame& frame) {
@@ -244,9 +251,10 @@ void HeadlessHost::present(WindowId id, const Frame& frame) {
         convert_frame_to_xrgb(frame, w->converted.data());
         converted = w->converted.data();
         for (int y = 0; y < lh; ++y) {
-            const uint32_t* src = converted + (size_t)((int64_t)y * frame.height / lh) * (size_t)frame.width;
+            const int64_t sy = (2 * (int64_t)y + 1) * frame.height / (2 * lh);
+            const uint32_t* src = converted + (size_t)sy * (size_t)frame.width;
             uint32_t* dst = w->image.data() + (size_t)y * (size_t)lw;
-            for (int x = 0; x < lw; ++x) dst[x] = src[(int64_t)x * frame.width / lw];
+            for (int x = 0; x < lw; ++x) dst[x] = src[(2 * (int64_t)x + 1) * frame.width / (2 * lw)];
         }
     }
     w->has_image = true;

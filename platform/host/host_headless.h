@@ -3,7 +3,9 @@
 //
 // - Windows are records. present() converts each frame to a kept XRGB image
 //   at the window's logical size (stretched nearest-neighbour when the frame
-//   size differs) and records a 64-bit hash of the frame (hash_frame below).
+//   size differs, each logical pixel taking the frame pixel under its
+//   centre, as the SDL renderer does) and records a 64-bit hash of the frame
+//   (hash_frame below).
 // - The clock is virtual: it starts at 0 and moves only through sleep_us()
 //   and the script's `wait` lines, in steps of at most 1 ms, each ending on a
 //   millisecond boundary or at the target. After each step the audio
@@ -15,7 +17,8 @@
 //   wait in the queue while no window exists. Scripted mouse events move a
 //   virtual pointer that starts at 0,0 and is clamped to the logical size.
 // - Message boxes are recorded and printed to stderr as "[box] title: text".
-// - desktop_size() is a fixed 1024x768.
+// - desktop_size() is a fixed 1024x768; the work area leaves out a 30-pixel
+//   panel along the bottom.
 // It is meant to be driven from one thread.
 //
 // Environment (read by make_headless_host_from_env; ARCADE_HOST=headless
@@ -100,6 +103,8 @@ public:
     void set_fullscreen(WindowId id, bool fullscreen) override;
     void raise_window(WindowId) override {}
     void desktop_size(int& width, int& height) override;
+    // The desktop less a 30-pixel panel along its bottom edge.
+    void work_area(int& x, int& y, int& width, int& height) override;
 
     // Unknown windows and invalid frames are ignored (and not counted).
     void present(WindowId id, const Frame& frame) override;
