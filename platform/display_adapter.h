@@ -60,6 +60,7 @@ constexpr HRESULT DDERR_INVALIDMODE = dd_error(120);
 constexpr HRESULT DDERR_INVALIDOBJECT = dd_error(130);
 constexpr HRESULT DDERR_INVALIDPIXELFORMAT = dd_error(145);
 constexpr HRESULT DDERR_INVALIDRECT = dd_error(150);
+constexpr HRESULT DDERR_NOTFOUND = dd_error(255);
 constexpr HRESULT DDERR_SURFACEBUSY = dd_error(430);
 constexpr HRESULT DDERR_SURFACELOST = dd_error(450);
 constexpr HRESULT DDERR_WASSTILLDRAWING = dd_error(540);
@@ -257,6 +258,7 @@ namespace display_adapter {
 // kind: 0 normal, 1 Mode X, 2 standard VGA.
 struct Mode {
     int width, height, bits, refresh, kind;
+    bool operator==(const Mode&) const = default;
 };
 
 // The list EnumDisplayModes gives, before the desktop mode is added.

@@ -504,6 +504,17 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     return TRUE;
 }
 
+BOOL ClientToScreen(HWND hwnd, POINT* point) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    const Window* w = lookup(hwnd);
+    if (!w || !point) return FALSE;
+    int l, t, r, b;
+    frame_size(w->style, w->has_menu, l, t, r, b);
+    point->x += w->rect.left + l;
+    point->y += w->rect.top + t;
+    return TRUE;
+}
+
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL has_menu, DWORD) {
     if (!rect) return FALSE;
     int l, t, r, b;

@@ -48,6 +48,9 @@ HWND FindWindow(const char* class_name, const char* title);
 BOOL SetWindowText(HWND hwnd, const char* title);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
+// Moves a point from client to screen coordinates: by the client area's
+// top-left corner inside the window's outer rectangle.
+BOOL ClientToScreen(HWND hwnd, POINT* point);
 // Grows a client rectangle by the frame the style draws: a 4-pixel border,
 // a 19-pixel caption and a 19-pixel menu bar.
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL has_menu, DWORD ex_style);
