@@ -26,12 +26,17 @@ int32_t read_s32(const std::vector<uint8_t>& b, size_t at) { return static_cast<
 
 }  // namespace
 
-bool Bmp8Load(const char* path, Bmp8& out) {
-    if (!path) return false;
+bool Bmp8Load(const char* path, Bmp8& out, const char** why) {
+    const auto refuse = [why](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
     std::vector<uint8_t> file;
-    if (!read_whole_file(resolve_read_path(path), file, kMaxFileSize)) return false;
+    if (!path || !read_whole_file(resolve_read_path(path), file, kMaxFileSize))
+        return refuse("cannot be read (missing, not a regular file, unreadable or over 32 MiB)");
     const size_t size = file.size();
-    if (size < kFileHeaderSize + kMinInfoHeaderSize || file[0] != 'B' || file[1] != 'M') return false;
+    if (size < kFileHeaderSize + kMinInfoHeaderSize || file[0] != 'B' || file[1] != 'M')
+        return refuse("is not a BMP picture");
 
     const uint32_t pixel_offset = read_u32(file, 10);
     const uint32_t header_size = read_u32(file, 14);
@@ -41,21 +46,22 @@ bool Bmp8Load(const char* path, Bmp8& out) {
     const uint16_t bits = read_u16(file, 28);
     const uint32_t compression = read_u32(file, 30);
     const uint32_t colours_used = read_u32(file, 46);
-    if (header_size < kMinInfoHeaderSize || planes != 1 || bits != 8 || compression != 0) return false;
+    if (header_size < kMinInfoHeaderSize || planes != 1 || bits != 8 || compression != 0)
+        return refuse("is not an uncompressed 8-bit BMP picture");
 
     const bool top_down = stored_height < 0;
     const int64_t height = top_down ? -stored_height : stored_height;
-    if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return false;
+    if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide)
+        return refuse("has a width or height outside 1 to 4096");
 
     const uint64_t colours = colours_used == 0 ? 256 : colours_used;
-    if (colours > 256) return false;
     const uint64_t palette_at = kFileHeaderSize + static_cast<uint64_t>(header_size);
     const uint64_t palette_end = palette_at + colours * 4;
-    if (palette_end > pixel_offset || pixel_offset > size) return false;
-
     // Every row's pixels must be there; the last row may lack its padding.
     const uint64_t stride = (static_cast<uint64_t>(width) + 3) & ~uint64_t{3};
-    if (pixel_offset + stride * static_cast<uint64_t>(height - 1) + static_cast<uint64_t>(width) > size) return false;
+    if (colours > 256 || palette_end > pixel_offset || pixel_offset > size ||
+        pixel_offset + stride * static_cast<uint64_t>(height - 1) + static_cast<uint64_t>(width) > size)
+        return refuse("is cut short or has its palette or pixels out of place");
 
     out.width = static_cast<int32_t>(width);
     out.height = static_cast<int32_t>(height);

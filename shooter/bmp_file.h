@@ -17,8 +17,9 @@ struct Bmp8 {
 
 // False for a missing file and for anything but an uncompressed 8-bit
 // picture with an information header of at least 40 bytes, a sane size
-// (at most 4096 on each side) and all its rows present.
-bool Bmp8Load(const char* path, Bmp8& out);
+// (at most 4096 on each side) and all its rows present. `why` (may be null)
+// then gets the reason in words, to follow the file's name in a message.
+bool Bmp8Load(const char* path, Bmp8& out, const char** why = nullptr);
 
 // Copies the picture's colours into a palette: blue, green and red of each
 // entry; the fourth byte of each target entry keeps its value.

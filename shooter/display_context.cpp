@@ -75,9 +75,9 @@ void DisplayContext::ApplyPalette() {
 
 // The whole file is checked before anything changes, so a refused picture
 // leaves screen and palette as they were.
-bool DisplayContext::LoadBmpToScreen(const char* path) {
+bool DisplayContext::LoadBmpToScreen(const char* path, const char** why) {
     Bmp8 bmp;
-    if (!Bmp8Load(path, bmp)) return false;
+    if (!Bmp8Load(path, bmp, why)) return false;
     Bmp8CopyColours(bmp, palette);
     ApplyPalette();
     Bmp8CopyToSurface(bmp, surface, pitch, static_cast<int32_t>(width), static_cast<int32_t>(height));

@@ -35,8 +35,9 @@ public:
     void ApplyPalette();
 
     // An 8-bit BMP to the screen (upright) and its palette applied; false
-    // for a missing or unusable file, leaving screen and palette untouched.
-    bool LoadBmpToScreen(const char* path);
+    // for a missing or unusable file, leaving screen and palette untouched,
+    // with the reason in `why` (may be null) as Bmp8Load gives it.
+    bool LoadBmpToScreen(const char* path, const char** why = nullptr);
 
     // The last typed character once, then 0.
     uint8_t TakeLastChar();

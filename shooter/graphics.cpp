@@ -1,6 +1,7 @@
 #include "graphics.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -8,6 +9,7 @@
 #include "bmp_file.h"
 #include "controls.h"
 #include "display_context.h"
+#include "file_names.h"
 #include "fonts.h"
 #include "messages.h"
 #include "mmtimer.h"
@@ -36,6 +38,9 @@ const char* const kSetFiles[kSpriteSetSlots] = {
 };
 // Loading order; the slots not named stay empty.
 const int32_t kSetLoadOrder[] = {0, 1, 2, 3, 11, 10, 12, 13, 14, 15, 16};
+
+// The panel picture, whose colours are the play palette.
+constexpr char kPlayPicture[] = "graphics\\status.bmp";
 
 const char* const kFontFiles[kFontCount] = {
     "graphics\\verdana.bfn",
@@ -152,7 +157,11 @@ void GfxLoadAll(DisplayContext* display) {
     GfxFreeAll();
     FontSystemInit(display);
     gfxDisplay = display;
-    display->LoadBmpToScreen("graphics\\status.bmp");
+    // The game runs without its play palette, but all in black: say why once.
+    const char* why = nullptr;
+    if (!display->LoadBmpToScreen(kPlayPicture, &why))
+        std::fprintf(stderr, "shooter: %s %s; without its palette every screen stays black\n",
+                     resolve_read_path(kPlayPicture).c_str(), why);
     spriteQueue.Clear();
     for (int32_t set : kSetLoadOrder) SpriteSetTable[set] = new (std::nothrow) SpriteSet(kSetFiles[set]);
     for (int32_t font = 0; font < kFontCount; ++font) FontLoad(kFontFiles[font], fonts[font]);

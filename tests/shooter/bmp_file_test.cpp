@@ -136,41 +136,54 @@ TEST_F(BmpFile, LargerHeadersAndGapsBeforeThePixelsAreHonoured) {
     EXPECT_EQ(bmp.palette[1].blue, 1);
 }
 
-TEST_F(BmpFile, MalformedFilesAreRefused) {
+TEST_F(BmpFile, MalformedFilesAreRefusedWithTheirReason) {
+    const char* const kUnreadable = "cannot be read (missing, not a regular file, unreadable or over 32 MiB)";
+    const char* const kNotBmp = "is not a BMP picture";
+    const char* const kNotEightBit = "is not an uncompressed 8-bit BMP picture";
+    const char* const kBadSize = "has a width or height outside 1 to 4096";
+    const char* const kCut = "is cut short or has its palette or pixels out of place";
     struct Case {
         const char* what;
+        const char* why;
         BmpLayout layout;
     };
     std::vector<Case> cases;
-    auto add = [&](const char* what, auto change) {
+    auto add = [&](const char* what, const char* why, auto change) {
         BmpLayout s;
         change(s);
-        cases.push_back({what, s});
+        cases.push_back({what, why, s});
     };
-    add("4 bits", [](BmpLayout& s) { s.bits = 4; });
-    add("24 bits", [](BmpLayout& s) { s.bits = 24; });
-    add("RLE8", [](BmpLayout& s) { s.compression = 1; });
-    add("core header", [](BmpLayout& s) { s.header_size = 12; });
-    add("two planes", [](BmpLayout& s) { s.planes = 2; });
-    add("257 colours", [](BmpLayout& s) { s.colours_used = 257; });
-    add("zero width", [](BmpLayout& s) { s.width = 0; });
-    add("negative width", [](BmpLayout& s) { s.width = -5; });
-    add("zero height", [](BmpLayout& s) { s.height = 0; });
-    add("too wide", [](BmpLayout& s) { s.width = 4097; s.height = 1; });
-    add("too tall top-down", [](BmpLayout& s) { s.width = 1; s.height = -4097; });
-    add("pixels inside the palette", [](BmpLayout& s) { s.offset_shift = -4; });
-    add("pixels past the end", [](BmpLayout& s) { s.offset_shift = 100; });
-    add("not a bitmap", [](BmpLayout& s) { s.magic = "MB"; });
+    add("4 bits", kNotEightBit, [](BmpLayout& s) { s.bits = 4; });
+    add("24 bits", kNotEightBit, [](BmpLayout& s) { s.bits = 24; });
+    add("RLE8", kNotEightBit, [](BmpLayout& s) { s.compression = 1; });
+    add("core header", kNotEightBit, [](BmpLayout& s) { s.header_size = 12; });
+    add("two planes", kNotEightBit, [](BmpLayout& s) { s.planes = 2; });
+    add("257 colours", kCut, [](BmpLayout& s) { s.colours_used = 257; });
+    add("zero width", kBadSize, [](BmpLayout& s) { s.width = 0; });
+    add("negative width", kBadSize, [](BmpLayout& s) { s.width = -5; });
+    add("zero height", kBadSize, [](BmpLayout& s) { s.height = 0; });
+    add("too wide", kBadSize, [](BmpLayout& s) { s.width = 4097; s.height = 1; });
+    add("too tall top-down", kBadSize, [](BmpLayout& s) { s.width = 1; s.height = -4097; });
+    add("pixels inside the palette", kCut, [](BmpLayout& s) { s.offset_shift = -4; });
+    add("pixels past the end", kCut, [](BmpLayout& s) { s.offset_shift = 100; });
+    add("not a bitmap", kNotBmp, [](BmpLayout& s) { s.magic = "MB"; });
     for (const Case& c : cases) {
         Bmp8 bmp;
         bmp.width = 77;
-        EXPECT_FALSE(Bmp8Load(save(build_bmp(c.layout)).c_str(), bmp)) << c.what;
+        const char* why = nullptr;
+        EXPECT_FALSE(Bmp8Load(save(build_bmp(c.layout)).c_str(), bmp, &why)) << c.what;
+        EXPECT_STREQ(why, c.why) << c.what;
         EXPECT_EQ(bmp.width, 77) << c.what << ": a refused file leaves the result alone";
     }
+    const std::string unreadable[] = {scratch_.file("missing.bmp"), scratch_.path()};
+    for (const std::string& path : unreadable) {
+        Bmp8 bmp;
+        const char* why = nullptr;
+        EXPECT_FALSE(Bmp8Load(path.c_str(), bmp, &why)) << path;
+        EXPECT_STREQ(why, kUnreadable) << path;
+    }
     Bmp8 bmp;
-    EXPECT_FALSE(Bmp8Load(scratch_.file("missing.bmp").c_str(), bmp));
     EXPECT_FALSE(Bmp8Load(nullptr, bmp));
-    EXPECT_FALSE(Bmp8Load(scratch_.path().c_str(), bmp)) << "a folder";
 }
 
 TEST_F(BmpFile, EveryCutOfAFileIsRefusedUntilAllRowsArePresent) {
