@@ -4,6 +4,7 @@
 #include "options.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -134,6 +135,22 @@ TEST_F(OptionsFile, ASaveThatCannotBeWrittenIsSilent) {
     OptionsSave();
     EXPECT_TRUE(std::filesystem::is_directory(dir_.file("options.cfg")));
     EXPECT_EQ(dir_.entries(), std::set<std::string>{"options.cfg"});
+}
+
+// A file its owner cannot read gives the defaults (root reads it anyway),
+// and the save that follows leaves it readable: the next start reads it.
+TEST_F(OptionsFile, AnUnreadableFileIsReadableAgainAfterTheNextSave) {
+    WriteFile(dir_.file("options.cfg"), DefaultOptionsBytes());
+    ASSERT_EQ(::chmod(dir_.file("options.cfg").c_str(), 0), 0);
+    OptionsLoad();
+    HighScoreSetScore(0, 4321);
+    OptionsSave();
+    struct stat state;
+    ASSERT_EQ(::stat(dir_.file("options.cfg").c_str(), &state), 0);
+    EXPECT_EQ(state.st_mode & 0777, 0600u);
+    OptionsSetDefaults();
+    OptionsLoad();
+    EXPECT_EQ(HighScoreScore(0), 4321);
 }
 
 TEST(HighScoreTable, EntriesOutsideTheTableAreEmpty) {
