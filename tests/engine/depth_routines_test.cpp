@@ -6,6 +6,10 @@
 #include <random>
 #include <vector>
 
+#include "engine/display.h"
+#include "host_headless.h"
+#include "messages.h"
+
 namespace {
 
 constexpr u8 kGuard = 0xA5;
@@ -248,3 +252,92 @@ TEST(DepthRoutines, SelectionKeepsThePresentAndRefusesOtherDepths) {
 }
 
 }  // namespace
+
+// 8 bits: the palette goes to the display's one DirectDraw palette object,
+// made at the first set, reused afterwards and attached to the primary.
+class EightBitPalette : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::set_for_tests(&host_);
+        display_adapter::reset_for_tests();
+        display_adapter::set_modes({{16, 8, 8, 60, 0}});
+        WNDCLASS wc{};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "palette test";
+        ASSERT_NE(RegisterClass(&wc), 0);
+        hwnd_ = CreateWindowEx(0, wc.lpszClassName, "", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        ZQ_DISPLAY_STATE& d = zq_display_state;
+        ASSERT_EQ(DirectDrawCreate(nullptr, &d.ddraw, nullptr), DD_OK);
+        ASSERT_EQ(d.ddraw->SetCooperativeLevel(hwnd_, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+        ASSERT_EQ(d.ddraw->SetDisplayMode(16, 8, 8, 0, 0), DD_OK);
+        DDSURFACEDESC desc{};
+        desc.dwSize = sizeof(desc);
+        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        desc.dwBackBufferCount = 1;
+        ASSERT_EQ(d.ddraw->CreateSurface(&desc, &d.primary, nullptr), DD_OK);
+        DDSCAPS caps{DDSCAPS_BACKBUFFER};
+        ASSERT_EQ(d.primary->GetAttachedSurface(&caps, &d.back), DD_OK);
+        ZQ_SURFACE_DESC back{};
+        ASSERT_EQ(zq_display_lock(d.back, &back), 1);
+        zq_display_unlock(d.back);
+        ASSERT_EQ(zq_depth_select(&back, present_stub), 1);
+    }
+
+    void TearDown() override {
+        ZQ_DISPLAY_STATE& d = zq_display_state;
+        for (IUnknown** o : {reinterpret_cast<IUnknown**>(&d.ddraw_palette), reinterpret_cast<IUnknown**>(&d.back),
+                             reinterpret_cast<IUnknown**>(&d.primary), reinterpret_cast<IUnknown**>(&d.ddraw)}) {
+            if (*o) (*o)->Release();
+            *o = nullptr;
+        }
+        const display_adapter::LiveObjects live = display_adapter::live_objects();
+        EXPECT_EQ(live.directdraws + live.surfaces + live.palettes + live.clippers, 0) << "objects left alive";
+        DestroyWindow(hwnd_);
+        ResetMessagesForTests();
+        display_adapter::reset_for_tests();
+        host::set_for_tests(nullptr);
+    }
+
+    std::vector<PALETTEENTRY> entries() {
+        std::vector<PALETTEENTRY> e(256);
+        EXPECT_EQ(zq_display_state.ddraw_palette->GetEntries(0, 0, 256, e.data()), DD_OK);
+        return e;
+    }
+
+    host::HeadlessHost host_;
+    HWND hwnd_ = nullptr;
+};
+
+TEST_F(EightBitPalette, OneObjectReusedAndSingleEntriesChanged) {
+    zq_depth_routines.set_entry(245, 1, 2, 3);  // no palette yet: nothing to change
+    EXPECT_EQ(zq_display_state.ddraw_palette, nullptr);
+
+    std::vector<u8> palette(768);
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<u8>(i * 5 + round);
+        zq_depth_routines.set_palette(palette.data());
+    }
+    EXPECT_EQ(display_adapter::live_objects().palettes, 1);
+    zq_depth_routines.set_entry(245, 255, 128, 0);
+    zq_depth_routines.set_entry(256, 9, 9, 9);  // ignored
+
+    palette[3 * 245] = 255, palette[3 * 245 + 1] = 128, palette[3 * 245 + 2] = 0;
+    const std::vector<PALETTEENTRY> got = entries();
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(got[i].peRed, palette[3 * i]) << i;
+        EXPECT_EQ(got[i].peGreen, palette[3 * i + 1]) << i;
+        EXPECT_EQ(got[i].peBlue, palette[3 * i + 2]) << i;
+        EXPECT_EQ(got[i].peFlags, PC_NOCOLLAPSE) << i;
+    }
+
+    // Attached to the primary: a filled page shows through it.
+    DDBLTFX fx{};
+    fx.dwSize = sizeof(fx);
+    fx.dwFillColor = 245;
+    ASSERT_EQ(zq_display_state.primary->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    std::vector<uint32_t> shown;
+    int width = 0, height = 0;
+    ASSERT_TRUE(host_.read_back(HostWindowOf(hwnd_), shown, width, height));
+    EXPECT_EQ(shown[0], 0xFF8000u);
+}
