@@ -1,7 +1,8 @@
 // Opening the programs' files. Only a regular file is data: a folder, FIFO,
 // device or socket under a file's name fails like a missing file, and the
 // open never blocks on it (a plain open of a FIFO waits for a writer for
-// good). Every reader and writer of a program's file opens it through here.
+// good). Every reader of a program's file, and every writer that opens one
+// in place, opens it through here.
 #pragma once
 
 #include <sys/stat.h>
