@@ -21,17 +21,12 @@ int bytes_per_pixel(PixelFormat format);
 // present, pitch covering a row, and a palette for Indexed8.
 bool frame_is_valid(const Frame& frame);
 
-uint32_t xrgb_from_565(uint16_t v);
-uint32_t xrgb_from_555(uint16_t v);
-
-// Converts row `y` of a valid frame into `out` (frame.width pixels).
-void convert_row_to_xrgb(const Frame& frame, int y, uint32_t* out);
-
 // Converts a valid frame into `out` (width * height pixels, no padding).
 void convert_frame_to_xrgb(const Frame& frame, uint32_t* out);
 
 // Converts a valid frame into rows of frame.width pixels that start
-// `out_pitch` bytes apart (at least width * 4, a multiple of 4).
+// `out_pitch` bytes apart (at least width * 4, a multiple of 4). The one
+// conversion every host's present uses; it allocates nothing.
 void convert_frame_to_xrgb(const Frame& frame, void* out, size_t out_pitch);
 
 }  // namespace host

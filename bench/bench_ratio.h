@@ -1,0 +1,51 @@
+// Every figure reported as a ratio to a baseline timed in the same run, right
+// after it, so that a figure reads the same on a fast, slow or busy machine.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Runs `figure` as the benchmark's timed loop, then `baseline` as many times,
+// and reports the counter "x_<name>": the time of one figure over the time of
+// one baseline. The caller makes the baseline do the work the figure is
+// measured against (memcpy of the bytes it writes, for pixel work). The
+// counter is an average, so it is never shown per second.
+template <class Figure, class Baseline>
+void RunWithRatio(benchmark::State& state, const char* name, Figure&& figure, Baseline&& baseline) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point figure_start = Clock::now();
+    for (auto _ : state) figure();
+    const std::chrono::duration<double> figure_time = Clock::now() - figure_start;
+
+    const int64_t runs = state.iterations();
+    baseline();  // warms the caches as the figure's first runs did
+    const Clock::time_point baseline_start = Clock::now();
+    for (int64_t i = 0; i < runs; ++i) baseline();
+    const std::chrono::duration<double> baseline_time = Clock::now() - baseline_start;
+    if (baseline_time.count() > 0)
+        state.counters[std::string("x_") + name] = figure_time.count() / baseline_time.count();
+}
+
+// A memcpy of `bytes` bytes between two buffers of its own: the baseline of
+// pixel work, given the bytes the figure writes.
+class MemcpyBaseline {
+public:
+    explicit MemcpyBaseline(size_t bytes) : source_(bytes, 7), target_(bytes) {}
+    void operator()() {
+        std::memcpy(target_.data(), source_.data(), target_.size());
+        benchmark::DoNotOptimize(target_.data());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::vector<uint8_t> source_, target_;
+};
+
+}  // namespace bench
