@@ -2,11 +2,14 @@
 
 #include "frame_convert.h"
 #include "keymap.h"
+#include "x11_display.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,13 +45,45 @@ uint32_t next_code_point(const unsigned char*& s) {
 bool is_latin1_printable(uint32_t cp) { return (cp >= 32 && cp <= 126) || (cp >= 160 && cp <= 255); }
 
 // SDL_Quit runs at exit so the desktop is left as it was found even when a
-// program leaves through exit() with windows open.
+// program leaves through exit() with windows open. With the display lost
+// there is nothing to put back, and SDL would wait for the dead server.
+void quit_sdl() {
+    if (!x11_connection_lost()) SDL_Quit();
+}
+
 void register_sdl_quit() {
     static bool registered = false;
     if (!registered) {
         registered = true;
-        std::atexit(SDL_Quit);
+        std::atexit(quit_sdl);
     }
+}
+
+volatile std::sig_atomic_t g_hangup = 0;  // set by on_hangup, taken by SdlHost::poll_event
+
+void on_hangup(int) { g_hangup = 1; }
+
+// A closed terminal ends the program as SDL's SIGINT and SIGTERM do: by a
+// close request. Left alone when the hang-up is ignored (nohup) or taken.
+void catch_hangup() {
+    struct sigaction old {};
+    if (sigaction(SIGHUP, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = on_hangup;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+// True for the GL renderers whose OpenGL is a rasteriser on the CPU. The
+// renderer's context is current right after it is made.
+bool renders_in_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER)) : nullptr;
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                    std::strstr(name, "Software Rasterizer"));
 }
 
 }  // namespace
@@ -59,6 +94,9 @@ SdlHost::SdlHost() {
     SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "1");
     // A closed last window reports its own close; SDL_QUIT would repeat it.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Full screen is a desktop-sized window, no video mode to give back:
+    // losing the focus leaves it where it is (programs pause themselves).
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     register_sdl_quit();
     counter_frequency_ = SDL_GetPerformanceFrequency();
     counter_start_ = SDL_GetPerformanceCounter();
@@ -73,8 +111,9 @@ SdlHost::~SdlHost() {
 
 SdlHost::Window* SdlHost::find(WindowId id) {
     if (id < 1 || id > kMaxWindows || !windows_[id - 1].window) return nullptr;
-    // After SDL_Quit (at exit) the windows are gone already.
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
+    // After SDL_Quit (at exit) the windows are gone already; after the
+    // display's loss they must not be touched.
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || x11_connection_lost()) return nullptr;
     return &windows_[id - 1];
 }
 
@@ -117,11 +156,32 @@ bool SdlHost::start_video() {
     return video_ok_;
 }
 
+bool SdlHost::display_usable() { return start_video() && !x11_connection_lost(); }
+
 void SdlHost::start_input() {
     if (input_started_) return;
     input_started_ = true;
-    // Joysticks bring the event queue with them; without them, keep events.
+    // Joysticks bring the event queue (and SDL's SIGINT and SIGTERM) with
+    // them; without them, keep events.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) SDL_InitSubSystem(SDL_INIT_EVENTS);
+    catch_hangup();
+}
+
+// Accelerated unless OpenGL is a software rasteriser: then SDL's software
+// renderer into a shared-memory image costs a fraction of its time (a
+// renderer asked for by SDL_RENDER_DRIVER is taken as it comes).
+SDL_Renderer* SdlHost::create_renderer(SDL_Window* window) {
+    if (!software_renderer_) {
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer && (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !renders_in_software(renderer))) return renderer;
+        if (renderer) {
+            SDL_DestroyRenderer(renderer);
+            software_renderer_ = true;
+            // Otherwise SDL backs the window's image with a GL texture again.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+    }
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 WindowId SdlHost::create_window(const WindowDesc& desc) {
@@ -142,8 +202,7 @@ WindowId SdlHost::create_window(const WindowDesc& desc) {
         std::fprintf(stderr, "Cannot create a window: %s\n", SDL_GetError());
         return 0;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = create_renderer(window);
     if (!renderer) {
         std::fprintf(stderr, "Cannot draw into a window: %s\n", SDL_GetError());
         SDL_DestroyWindow(window);
@@ -154,6 +213,11 @@ WindowId SdlHost::create_window(const WindowDesc& desc) {
     w.window = window;
     w.renderer = renderer;
     w.sdl_id = SDL_GetWindowID(window);
+    w.fullscreen = desc.fullscreen;
+    SDL_GetWindowPosition(window, &w.windowed_x, &w.windowed_y);
+    w.windowed_w = desc.width;
+    w.windowed_h = desc.height;
+    x11_watch_connection(window);
     const WindowId id = slot + 1;
     set_logical_size(id, desc.width, desc.height);
     if (desc.min_width > 0 || desc.min_height > 0)
@@ -164,7 +228,7 @@ WindowId SdlHost::create_window(const WindowDesc& desc) {
 void SdlHost::destroy_window(WindowId id) {
     if (id < 1 || id > kMaxWindows) return;
     Window& w = windows_[id - 1];
-    if (w.window && SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (w.window && SDL_WasInit(SDL_INIT_VIDEO) && !x11_connection_lost()) {
         if (w.texture) SDL_DestroyTexture(w.texture);
         SDL_DestroyRenderer(w.renderer);
         SDL_DestroyWindow(w.window);
@@ -174,6 +238,7 @@ void SdlHost::destroy_window(WindowId id) {
 
 void SdlHost::show_window(WindowId id, bool visible) {
     if (Window* w = find(id)) {
+        w->stale = true;
         if (visible)
             SDL_ShowWindow(w->window);
         else
@@ -190,6 +255,7 @@ void SdlHost::set_logical_size(WindowId id, int width, int height) {
     if (!w || width < 1 || height < 1 || width > kMaxFrameSide || height > kMaxFrameSide) return;
     w->logical_width = width;
     w->logical_height = height;
+    w->stale = true;
     SDL_RenderSetLogicalSize(w->renderer, width, height);
 }
 
@@ -209,7 +275,18 @@ void SdlHost::set_resizable(WindowId id, bool resizable, int min_width, int min_
 }
 
 void SdlHost::set_fullscreen(WindowId id, bool fullscreen) {
-    if (Window* w = find(id)) SDL_SetWindowFullscreen(w->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Window* w = find(id);
+    if (!w) return;
+    if (fullscreen && !w->fullscreen) {
+        SDL_GetWindowPosition(w->window, &w->windowed_x, &w->windowed_y);
+        SDL_GetWindowSize(w->window, &w->windowed_w, &w->windowed_h);
+    }
+    SDL_SetWindowFullscreen(w->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (fullscreen != w->fullscreen)
+        x11_place_without_window_manager(w->window, fullscreen, w->windowed_x, w->windowed_y, w->windowed_w,
+                                         w->windowed_h);
+    w->fullscreen = fullscreen;
+    w->stale = true;
 }
 
 void SdlHost::raise_window(WindowId id) {
@@ -220,7 +297,7 @@ void SdlHost::desktop_size(int& width, int& height) {
     width = 0;
     height = 0;
     SDL_DisplayMode mode;
-    if (start_video() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    if (display_usable() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         width = mode.w;
         height = mode.h;
     }
@@ -238,7 +315,47 @@ bool SdlHost::ensure_texture(Window& w, const Frame& frame) {
     w.texture_width = frame.width;
     w.texture_height = frame.height;
     w.texture_format = frame.format;
+    w.shown_pixels.resize((size_t)frame.width * (size_t)bytes_per_pixel(frame.format) * (size_t)frame.height);
+    w.stale = true;
     return w.texture != nullptr;
+}
+
+// Takes the frame (of the texture's size and format) into the window's
+// copy of what it shows; true when anything differed.
+bool SdlHost::keep_frame(Window& w, const Frame& frame) {
+    bool changed = false;
+    if (frame.format == PixelFormat::Indexed8 && std::memcmp(w.shown_palette, frame.palette, sizeof w.shown_palette)) {
+        std::memcpy(w.shown_palette, frame.palette, sizeof w.shown_palette);
+        changed = true;
+    }
+    const size_t row_bytes = (size_t)frame.width * (size_t)bytes_per_pixel(frame.format);
+    const uint8_t* src = static_cast<const uint8_t*>(frame.pixels);
+    uint8_t* kept = w.shown_pixels.data();
+    for (int y = 0; y < frame.height; ++y, src += frame.pitch, kept += row_bytes) {
+        if (std::memcmp(kept, src, row_bytes) == 0) continue;
+        std::memcpy(kept, src, row_bytes);
+        changed = true;
+    }
+    return changed;
+}
+
+// Puts the frame into the window's texture: 8-bit frames through their
+// palette, the others as they are, which is what their textures hold.
+bool SdlHost::upload(Window& w, const Frame& frame) {
+    void* locked = nullptr;
+    int locked_pitch = 0;
+    if (SDL_LockTexture(w.texture, nullptr, &locked, &locked_pitch) != 0) return false;
+    if (frame.format == PixelFormat::Indexed8) {
+        convert_frame_to_xrgb(frame, locked, (size_t)locked_pitch);
+    } else {
+        const uint8_t* src = static_cast<const uint8_t*>(frame.pixels);
+        uint8_t* dst = static_cast<uint8_t*>(locked);
+        const size_t row_bytes = (size_t)frame.width * (size_t)bytes_per_pixel(frame.format);
+        for (int y = 0; y < frame.height; ++y)
+            std::memcpy(dst + (size_t)y * (size_t)locked_pitch, src + (size_t)y * (size_t)frame.pitch, row_bytes);
+    }
+    SDL_UnlockTexture(w.texture);
+    return true;
 }
 
 void SdlHost::draw_texture(Window& w) {
@@ -250,27 +367,9 @@ void SdlHost::draw_texture(Window& w) {
 void SdlHost::present(WindowId id, const Frame& frame) {
     Window* w = find(id);
     if (!w || !frame_is_valid(frame) || !ensure_texture(*w, frame)) return;
-    void* locked = nullptr;
-    int locked_pitch = 0;
-    if (SDL_LockTexture(w->texture, nullptr, &locked, &locked_pitch) != 0) return;
-    const uint8_t* src = static_cast<const uint8_t*>(frame.pixels);
-    uint8_t* dst = static_cast<uint8_t*>(locked);
-    if (frame.format == PixelFormat::Indexed8) {
-        for (int i = 0; i < 256; ++i) {
-            const Rgb& c = frame.palette[i];
-            palette_lut_[i] = ((uint32_t)c.r << 16) | ((uint32_t)c.g << 8) | c.b;
-        }
-        for (int y = 0; y < frame.height; ++y) {
-            const uint8_t* s = src + (size_t)y * (size_t)frame.pitch;
-            uint32_t* d = reinterpret_cast<uint32_t*>(dst + (size_t)y * (size_t)locked_pitch);
-            for (int x = 0; x < frame.width; ++x) d[x] = palette_lut_[s[x]];
-        }
-    } else {
-        const size_t row_bytes = (size_t)frame.width * (size_t)bytes_per_pixel(frame.format);
-        for (int y = 0; y < frame.height; ++y)
-            std::memcpy(dst + (size_t)y * (size_t)locked_pitch, src + (size_t)y * (size_t)frame.pitch, row_bytes);
-    }
-    SDL_UnlockTexture(w->texture);
+    if (!keep_frame(*w, frame) && !w->stale) return;
+    w->stale = !upload(*w, frame);
+    if (w->stale) return;
     draw_texture(*w);
     SDL_RenderPresent(w->renderer);
 }
@@ -310,10 +409,28 @@ void SdlHost::push(const Event& event) {
     ++pending_count_;
 }
 
+// Closes the main window, as the window manager's close button would.
+void SdlHost::push_close() {
+    Event out;
+    out.type = EventType::Close;
+    out.window = main_window();
+    push(out);
+}
+
 bool SdlHost::poll_event(Event& event) {
     start_input();
-    SDL_Event e;
-    while (pending_count_ == 0 && SDL_PollEvent(&e)) translate(e);
+    if (g_hangup) {
+        g_hangup = 0;
+        push_close();
+    }
+    // Polling SDL would read from the lost display: only its close is left.
+    if (x11_connection_lost()) {
+        if (!loss_reported_) push_close();
+        loss_reported_ = true;
+    } else {
+        SDL_Event e;
+        while (pending_count_ == 0 && SDL_PollEvent(&e)) translate(e);
+    }
     if (pending_count_ == 0) return false;
     event = pending_[pending_head_];
     pending_head_ = (pending_head_ + 1) % kPendingEvents;
@@ -324,10 +441,7 @@ bool SdlHost::poll_event(Event& event) {
 void SdlHost::translate(const SDL_Event& e) {
     Event out;
     switch (e.type) {
-    case SDL_QUIT:
-        out.type = EventType::Close;
-        out.window = main_window();
-        break;
+    case SDL_QUIT: push_close(); return;
     case SDL_WINDOWEVENT:
         out.window = id_from_sdl(e.window.windowID);
         switch (e.window.event) {
@@ -351,6 +465,10 @@ void SdlHost::translate(const SDL_Event& e) {
             break;
         default: return;
         }
+        // The window no longer shows its last frame: the next present draws.
+        if (out.type == EventType::Exposed || out.type == EventType::Resized || out.type == EventType::Restored ||
+            out.type == EventType::Maximized)
+            mark_stale(out.window);
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -427,6 +545,9 @@ void SdlHost::translate(const SDL_Event& e) {
         out.type = EventType::JoyRemoved;
         out.joy.device = e.jdevice.which;
         break;
+    case SDL_RENDER_TARGETS_RESET:
+        for (WindowId id = 1; id <= kMaxWindows; ++id) mark_stale(id);
+        return;
     case SDL_RENDER_DEVICE_RESET:
         // Textures died with the device; the next present makes new ones.
         for (Window& w : windows_) {
@@ -439,12 +560,16 @@ void SdlHost::translate(const SDL_Event& e) {
     push(out);
 }
 
+void SdlHost::mark_stale(WindowId id) {
+    if (id >= 1 && id <= kMaxWindows) windows_[id - 1].stale = true;
+}
+
 void SdlHost::set_relative_mouse(bool on) {
-    if (start_video()) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+    if (display_usable()) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
 }
 
 void SdlHost::show_cursor(bool on) {
-    if (start_video()) SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+    if (display_usable()) SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
 }
 
 // ---------------------------------------------------------------- time
@@ -562,7 +687,8 @@ void SdlHost::message_box(const std::string& title, const std::string& text, Box
     }
     const WindowId parent = main_window();
     SDL_Window* parent_window = parent ? windows_[parent - 1].window : nullptr;
-    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), parent_window) != 0)
+    // SDL readies the display for a box (pointer, grabs): not a lost one.
+    if (x11_connection_lost() || SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), parent_window) != 0)
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
 }
 

@@ -6,6 +6,17 @@
 // events with the first window or poll, audio with open_audio. A program on
 // a machine without a display therefore still runs far enough to report
 // its own error.
+//
+// SIGINT, SIGTERM and SIGHUP (a closed terminal) close the main window, and
+// so does the loss of the display (the X server ends, or our connection is
+// killed): a program ends through its own close path, saving what it saves
+// there. After that loss nothing touches the display again, and the SDL
+// shutdown at exit is skipped, since it would wait for the dead server.
+//
+// Where OpenGL is only a software rasteriser, windows draw with SDL's own
+// software renderer into shared-memory images, which costs a fraction of the
+// rasteriser's time; and a frame that has not changed since the last present
+// to a window is neither uploaded nor drawn again.
 #pragma once
 
 #include "host.h"
@@ -14,6 +25,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -79,23 +91,37 @@ private:
         int logical_width = 0;
         int logical_height = 0;
         uint32_t sdl_id = 0;
+        // The last frame presented, rows packed, in the texture's size and
+        // format, with its palette: an unchanged frame is not drawn again.
+        std::vector<uint8_t> shown_pixels;
+        Rgb shown_palette[256] = {};
+        // The window no longer shows the last frame (exposed, resized, a new
+        // texture...): the next present draws even an unchanged frame.
+        bool stale = true;
+        bool fullscreen = false;
+        int windowed_x = 0, windowed_y = 0, windowed_w = 0, windowed_h = 0;  // where leaving full screen puts it
     };
 
     Window* find(WindowId id);
     WindowId id_from_sdl(uint32_t sdl_id) const;
     WindowId main_window() const;
     bool start_video();
+    bool display_usable();
     void start_input();
+    SDL_Renderer* create_renderer(SDL_Window* window);
     bool ensure_texture(Window& w, const Frame& frame);
+    static bool keep_frame(Window& w, const Frame& frame);
+    static bool upload(Window& w, const Frame& frame);
     void draw_texture(Window& w);
     void translate(const SDL_Event& e);
+    void mark_stale(WindowId id);
     void push(const Event& event);
+    void push_close();
 
     static void device_callback(void* self, uint8_t* stream, int len);
     void silent_loop();
 
     Window windows_[kMaxWindows];
-    uint32_t palette_lut_[256] = {};
     std::vector<uint32_t> read_scratch_;  // read_back only
 
     Event pending_[kPendingEvents];
@@ -105,6 +131,8 @@ private:
     bool video_tried_ = false;
     bool video_ok_ = false;
     bool input_started_ = false;
+    bool software_renderer_ = false;  // set once GL turns out to be a software rasteriser
+    bool loss_reported_ = false;      // the lost display's close went out
 
     uint64_t counter_start_ = 0;
     uint64_t counter_frequency_ = 1;
