@@ -317,7 +317,9 @@ bool build_flic(const FlicAnimation& animation, ByteWriter& out) {
     };
     append_flic_frame(out, first);
     const uint32_t second_offset = static_cast<uint32_t>(out.size() - start);
-    for (size_t i = 1; i < frames.size(); ++i) append_flic_frame(out, delta_chunks(animation, frames[i - 1], frames[i]));
+    for (size_t i = 1; i < frames.size(); ++i) {
+        append_flic_frame(out, delta_chunks(animation, frames[i - 1], frames[i]));
+    }
     append_flic_frame(out, delta_chunks(animation, frames.back(), frames[0]));  // the ring frame
 
     out.patch_u32(start, static_cast<uint32_t>(out.size() - start));

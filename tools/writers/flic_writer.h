@@ -44,7 +44,7 @@ constexpr int FLIC_FRAME_HEADER_BYTES = 16;
 constexpr int FLIC_MAX_SIDE = 4096;  // the largest width or height written
 
 struct FlicChunk {
-    uint16_t type = 0;
+    uint16_t type;
     std::vector<uint8_t> data;  // without the 6-byte chunk header
 };
 
