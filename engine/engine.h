@@ -12,3 +12,4 @@
 #include "engine/image.h"
 #include "engine/depth_routines.h"
 #include "engine/pcx.h"
+#include "engine/flic.h"
