@@ -11,5 +11,7 @@
 #include "engine/string_file.h"
 #include "engine/image.h"
 #include "engine/depth_routines.h"
+#include "engine/display.h"
+#include "engine/frame_buffer.h"
 #include "engine/pcx.h"
 #include "engine/flic.h"
