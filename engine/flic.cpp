@@ -366,7 +366,7 @@ void scale_into(const ZQ_FLIC* flic, ZQ_IMAGE* target) {
     }
 }
 
-void draw(ZQ_IMAGE* image, s32 flags) {
+void draw(ZQ_IMAGE* image, u32 flags) {
     if (g_draw_routine) {
         g_draw_routine(image, flags);
     }

@@ -70,5 +70,5 @@ void zq_flic_rewind(ZQ_FLIC* flic);
 
 // Where zq_flic_draw sends its picture (flags bit 0: centre it first). Null
 // draws nothing; tests install a recorder.
-using ZQ_FLIC_DRAW_ROUTINE = void (*)(ZQ_IMAGE* image, s32 flags);
+using ZQ_FLIC_DRAW_ROUTINE = void (*)(ZQ_IMAGE* image, u32 flags);
 void zq_flic_set_draw_routine(ZQ_FLIC_DRAW_ROUTINE routine);

@@ -15,7 +15,7 @@ namespace {
 
 // Reads both ends of each picture handed to the display, so a picture
 // reaching past its pixels shows.
-void touch_picture(ZQ_IMAGE* image, s32) {
+void touch_picture(ZQ_IMAGE* image, u32) {
     const size_t count = static_cast<size_t>(image->width) * image->height;
     if (count > 0) {
         volatile u8 sum = image->pixels[0] + image->pixels[count - 1];

@@ -26,7 +26,7 @@ public:
 // What zq_flic_draw handed to the display, one entry per call.
 struct Drawn {
     s16 x, y, width, height;
-    s32 flags;
+    u32 flags;
     const u8* source;
     std::vector<u8> pixels;
 };
@@ -36,7 +36,7 @@ std::vector<Drawn>& drawn() {
     return calls;
 }
 
-void record_draw(ZQ_IMAGE* image, s32 flags) {
+void record_draw(ZQ_IMAGE* image, u32 flags) {
     const u8* begin = image->pixels;
     const u8* end = begin + static_cast<size_t>(image->width) * image->height;
     drawn().push_back({image->x, image->y, image->width, image->height, flags, image->pixels,
@@ -484,7 +484,7 @@ TEST_F(FlicTest, DrawModes) {
 
     struct Want {
         s16 x, y, width, height;
-        s32 flags;
+        u32 flags;
         const u8* source;
     };
     const Want calls[] = {
@@ -496,8 +496,8 @@ TEST_F(FlicTest, DrawModes) {
     ASSERT_EQ(drawn().size(), std::size(calls));
     for (size_t i = 0; i < std::size(calls); ++i) {
         const Drawn& d = drawn()[i];
-        EXPECT_EQ((std::vector<int>{d.x, d.y, d.width, d.height, d.flags}),
-                  (std::vector<int>{calls[i].x, calls[i].y, calls[i].width, calls[i].height, calls[i].flags}))
+        EXPECT_EQ((std::vector<int64_t>{d.x, d.y, d.width, d.height, d.flags}),
+                  (std::vector<int64_t>{calls[i].x, calls[i].y, calls[i].width, calls[i].height, calls[i].flags}))
             << "call " << i;
         EXPECT_EQ(d.source, calls[i].source) << "call " << i;
     }
