@@ -226,7 +226,7 @@ private:
             if (w.empty()) return "missing file name";
             e.path.assign(w);
             if (image_file_type(e.path) == ImageFileType::Unknown) return "dump file must end in .png or .ppm";
-        } else {
+        } else if (action == ScriptAction::Wait) {
             const std::string_view w = reader_.word();
             if (w.empty()) return "missing milliseconds";
             if (!parse_unsigned(w, kMaxWaitMilliseconds, e.wait_ms)) return "bad milliseconds (at most an hour)";
@@ -337,6 +337,7 @@ private:
         }
         if (a == "dump") return host_action(ScriptAction::Dump);
         if (a == "wait") return host_action(ScriptAction::Wait);
+        if (a == "hash") return host_action(ScriptAction::Hash);
         if (a == "end") return parse_end();
         return "unknown action";
     }

@@ -34,6 +34,9 @@
 //                    PPM by the extension; relative to the working directory
 //   wait MS          right after present N, advance the virtual clock by MS
 //                    milliseconds (as a sleep would; at most 3600000)
+//   hash             right after present N, log its hash in the frame log
+//                    (see host_headless.h); a script with `hash` lines logs
+//                    only the presents they name, and hashes no other
 // and, with either trigger:
 //   end [CODE]       flush the logs and exit the process with CODE (0..255,
 //                    default 0): after present N, or once the clock has
@@ -54,6 +57,7 @@ enum class ScriptAction : uint8_t {
     Event,  // queue `event`
     Dump,   // write the image of present `when` to `path`
     Wait,   // advance the virtual clock by `wait_ms`
+    Hash,   // log the hash of present `when`
     End,    // flush the logs, exit with `exit_code`
 };
 

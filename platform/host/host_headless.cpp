@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace host {
@@ -109,7 +110,6 @@ HeadlessHost::HeadlessHost(const std::string& script_text) : HeadlessHost() {
 
 HeadlessHost::HeadlessHost(std::vector<ScriptEntry> script) {
     mix_buffer_.resize((size_t)kMixChunkFrames * kAudioChannels);
-    frame_hashes_.reserve(4096);
     load_script(std::move(script));
 }
 
@@ -130,6 +130,8 @@ void HeadlessHost::load_script(std::vector<ScriptEntry> script) {
         return e.action != ScriptAction::Event && e.trigger == ScriptTrigger::Frame;
     });
     next_frame_event_ = next_timed_event_ = next_frame_action_ = 0;
+    script_names_hashes_ = std::any_of(script_.begin(), script_.end(),
+                                       [](const ScriptEntry& e) { return e.action == ScriptAction::Hash; });
     // Only the earliest timed `end` can ever run.
     timed_end_us_ = UINT64_MAX;
     for (const int i : select_sorted(script_, [](const ScriptEntry& e) {
@@ -173,11 +175,15 @@ WindowId HeadlessHost::create_window(const WindowDesc& desc) {
     w.fullscreen = desc.fullscreen;
     w.borderless = desc.borderless;
     windows_.push_back(std::move(w));
+    shown_.emplace_back();
     return (WindowId)windows_.size();
 }
 
 void HeadlessHost::destroy_window(WindowId id) {
-    if (HeadlessWindow* w = live_window(id)) *w = HeadlessWindow{};
+    if (HeadlessWindow* w = live_window(id)) {
+        *w = HeadlessWindow{};
+        shown_[(size_t)id - 1] = Shown{};
+    }
 }
 
 void HeadlessHost::show_window(WindowId id, bool visible) {
@@ -234,6 +240,10 @@ void HeadlessHost::work_area(int& x, int& y, int& width, int& height) {
 
 // ---------------------------------------------------------------- frames
 
+Frame HeadlessHost::Shown::frame() const {
+    return {width, height, format, pixels.data(), width * bytes_per_pixel(format), palette};
+}
+
 void HeadlessHost::present(WindowId id, const Frame& frame) {
     HeadlessWindow* w = live_window(id);
     if (!w) return;
@@ -241,42 +251,84 @@ void HeadlessHost::present(WindowId id, const Frame& frame) {
         std::fprintf(stderr, "[headless] present to window %d ignored: invalid frame\n", id);
         return;
     }
-    const int lw = w->logical_width, lh = w->logical_height;
-    w->image.resize((size_t)lw * (size_t)lh);  // keeps its capacity from the last present
-    const uint32_t* converted = w->image.data();
-    if (frame.width == lw && frame.height == lh) {
-        convert_frame_to_xrgb(frame, w->image.data());
-    } else {
-        w->converted.resize((size_t)frame.width * (size_t)frame.height);
-        convert_frame_to_xrgb(frame, w->converted.data());
-        converted = w->converted.data();
-        for (int y = 0; y < lh; ++y) {
-            const int64_t sy = (2 * (int64_t)y + 1) * frame.height / (2 * lh);
-            const uint32_t* src = converted + (size_t)sy * (size_t)frame.width;
-            uint32_t* dst = w->image.data() + (size_t)y * (size_t)lw;
-            for (int x = 0; x < lw; ++x) dst[x] = src[(2 * (int64_t)x + 1) * frame.width / (2 * lw)];
-        }
-    }
-    w->has_image = true;
-    w->image_width = lw;
-    w->image_height = lh;
+    Shown& s = shown_[(size_t)id - 1];
+    const size_t row_bytes = (size_t)frame.width * (size_t)bytes_per_pixel(frame.format);
+    s.pixels.resize(row_bytes * (size_t)frame.height);  // keeps its capacity from the last present
+    const auto* rows = static_cast<const uint8_t*>(frame.pixels);
+    for (int y = 0; y < frame.height; ++y)
+        std::memcpy(s.pixels.data() + (size_t)y * row_bytes, rows + (size_t)y * (size_t)frame.pitch, row_bytes);
+    if (frame.format == PixelFormat::Indexed8) std::copy(frame.palette, frame.palette + 256, s.palette);
+    s.kept = true;
+    s.format = frame.format;
+    s.width = frame.width;
+    s.height = frame.height;
+    s.image_width = w->logical_width;
+    s.image_height = w->logical_height;
+    s.image_made = s.converted_made = false;
 
-    const uint64_t hash = hash_frame(frame, converted);
-    frame_hashes_.push_back(hash);
     ++presents_;
-    if (frame_log_) {
-        std::fprintf(frame_log_, "%llu %016llx\n", (unsigned long long)presents_, (unsigned long long)hash);
-        std::fflush(frame_log_);
-    }
+    if (frame_log_ && !script_names_hashes_) log_hash(s);
     run_frame_actions(id);
 }
 
+HeadlessHost::Shown* HeadlessHost::shown(WindowId id) {
+    if (!live_window(id)) return nullptr;
+    Shown& s = shown_[(size_t)id - 1];
+    return s.kept ? &s : nullptr;
+}
+
+// The frame at its own size: the image itself when the sizes agree.
+const uint32_t* HeadlessHost::converted_of(Shown& s) {
+    if (s.width == s.image_width && s.height == s.image_height) return image_of(s).data();
+    if (!s.converted_made) {
+        s.converted.resize((size_t)s.width * (size_t)s.height);
+        convert_frame_to_xrgb(s.frame(), s.converted.data());
+        s.converted_made = true;
+    }
+    return s.converted.data();
+}
+
+const std::vector<uint32_t>& HeadlessHost::image_of(Shown& s) {
+    if (s.image_made) return s.image;
+    const int lw = s.image_width, lh = s.image_height;
+    s.image.resize((size_t)lw * (size_t)lh);
+    s.image_made = true;
+    if (s.width == lw && s.height == lh) {
+        convert_frame_to_xrgb(s.frame(), s.image.data());
+        return s.image;
+    }
+    const uint32_t* converted = converted_of(s);
+    for (int y = 0; y < lh; ++y) {
+        const int64_t sy = (2 * (int64_t)y + 1) * s.height / (2 * lh);
+        const uint32_t* src = converted + (size_t)sy * (size_t)s.width;
+        uint32_t* dst = s.image.data() + (size_t)y * (size_t)lw;
+        for (int x = 0; x < lw; ++x) dst[x] = src[(2 * (int64_t)x + 1) * s.width / (2 * lw)];
+    }
+    return s.image;
+}
+
+uint64_t HeadlessHost::hash_of(Shown& s) {
+    if (s.format == PixelFormat::Indexed8) return hash_frame(s.frame(), nullptr);
+    return hash_frame(s.frame(), converted_of(s));
+}
+
+void HeadlessHost::log_hash(Shown& s) {
+    std::fprintf(frame_log_, "%llu %016llx\n", (unsigned long long)presents_, (unsigned long long)hash_of(s));
+    std::fflush(frame_log_);
+}
+
+std::optional<uint64_t> HeadlessHost::frame_hash(WindowId id) {
+    Shown* s = shown(id);
+    if (!s) return std::nullopt;
+    return hash_of(*s);
+}
+
 bool HeadlessHost::read_back(WindowId id, std::vector<uint32_t>& pixels, int& width, int& height) {
-    const HeadlessWindow* w = live_window(id);
-    if (!w || !w->has_image) return false;
-    pixels = w->image;
-    width = w->image_width;
-    height = w->image_height;
+    Shown* s = shown(id);
+    if (!s) return false;
+    pixels = image_of(*s);
+    width = s->image_width;
+    height = s->image_height;
     return true;
 }
 
@@ -286,11 +338,14 @@ void HeadlessHost::run_frame_actions(WindowId presented) {
         const ScriptEntry& e = script_[(size_t)frame_actions_[next_frame_action_++]];
         switch (e.action) {
         case ScriptAction::Dump: {
-            const HeadlessWindow* w = live_window(presented);
-            if (!w || !write_image_file(e.path, w->image.data(), w->image_width, w->image_height))
+            Shown* s = shown(presented);
+            if (!s || !write_image_file(e.path, image_of(*s).data(), s->image_width, s->image_height))
                 std::fprintf(stderr, "[headless] script line %d: cannot write %s\n", e.line, e.path.c_str());
             break;
         }
+        case ScriptAction::Hash:
+            if (Shown* s = shown(presented); s && frame_log_) log_hash(*s);
+            break;
         case ScriptAction::Wait: advance_to(now_us_ + e.wait_ms * 1000); break;
         case ScriptAction::End: end_process(e.exit_code); break;
         case ScriptAction::Event: break;

@@ -1,11 +1,14 @@
 // The headless host: no window, no device, no real time. Tests and CI run
 // whole programs on it and compare what it records.
 //
-// - Windows are records. present() converts each frame to a kept XRGB image
-//   at the window's logical size (stretched nearest-neighbour when the frame
-//   size differs, each logical pixel taking the frame pixel under its
-//   centre, as the SDL renderer does) and records a 64-bit hash of the frame
-//   (hash_frame below).
+// - Windows are records. present() keeps a copy of the frame and counts it;
+//   its image (XRGB at the window's logical size at that present, stretched
+//   nearest-neighbour when the frame size differs, each logical pixel taking
+//   the frame pixel under its centre, as the SDL renderer does) and its
+//   64-bit hash (hash_frame below) are made only for whatever asks for them:
+//   read_back(), frame_hash(), a script's `dump` and `hash` lines and the
+//   frame log. Hashing and converting cost far more than the rest of a
+//   headless run.
 // - The clock is virtual: it starts at 0 and moves only through sleep_us()
 //   and the script's `wait` lines, in steps of at most 1 ms, each ending on a
 //   millisecond boundary or at the target. After each step the audio
@@ -29,7 +32,8 @@
 //   ARCADE_FRAME_LOG       a file, created afresh, getting one line per
 //                          present: "<present number> <hash as 16 lowercase
 //                          hex digits>", flushed at each line. Presents count
-//                          from 1.
+//                          from 1. When the script has `hash` lines, only the
+//                          presents they name get a line.
 //   ARCADE_AUDIO_CAPTURE   a file: capture is on from the start and everything
 //                          the audio callback produced is written there as a
 //                          16-bit stereo 44100 Hz WAV when the host finishes
@@ -42,6 +46,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,11 +72,6 @@ struct HeadlessWindow {
     bool fullscreen = false;
     bool resizable = false;
     bool borderless = false;
-    // The image of the last present, at the logical size it had then.
-    bool has_image = false;
-    int image_width = 0, image_height = 0;
-    std::vector<uint32_t> image;
-    std::vector<uint32_t> converted;  // scratch: the frame at its own size when that differs
 };
 
 struct RecordedBox {
@@ -129,7 +129,11 @@ public:
     // Queued behind what is already there, delivered as given (window 0
     // means the first live window).
     void push_event(const Event& event);
-    const std::vector<uint64_t>& frame_hashes() const { return frame_hashes_; }
+    // Presents counted so far (those to live windows with valid frames).
+    uint64_t presents() const { return presents_; }
+    // The hash of the last frame presented to the window, made now; none
+    // when nothing was presented to it.
+    std::optional<uint64_t> frame_hash(WindowId id);
     const std::vector<RecordedBox>& boxes() const { return boxes_; }
     const HeadlessWindow* window(WindowId id) const;
     bool relative_mouse() const { return relative_mouse_; }
@@ -148,6 +152,21 @@ public:
     void finish();
 
 private:
+    // The last frame presented to a window, kept as given (rows packed, the
+    // palette copied), with what is made from it when first asked for.
+    struct Shown {
+        bool kept = false;
+        PixelFormat format = PixelFormat::Indexed8;
+        int width = 0, height = 0;
+        std::vector<uint8_t> pixels;
+        Rgb palette[256] = {};
+        int image_width = 0, image_height = 0;  // the logical size at that present
+        bool image_made = false, converted_made = false;
+        std::vector<uint32_t> image;
+        std::vector<uint32_t> converted;  // the frame at its own size, when that differs from the image's
+        Frame frame() const;
+    };
+
     struct Pending {
         Event event;
         PointerUse pointer;
@@ -161,6 +180,11 @@ private:
     void mix_audio_until(uint64_t now_us);
     void release_due_events();
     void run_frame_actions(WindowId presented);
+    Shown* shown(WindowId id);
+    const std::vector<uint32_t>& image_of(Shown& s);
+    const uint32_t* converted_of(Shown& s);
+    uint64_t hash_of(Shown& s);
+    void log_hash(Shown& s);
     void check_timed_end();
     void end_process(int code);
     void resolve_scripted(Event& event, PointerUse pointer);
@@ -172,11 +196,13 @@ private:
     uint64_t timed_end_us_ = UINT64_MAX;
     int timed_end_code_ = 0;
     std::vector<int> due_;  // scratch for release_due_events
+    bool script_names_hashes_ = false;  // set by load_script: the frame log takes only `hash` lines
 
     std::vector<Pending> queue_;
     size_t queue_head_ = 0;
 
     std::vector<HeadlessWindow> windows_;  // index = id - 1; ids are never reused
+    std::vector<Shown> shown_;             // by the same index, kept by present()
     int pointer_x_ = 0, pointer_y_ = 0;
     bool left_alt_ = false, right_alt_ = false;
     bool relative_mouse_ = false;
@@ -184,7 +210,6 @@ private:
 
     uint64_t now_us_ = 0;
     uint64_t presents_ = 0;
-    std::vector<uint64_t> frame_hashes_;
     std::FILE* frame_log_ = nullptr;
 
     AudioCallback audio_cb_ = nullptr;

@@ -260,8 +260,7 @@ TEST_F(DisplayAdapter, FlipShowsTheBackPageConvertedInEveryDepth) {
         frame.format = host::PixelFormat::Xrgb32;
         frame.pixels = want.data();
         frame.pitch = kW * 4;
-        ASSERT_FALSE(host_.frame_hashes().empty());
-        EXPECT_EQ(host_.frame_hashes().back(), host::hash_frame(frame, want.data()));
+        EXPECT_EQ(host_.frame_hash(HostWindowOf(hwnd_)), host::hash_frame(frame, want.data()));
         int width = 0, height = 0;
         EXPECT_EQ(shown(width, height), want);
         EXPECT_EQ(width, kW);

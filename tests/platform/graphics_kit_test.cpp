@@ -182,7 +182,7 @@ TEST_F(Kit, PresentShowsTheKeptBufferThroughThePaletteRealisedBeforeIt) {
     EXPECT_EQ(shown_pixel(3, 2), 0x1E140Au);
     EXPECT_EQ(shown_pixel(4, 2), 0u);
     EXPECT_EQ(dc().surface[2 * dc().pitch + 3], 7) << "the back buffer keeps its contents";
-    ASSERT_EQ(host_.frame_hashes().size(), 2u);
+    ASSERT_EQ(host_.presents(), 2u);
 
     kit_clear();
     EXPECT_EQ(dc().surface[2 * dc().pitch + 3], 0);
@@ -266,7 +266,7 @@ TEST_F(Kit, FullScreenSuspendsWhileSwitchedAwayOrMinimised) {
     kit_pump_messages();
     EXPECT_EQ(kit_is_active(), 0);
     kit_present(1);
-    EXPECT_TRUE(host_.frame_hashes().empty()) << "nothing is shown while switched away";
+    EXPECT_EQ(host_.presents(), 0u) << "nothing is shown while switched away";
     push(host::EventType::FocusGained);
     kit_pump_messages();
     EXPECT_EQ(kit_is_active(), 1);
@@ -279,7 +279,7 @@ TEST_F(Kit, FullScreenSuspendsWhileSwitchedAwayOrMinimised) {
     EXPECT_EQ(kit_is_active(), 1);
     EXPECT_EQ(g_suspend_types, (std::vector<int>{1, 2, 1, 2}));
     kit_present(0);
-    EXPECT_EQ(host_.frame_hashes().size(), 1u);
+    EXPECT_EQ(host_.presents(), 1u);
 }
 
 TEST_F(Kit, WindowedProgramsStayActiveWithoutFocus) {

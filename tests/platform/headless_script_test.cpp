@@ -127,8 +127,9 @@ TEST(HeadlessScript, HostActions) {
         "frame 5 dump shots/title.PNG\n"
         "frame 5 wait 250\n"
         "frame 9 end\n"
-        "at 60000 end 3\n");
-    ASSERT_EQ(e.size(), 4u);
+        "at 60000 end 3\n"
+        "frame 7 hash\n");
+    ASSERT_EQ(e.size(), 5u);
     EXPECT_EQ(e[0].action, ScriptAction::Dump);
     EXPECT_EQ(e[0].path, "shots/title.PNG");
     EXPECT_EQ(e[1].action, ScriptAction::Wait);
@@ -138,6 +139,8 @@ TEST(HeadlessScript, HostActions) {
     EXPECT_EQ(e[3].action, ScriptAction::End);
     EXPECT_EQ(e[3].trigger, ScriptTrigger::At);
     EXPECT_EQ(e[3].exit_code, 3);
+    EXPECT_EQ(e[4].action, ScriptAction::Hash);
+    EXPECT_EQ(e[4].when, 7u);
 }
 
 TEST(HeadlessScript, BadLinesAreRefused) {
@@ -171,6 +174,9 @@ TEST(HeadlessScript, BadLinesAreRefused) {
         "at 5 wait 10",
         "frame 1 wait",
         "frame 1 wait 3600001",
+        "at 5 hash",                    // hash needs a frame trigger
+        "frame 0 hash",
+        "frame 1 hash now",
         "frame 1 end 256",
         "frame 0 end",
     };

@@ -238,22 +238,18 @@ TEST(HeadlessHost, FrameHashCoversShownPixelsAndPaletteOnly) {
     HeadlessHost h;
     const WindowId w = h.create_window(desc(4, 3));
     Indexed8Frame base;
-    h.present(w, base.frame());
-
     Indexed8Frame padding = base;
     padding.pixels[5] = 0x11;  // beyond the 4 shown pixels of row 0
-    h.present(w, padding.frame());
-
     Indexed8Frame pixel = base;
     pixel.pixels[8 + 2] = 200;
-    h.present(w, pixel.frame());
-
     Indexed8Frame colour = base;
     colour.palette[255].b ^= 1;  // an entry no pixel uses still counts
-    h.present(w, colour.frame());
 
-    const auto& hashes = h.frame_hashes();
-    ASSERT_EQ(hashes.size(), 4u);
+    std::vector<uint64_t> hashes;
+    for (const Indexed8Frame* f : {&base, &padding, &pixel, &colour}) {
+        h.present(w, f->frame());
+        hashes.push_back(h.frame_hash(w).value());
+    }
     EXPECT_EQ(hashes[1], hashes[0]);
     EXPECT_NE(hashes[2], hashes[0]);
     EXPECT_NE(hashes[3], hashes[0]);
@@ -272,10 +268,13 @@ TEST(HeadlessHost, SamePictureInAnyDirectFormatHashesTheSame) {
     Frame c{2, 1, PixelFormat::Xrgb32, px32, 8, nullptr};
     HeadlessHost h;
     const WindowId w = h.create_window(desc(2, 1));
-    for (const Frame& f : {a, b, c}) h.present(w, f);
-    ASSERT_EQ(h.frame_hashes().size(), 3u);
-    EXPECT_EQ(h.frame_hashes()[0], h.frame_hashes()[1]);
-    EXPECT_EQ(h.frame_hashes()[0], h.frame_hashes()[2]);
+    std::vector<uint64_t> hashes;
+    for (const Frame& f : {a, b, c}) {
+        h.present(w, f);
+        hashes.push_back(h.frame_hash(w).value());
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_EQ(hashes[0], hashes[2]);
 }
 
 TEST(HeadlessHost, ReadBackShowsTheConvertedFrame) {
@@ -320,6 +319,64 @@ TEST(HeadlessHost, FrameIsStretchedToTheLogicalSize) {
                                          0x111111, 0x111111, 0x222222, 0x222222}));
 }
 
+// The program draws its next frame into the same buffer and may change the
+// logical size: what was shown stays as it was until the next present.
+TEST(HeadlessHost, APresentIsKeptAsGivenUntilTheNext) {
+    HeadlessHost h;
+    const WindowId w = h.create_window(desc(4, 3));
+    const Indexed8Frame given;
+    Indexed8Frame drawn = given;
+    h.present(w, drawn.frame());
+    drawn.pixels[0] = 9;
+    drawn.palette[0] = {1, 2, 3};
+    h.set_logical_size(w, 8, 6);
+
+    std::vector<uint32_t> expected(12);
+    convert_frame_to_xrgb(given.frame(), expected.data());
+    std::vector<uint32_t> px;
+    int width = 0, height = 0;
+    ASSERT_TRUE(h.read_back(w, px, width, height));
+    EXPECT_EQ(px, expected);
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(h.frame_hash(w), hash_frame(given.frame(), nullptr));
+}
+
+// A stretched frame hashes at its own size, whichever is asked for first.
+TEST(HeadlessHost, AStretchedFrameHashesAtItsOwnSize) {
+    const uint32_t src[2] = {0x111111, 0x222222};
+    const Frame frame{2, 1, PixelFormat::Xrgb32, src, 8, nullptr};
+    for (const bool image_first : {false, true}) {
+        HeadlessHost h;
+        const WindowId w = h.create_window(desc(4, 2));
+        h.present(w, frame);
+        std::vector<uint32_t> px;
+        int width = 0, height = 0;
+        if (image_first) {
+            ASSERT_TRUE(h.read_back(w, px, width, height));
+        }
+        EXPECT_EQ(h.frame_hash(w), hash_frame(frame, src));
+        ASSERT_TRUE(h.read_back(w, px, width, height));
+        EXPECT_EQ(px.size(), 8u);
+    }
+}
+
+TEST(HeadlessHost, HashLinesLogOnlyThePresentsTheyName) {
+    ScratchDir dir;
+    HeadlessHost h("frame 2 hash\nframe 3 hash\n");
+    ASSERT_TRUE(h.set_frame_log(dir.file("frames.log")));
+    const WindowId w = h.create_window(desc(4, 3));
+    Indexed8Frame f;
+    std::string expected;
+    for (int present = 1; present <= 4; ++present) {
+        f.palette[0].r = (uint8_t)present;
+        h.present(w, f.frame());
+        char line[64];
+        std::snprintf(line, sizeof line, "%d %016llx\n", present, (unsigned long long)h.frame_hash(w).value());
+        if (present == 2 || present == 3) expected += line;
+    }
+    EXPECT_EQ(read_text(dir.file("frames.log")), expected);
+}
+
 TEST(HeadlessHost, InvalidFramesAndUnknownWindowsAreNotCounted) {
     HeadlessHost h;
     const WindowId w = h.create_window(desc(4, 3));
@@ -331,7 +388,11 @@ TEST(HeadlessHost, InvalidFramesAndUnknownWindowsAreNotCounted) {
     h.present(w, no_palette);
     h.present(w, short_pitch);
     h.present(w + 1, good.frame());
-    EXPECT_TRUE(h.frame_hashes().empty());
+    EXPECT_EQ(h.presents(), 0u);
+    EXPECT_FALSE(h.frame_hash(w));
+    std::vector<uint32_t> px;
+    int width = 0, height = 0;
+    EXPECT_FALSE(h.read_back(w, px, width, height));
 }
 
 TEST(HeadlessHost, DumpsAndFrameLogFollowThePresents) {
@@ -342,8 +403,11 @@ TEST(HeadlessHost, DumpsAndFrameLogFollowThePresents) {
     Indexed8Frame first;
     Indexed8Frame second;
     for (auto& c : second.palette) c = {c.b, c.r, c.g};
+    uint64_t hashes[2];
     h.present(w, first.frame());
+    hashes[0] = h.frame_hash(w).value();
     h.present(w, second.frame());
+    hashes[1] = h.frame_hash(w).value();
 
     for (const auto& [name, frame] : {std::pair{"one", first.frame()}, std::pair{"two", second.frame()}}) {
         std::vector<uint32_t> expected(12);
@@ -365,7 +429,7 @@ TEST(HeadlessHost, DumpsAndFrameLogFollowThePresents) {
 
     char expected_log[64];
     std::snprintf(expected_log, sizeof expected_log, "1 %016llx\n2 %016llx\n",
-                  (unsigned long long)h.frame_hashes()[0], (unsigned long long)h.frame_hashes()[1]);
+                  (unsigned long long)hashes[0], (unsigned long long)hashes[1]);
     EXPECT_EQ(read_text(dir.file("frames.log")), expected_log);
 }
 

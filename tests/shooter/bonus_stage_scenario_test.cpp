@@ -56,7 +56,7 @@ int QuitAndExit(Script& script, int frame) {
 struct Stage {
     const char* name;
     int skips;
-    std::map<int, std::string> golden;  // frames after the stage's start
+    FrameHashMap golden;  // frames after the stage's start
 };
 
 void PlayStage(const Stage& stage) {
@@ -66,12 +66,11 @@ void PlayStage(const Stage& stage) {
     const int start = SkipToBonusStage(script, stage.skips);
     Play(script, start);
     const int end = QuitAndExit(script, start + kPlayFrames + 20);
-    ASSERT_EQ(RunShooter(dir, script.End(end)), 0) << read_text(dir.file("stderr.txt"));
-    const auto hashes = FrameHashes(dir);
-    for (const auto& [after, hash] : stage.golden) {
-        ASSERT_TRUE(hashes.count(start + after)) << stage.name << " " << after;
-        EXPECT_EQ(hashes.at(start + after), hash) << stage.name << " " << after;
-    }
+    FrameHashMap golden;
+    for (const auto& [after, hash] : stage.golden) golden[start + after] = hash;
+    ASSERT_EQ(RunShooter(dir, script.Hash(golden).End(end)), 0) << read_text(dir.file("stderr.txt"));
+    SCOPED_TRACE(stage.name);
+    ExpectFrames(dir, golden);
 }
 
 // Two rows of six swaying together; the gunners' shots fall in pairs, the

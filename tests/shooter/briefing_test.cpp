@@ -89,21 +89,21 @@ TEST_F(Briefing, AKeyAClickOrNewFireEndsItButHeldFireDoesNot) {
 }
 
 TEST_F(Briefing, RunsOnlyForPlanetsTwoAndThreeUntilAKey) {
-    const size_t start = host_.frame_hashes().size();
+    const size_t start = host_.presents();
     BriefingRun(1);
     BriefingRun(4);
-    EXPECT_EQ(host_.frame_hashes().size(), start);
+    EXPECT_EQ(host_.presents(), start);
 
     display_->SetLastChar('q');  // typed before: dropped
     bool typed = false;
     player_ = [&] {
-        if (!typed && host_.frame_hashes().size() == start + 6) {
+        if (!typed && host_.presents() == start + 6) {
             Type('q');
             typed = true;
         }
     };
     BriefingRun(2);
-    EXPECT_EQ(host_.frame_hashes().size(), start + 6);
+    EXPECT_EQ(host_.presents(), start + 6);
     EXPECT_EQ(g_briefing.row, 0);  // ended during the first row
     EXPECT_GT(g_briefing.shown, 0);
 }

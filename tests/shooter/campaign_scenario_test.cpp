@@ -30,14 +30,6 @@ int32_t SavedScore(const std::vector<uint8_t>& saved, int entry) {
     return static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
 }
 
-void ExpectFrames(const ScratchDir& dir, const std::map<int, std::string>& golden) {
-    const auto hashes = FrameHashes(dir);
-    for (const auto& [present, hash] : golden) {
-        ASSERT_TRUE(hashes.count(present)) << present;
-        EXPECT_EQ(hashes.at(present), hash) << "present " << present;
-    }
-}
-
 // One character per frame: the name entry takes one a frame.
 void Type(Script& script, int frame, const std::string& text) {
     for (char c : text) script.Line(frame++, std::string("text ") + c);
@@ -70,14 +62,15 @@ TEST(ShooterCampaign, TheShipFliesTheFirstMissionToAHighScore) {
     script.Line(4820, "key Return");
     script.Line(4900, "key Escape");  // no to the continue question
     const int end = ExitFromTitle(script, 5000);
-    ASSERT_EQ(RunShooter(dir, script.End(end)), 0) << read_text(dir.file("stderr.txt"));
+    const FrameHashMap golden = {
+        {1500, "e01798f52bd2a369"},  // a scavenger hunt under way, its items scattered
+        {2500, "715c9f1aa5884780"},  // the first mission cleared
+        {4300, "c81ccd838ce31d85"},  // the last life lost
+        {4810, "99407d1577ced408"},  // the name typed in
+    };
+    ASSERT_EQ(RunShooter(dir, script.Hash(golden).End(end)), 0) << read_text(dir.file("stderr.txt"));
 
-    ExpectFrames(dir, {
-                          {1500, "e01798f52bd2a369"},  // a scavenger hunt under way, its items scattered
-                          {2500, "715c9f1aa5884780"},  // the first mission cleared
-                          {4300, "c81ccd838ce31d85"},  // the last life lost
-                          {4810, "99407d1577ced408"},  // the name typed in
-                      });
+    ExpectFrames(dir, golden);
     const std::vector<uint8_t> saved = Bytes(read_text(dir.file("options.cfg")));
     ASSERT_EQ(saved.size(), 72u);
     EXPECT_EQ(SavedName(saved, 3), "Ace");
@@ -105,15 +98,16 @@ TEST(ShooterCampaign, SkippingEveryMissionReachesTheEndingAndTheHighScores) {
     Type(script, 5350, "Zed");
     script.Line(5370, "key Return");
     const int end = ExitFromTitle(script, 5500);
-    ASSERT_EQ(RunShooter(dir, script.End(end)), 0) << read_text(dir.file("stderr.txt"));
+    const FrameHashMap golden = {
+        {690, "8377e11af4d58362"},   // back in play, cheat mode on
+        {1200, "596b501944bf9e56"},  // the second planet's briefing
+        {3000, "1bf1890a4a5e9e19"},  // the ending
+        {5200, "bbae04848facf506"},  // the credits
+        {5360, "899dc9dce30e295a"},  // the name typed in
+    };
+    ASSERT_EQ(RunShooter(dir, script.Hash(golden).End(end)), 0) << read_text(dir.file("stderr.txt"));
 
-    ExpectFrames(dir, {
-                          {690, "8377e11af4d58362"},   // back in play, cheat mode on
-                          {1200, "596b501944bf9e56"},  // the second planet's briefing
-                          {3000, "1bf1890a4a5e9e19"},  // the ending
-                          {5200, "bbae04848facf506"},  // the credits
-                          {5360, "899dc9dce30e295a"},  // the name typed in
-                      });
+    ExpectFrames(dir, golden);
     const std::vector<uint8_t> saved = Bytes(read_text(dir.file("options.cfg")));
     ASSERT_EQ(saved.size(), 72u);
     EXPECT_EQ(SavedName(saved, 4), "CHEATER!");

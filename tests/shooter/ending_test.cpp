@@ -85,7 +85,7 @@ TEST_F(Ending, NoKeyOrClickSkipsItAndTheCreditsFollow) {
     size_t last = 0;
     bool creditsTyped = false;
     player_ = [&] {
-        const size_t presents = host_.frame_hashes().size();
+        const size_t presents = host_.presents();
         if (presents == last) return;
         last = presents;
         if (g_credits.scroll == 12345) {
@@ -200,10 +200,10 @@ TEST_F(Credits, TheyEndWhenTheEndMarkerPassesTheTop) {
 
 TEST_F(Credits, AKeyOrAClickEndsThem) {
     for (bool key : {true, false}) {
-        const size_t start = host_.frame_hashes().size();
+        const size_t start = host_.presents();
         bool acted = false;
         player_ = [&] {
-            if (acted || host_.frame_hashes().size() != start + 5) return;
+            if (acted || host_.presents() != start + 5) return;
             if (key)
                 Type('k');
             else
@@ -211,7 +211,7 @@ TEST_F(Credits, AKeyOrAClickEndsThem) {
             acted = true;
         };
         CreditsRun();
-        EXPECT_EQ(host_.frame_hashes().size(), start + 5) << key;
+        EXPECT_EQ(host_.presents(), start + 5) << key;
         EXPECT_LT(g_credits.scroll, -470) << key;
     }
 }

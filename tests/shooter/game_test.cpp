@@ -92,12 +92,12 @@ TEST_F(Game, TheBannerMovesOncePerDrawnFrame) {
 
     // Out of its states it falls away, 40 a frame, until it is off the screen.
     MissionState = MISSION_PLAYING;
-    const size_t presents = host_.frame_hashes().size();
+    const size_t presents = host_.presents();
     for (int frame = 1; frame <= 10; ++frame) {
         GameDrawFrame();
         EXPECT_EQ(BannerY, frame < 9 ? 140 + 40 * frame : 500) << frame;
     }
-    EXPECT_EQ(host_.frame_hashes().size(), presents + 10);
+    EXPECT_EQ(host_.presents(), presents + 10);
 }
 
 TEST_F(Game, AHundredMillisecondPassRunsThreeStepsAndKeepsOneMillisecond) {
@@ -260,11 +260,11 @@ TEST_F(GameFullScreen, SwitchedAwayTheLogicGoesOnButNothingIsDrawn) {
     GameDrawFrame();  // the pump inside sees the switch
     ASSERT_EQ(kit_is_active(), 0);
 
-    const size_t presents = host_.frame_hashes().size();
+    const size_t presents = host_.presents();
     const int32_t bannerY = BannerY;
     GameDrawFrame();
     Steps(5);
-    EXPECT_EQ(host_.frame_hashes().size(), presents);
+    EXPECT_EQ(host_.presents(), presents);
     EXPECT_EQ(BannerY, bannerY);
     EXPECT_EQ(BannerTimer, 45);
 }
@@ -288,7 +288,7 @@ TEST_F(Game, AfterAGameOverAYesReplaysTheSameMission) {
     int continuedLives = -1;
     int32_t titleStepsAtContinue = 0;
     player_ = [&] {
-        const size_t frame = host_.frame_hashes().size();
+        const size_t frame = host_.presents();
         const bool newFrame = frame != lastFrame;
         lastFrame = frame;
         switch (phase) {

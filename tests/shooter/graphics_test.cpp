@@ -73,7 +73,7 @@ struct PresentClock {
 
     static void Listen(uint64_t now_us, void* user) {
         PresentClock& clock = *static_cast<PresentClock*>(user);
-        const size_t presents = clock.host->frame_hashes().size();
+        const size_t presents = clock.host->presents();
         while (clock.base + clock.times.size() < presents) clock.times.push_back(now_us);
         for (Push& push : clock.pushes)
             if (!push.done && presents >= push.afterPresents) {
@@ -384,7 +384,7 @@ protected:
         ASSERT_TRUE(save_wav(dir_.file("sound/snd108.wav"), WavSound{1, 8, 22050, tone}));
         LoadAll();
         clock_.host = &host_;
-        clock_.base = host_.frame_hashes().size();
+        clock_.base = host_.presents();
         host::add_time_listener(PresentClock::Listen, &clock_);
     }
     void TearDown() override {
@@ -403,14 +403,14 @@ protected:
 };
 
 TEST_F(PictureScreen, FadesInHoldsAndFadesOut) {
-    const size_t before = host_.frame_hashes().size();
+    const size_t before = host_.presents();
     const uint64_t captureStart = host_.ticks_us();
     host_.set_audio_capture(true);
     GfxPictureScreen("graphics\\PIC.bmp", 10, 108, false);
 
     // 33 frames in, 11 held, 32 to fade 255 out and one that finds it done,
     // then the cleared screen.
-    EXPECT_EQ(host_.frame_hashes().size() - before, 33u + 11 + 33 + 1);
+    EXPECT_EQ(host_.presents() - before, 33u + 11 + 33 + 1);
     EXPECT_EQ(clock_.FadeInFrames(), 33);
     EXPECT_EQ(clock_.HeldFrames(), 11);
     ExpectBlackEnd();
@@ -429,7 +429,7 @@ TEST_F(PictureScreen, FadesInHoldsAndFadesOut) {
 
 TEST_F(PictureScreen, WithMustWaitKeysCountOnlyAfterTheHold) {
     for (Press press : {Press::Key, Press::Left, Press::Right}) {
-        const size_t before = host_.frame_hashes().size();
+        const size_t before = host_.presents();
         clock_.base = before;
         clock_.times.clear();
         clock_.pushes.clear();
@@ -447,14 +447,14 @@ TEST_F(PictureScreen, WithMustWaitKeysCountOnlyAfterTheHold) {
 }
 
 TEST_F(PictureScreen, WithoutMustWaitAKeyEndsTheFadeIn) {
-    const size_t before = host_.frame_hashes().size();
+    const size_t before = host_.presents();
     AddPress(clock_.pushes, Press::Key, before + 5);
     GfxPictureScreen("graphics\\pic.bmp", 10, 108, false);
     EXPECT_EQ(clock_.HeldFrames(), 0);
     // Four frames fade in (to 32 at most); the fifth takes the key and
     // starts fading out: four frames to 0, one finding it done, then the
     // cleared screen.
-    EXPECT_EQ(host_.frame_hashes().size() - before, 4u + 4 + 1 + 1);
+    EXPECT_EQ(host_.presents() - before, 4u + 4 + 1 + 1);
     ExpectBlackEnd();
 }
 
@@ -463,10 +463,10 @@ TEST_F(PictureScreen, AMissingPictureReturnsAtOnce) {
     for (KitPaletteEntry& e : grey) e = KitPaletteEntry{50, 50, 50, 0};
     display_->SetPalette(grey);
     display_->ApplyPalette();
-    const size_t before = host_.frame_hashes().size();
+    const size_t before = host_.presents();
     host_.set_audio_capture(true);
     GfxPictureScreen("graphics\\none.bmp", 10, 108, false);
-    EXPECT_EQ(host_.frame_hashes().size(), before);
+    EXPECT_EQ(host_.presents(), before);
     for (int16_t s : host_.captured_audio()) ASSERT_EQ(s, 0);
     for (int i = 0; i < 256; ++i) ASSERT_EQ(display_->Palette()[i].red, 0);
 }

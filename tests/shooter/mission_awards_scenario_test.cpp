@@ -34,20 +34,16 @@ TEST(SpecialMissionScenario, ACapsuleFromAMushroomGivesATaskWhoseSuccessEarnsAnA
     }
     constexpr int kLastFrame = 1800;
     script.Line(kLastFrame, "end 0");
-    ASSERT_EQ(RunShooter(dir, script.End(kLastFrame + 10)), 0) << read_text(dir.file("stderr.txt"));
-
     // Each frame was looked at before its hash was kept.
-    const auto hashes = FrameHashes(dir);
-    const std::map<int, std::string> golden = {
+    const FrameHashMap golden = {
         {1130, "d41c1684d445e952"},  // the capsule falls towards the ship going right
         {1300, "4155df5f07c2ee9e"},  // the task in the box, its countdown, the reticle on the nearest mushroom
         {1550, "e972ef6c8eda26fa"},  // "Mission Accomplished!", "Got Wingman!", the wingman beside the ship
         {1750, "dc9573a531f998ec"},  // the result shown for its time: the box has gone
     };
-    for (const auto& [present, hash] : golden) {
-        ASSERT_TRUE(hashes.count(present)) << present;
-        EXPECT_EQ(hashes.at(present), hash) << "present " << present;
-    }
+    ASSERT_EQ(RunShooter(dir, script.Hash(golden).End(kLastFrame + 10)), 0) << read_text(dir.file("stderr.txt"));
+
+    ExpectFrames(dir, golden);
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ protected:
         MissionSetCallsForTests(&kRecording);
         // Planets 2 and 3 open with their briefing, which a key ends.
         player_ = [this] {
-            if (host_.frame_hashes().size() != framesSeen_) {
-                framesSeen_ = host_.frame_hashes().size();
+            if (host_.presents() != framesSeen_) {
+                framesSeen_ = host_.presents();
                 Type('q');
             }
         };
@@ -158,16 +158,16 @@ TEST_F(Missions, EveryMissionSetsUpItsFieldAtEachDifficultyWithAndWithoutAFreshF
 TEST_F(Missions, ThePlanetsBriefingRunsBeforeTheStageTimerIsSet) {
     Start(10);
     ASSERT_TRUE(StageTimerRunning());
-    const size_t start = host_.frame_hashes().size();
+    const size_t start = host_.presents();
     bool runningDuringBriefing = false;
     player_ = [&] {
-        if (host_.frame_hashes().size() == start + 1 && !runningDuringBriefing) {
+        if (host_.presents() == start + 1 && !runningDuringBriefing) {
             runningDuringBriefing = StageTimerRunning();
             Type('q');
         }
     };
     MissionStart(11);
-    EXPECT_GT(host_.frame_hashes().size(), start);
+    EXPECT_GT(host_.presents(), start);
     EXPECT_TRUE(runningDuringBriefing);
     EXPECT_FALSE(StageTimerRunning());
 }

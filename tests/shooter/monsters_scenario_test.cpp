@@ -31,18 +31,14 @@ TEST(MonstersScenario, EachPlanetsMonstersOnItsFourthMission) {
     for (int frame = 1700; frame <= 2200; frame += 100) script.Line(frame, "text n");
     for (int frame = 3000; frame <= 3500; frame += 100) script.Line(frame, "text n");
     script.Line(3800, "end 0");
-    ASSERT_EQ(RunShooter(dir, script.End(3900)), 0) << read_text(dir.file("stderr.txt"));
-
-    const std::map<int, std::string> golden = {
+    const FrameHashMap golden = {
         {1150, "2ae05a5da2398f16"},  // a spider come in at the left, crawlers above
         {2500, "1ebf821c1d713a30"},  // a snowman marching down, a spider in the corner
         {3750, "fc077b49d92997c7"},  // a fly, a frog in mid-hop, striders and footprints
     };
-    const auto hashes = FrameHashes(dir);
-    for (const auto& [present, hash] : golden) {
-        ASSERT_TRUE(hashes.count(present)) << present;
-        EXPECT_EQ(hashes.at(present), hash) << "present " << present;
-    }
+    ASSERT_EQ(RunShooter(dir, script.Hash(golden).End(3900)), 0) << read_text(dir.file("stderr.txt"));
+
+    ExpectFrames(dir, golden);
 }
 
 }  // namespace

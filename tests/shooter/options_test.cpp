@@ -282,17 +282,17 @@ TEST_F(OptionsScreen, HeldFireActsOnlyOnceAndAClickActsToo) {
 TEST_F(OptionsScreen, EscEndsTheRunningScreen) {
     // Fire is held when the screen opens: it must not act.
     ControlsKeyDown('Z');
-    const size_t start = host_.frame_hashes().size();
+    const size_t start = host_.presents();
     bool typed = false;
     player_ = [&] {
-        if (!typed && host_.frame_hashes().size() == start + 10) {
+        if (!typed && host_.presents() == start + 10) {
             Type(27);
             typed = true;
         }
     };
     OptionsScreenRun();
     EXPECT_TRUE(typed);
-    EXPECT_EQ(host_.frame_hashes().size(), start + 10);
+    EXPECT_EQ(host_.presents(), start + 10);
     EXPECT_EQ(g_optionsScreen.pointerX, 240);
     EXPECT_EQ(g_optionsScreen.pointerY, 240);
     EXPECT_EQ(OptionsSoundOn(), 1);
@@ -313,9 +313,9 @@ protected:
     // Types `keys` one character after each present, as a player would.
     void TypePerFrame(const std::string& keys) {
         size_t next = 0;
-        size_t seen = host_.frame_hashes().size();
+        size_t seen = host_.presents();
         player_ = [this, keys, next, seen]() mutable {
-            const size_t presents = host_.frame_hashes().size();
+            const size_t presents = host_.presents();
             if (presents == seen || next == keys.size()) return;
             seen = presents;
             Type(static_cast<uint8_t>(keys[next++]));
@@ -343,7 +343,7 @@ TEST_F(HighScores, AScoreGoesBelowEqualOnesAndTheLastIsLost) {
     };
     for (const auto& c : cases) {
         OptionsSetDefaults();
-        const size_t presents = host_.frame_hashes().size();
+        const size_t presents = host_.presents();
         Insert(c.score, "Me\r");
         for (int32_t entry = 0; entry < 5; ++entry) {
             EXPECT_EQ(HighScoreScore(entry), c.scores[entry]) << c.score << " entry " << entry;
@@ -351,7 +351,7 @@ TEST_F(HighScores, AScoreGoesBelowEqualOnesAndTheLastIsLost) {
         }
         // Nothing is shown for a score that does not qualify.
         if (c.score <= 5) {
-            EXPECT_EQ(host_.frame_hashes().size(), presents);
+            EXPECT_EQ(host_.presents(), presents);
         }
     }
 }
@@ -382,12 +382,12 @@ TEST_F(HighScores, TheStoredNameFollowsTheTypingAndAPendingCharacterIsDropped) {
     display_->SetLastChar('Q');  // typed before the entry began
     g_player.score = 20000;
     std::vector<std::string> seen;
-    size_t presents = host_.frame_hashes().size();
+    size_t presents = host_.presents();
     const std::string keys = "XY\b\r";
     size_t next = 0;
     player_ = [&] {
-        if (host_.frame_hashes().size() == presents) return;
-        presents = host_.frame_hashes().size();
+        if (host_.presents() == presents) return;
+        presents = host_.presents();
         seen.push_back(HighScoreName(0));
         if (next < keys.size()) Type(static_cast<uint8_t>(keys[next++]));
     };

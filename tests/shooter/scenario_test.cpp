@@ -63,20 +63,16 @@ TEST(ShooterScenario, OptionsAGameAndThePauseMenuWithTheGeneratedData) {
     // Esc leaves the title; a key ends each exit picture, the second only
     // once it has been held long enough.
     script.Line(title + 10, "key Escape").Line(title + 60, "key Escape").Line(title + 250, "key Escape");
-    ASSERT_EQ(RunShooter(dir, script.End(title + 600)), 0) << read_text(dir.file("stderr.txt"));
-
-    const auto hashes = FrameHashes(dir);
-    const std::map<int, std::string> golden = {
+    const FrameHashMap golden = {
         {125, "54e22e4da86b4b60"},  // the title sliding in
         {385, "eb41bbfecebdb833"},  // the options changed, the pointer on "Done"
         {460, "1e13da36fee77cc3"},  // the mission banner coming down
         {658, "02518da58bf3f622"},  // paused, "Exit Game" chosen by the keys
         {720, "dd656e44f3a16fd1"},  // back on the title, the scores cleared
     };
-    for (const auto& [present, hash] : golden) {
-        ASSERT_TRUE(hashes.count(present)) << present;
-        EXPECT_EQ(hashes.at(present), hash) << "present " << present;
-    }
+    ASSERT_EQ(RunShooter(dir, script.Hash(golden).End(title + 600)), 0) << read_text(dir.file("stderr.txt"));
+
+    ExpectFrames(dir, golden);
 
     const std::vector<uint8_t> saved = Bytes(read_text(dir.file("options.cfg")));
     ASSERT_EQ(saved.size(), 72u);

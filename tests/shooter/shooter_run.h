@@ -47,13 +47,24 @@ inline void LinkData(const ScratchDir& dir) {
 }
 
 // Present number -> frame hash, from the frame log.
-inline std::map<int, std::string> FrameHashes(const ScratchDir& dir) {
-    std::map<int, std::string> hashes;
+using FrameHashMap = std::map<int, std::string>;
+
+inline FrameHashMap FrameHashes(const ScratchDir& dir) {
+    FrameHashMap hashes;
     std::istringstream log(read_text(dir.file("frames.log")));
     int present = 0;
     std::string hash;
     while (log >> present >> hash) hashes[present] = hash;
     return hashes;
+}
+
+// Each golden present was shown, with its hash.
+inline void ExpectFrames(const ScratchDir& dir, const FrameHashMap& golden) {
+    const FrameHashMap hashes = FrameHashes(dir);
+    for (const auto& [present, hash] : golden) {
+        ASSERT_TRUE(hashes.count(present)) << present;
+        EXPECT_EQ(hashes.at(present), hash) << "present " << present;
+    }
 }
 
 inline std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
@@ -69,6 +80,12 @@ public:
     Script& Press(int frame, const std::string& key) {
         Line(frame, "keydown " + key);
         return Line(frame + 4, "keyup " + key);
+    }
+    // The frame log gets the golden presents' hashes, and no other: hashing
+    // every present would take most of the run's time.
+    Script& Hash(const FrameHashMap& golden) {
+        for (const auto& entry : golden) Line(entry.first, "hash");
+        return *this;
     }
     // A run that goes astray still ends: by frames, or by virtual time.
     std::string End(int frames) {

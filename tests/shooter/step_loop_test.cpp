@@ -105,10 +105,10 @@ void PushFocus(host::EventType type) {
 bool SwitchAwayAndBack() {
     InactiveRun& r = *g_inactive;
     if (!kit_is_active()) {
-        if (r.passesWhileAway++ == 0) r.framesWhenAway = r.host->frame_hashes().size();
+        if (r.passesWhileAway++ == 0) r.framesWhenAway = r.host->presents();
         if (!r.back && r.stepsWhileAway >= 30) {
             r.back = true;
-            r.framesWhenBack = r.host->frame_hashes().size();
+            r.framesWhenBack = r.host->presents();
             PushFocus(host::EventType::FocusGained);
         }
     } else if (!r.away && r.draws == 2) {

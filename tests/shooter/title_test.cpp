@@ -111,16 +111,16 @@ TEST_F(Title, ANewClickOrFireTakesTheSelection) {
 }
 
 TEST_F(Title, EscChoosesExit) {
-    const size_t start = host_.frame_hashes().size();
+    const size_t start = host_.presents();
     bool typed = false;
     player_ = [&] {
-        if (!typed && host_.frame_hashes().size() == start + 4) {
+        if (!typed && host_.presents() == start + 4) {
             Type(27);
             typed = true;
         }
     };
     EXPECT_EQ(TitleRun(), TITLE_EXIT);
-    EXPECT_EQ(host_.frame_hashes().size(), start + 4);
+    EXPECT_EQ(host_.presents(), start + 4);
 }
 
 TEST_F(Title, TheCreditsComeAfter810IdleStepsThenTheTitleAgain) {
@@ -201,18 +201,18 @@ TEST_F(Continue, HeldDirectionsMoveThePointerTenAStepWithinItsBox) {
 }
 
 TEST_F(Continue, UnansweredItSaysNoAfter299Steps) {
-    const size_t start = host_.frame_hashes().size();
+    const size_t start = host_.presents();
     EXPECT_EQ(ContinueRun(), 0);
     EXPECT_EQ(g_continue.steps, 299);
     // About two presents a step at 60 frames a second.
-    EXPECT_GT(host_.frame_hashes().size(), start + 500);
+    EXPECT_GT(host_.presents(), start + 500);
 }
 
 TEST_F(Continue, EscSaysNoAtOnce) {
-    const size_t start = host_.frame_hashes().size();
+    const size_t start = host_.presents();
     bool typed = false;
     player_ = [&] {
-        if (!typed && host_.frame_hashes().size() == start + 3) {
+        if (!typed && host_.presents() == start + 3) {
             Type(27);
             typed = true;
         }
@@ -220,7 +220,7 @@ TEST_F(Continue, EscSaysNoAtOnce) {
     // Pointing at "yes" does not matter.
     g_continue.pointerX = 100;
     EXPECT_EQ(ContinueRun(), 0);
-    EXPECT_EQ(host_.frame_hashes().size(), start + 3);
+    EXPECT_EQ(host_.presents(), start + 3);
 }
 
 }  // namespace
