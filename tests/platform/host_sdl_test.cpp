@@ -7,8 +7,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "platform/x_screen.h"
 
 namespace {
 
@@ -25,11 +29,64 @@ void expect_same_pixels(const std::vector<uint32_t>& got, const std::vector<uint
                          << std::hex << got[first] << ", want 0x" << want[first];
 }
 
-class SdlHostWindow : public ::testing::Test {
+// An 8-bit frame with padded rows (they catch a pitch taken as the width),
+// a band of pure colours on top and a palette of distinct colours.
+struct IndexedFrame {
+    IndexedFrame(int w, int h) : width(w), height(h), pitch(w + 16), pixels((size_t)pitch * h, 0xEE) {
+        for (int i = 0; i < 256; ++i) palette[i] = {(uint8_t)i, (uint8_t)(255 - i), (uint8_t)(i * 7)};
+        palette[0] = {0, 0, 0};
+        palette[1] = {255, 255, 255};
+        palette[2] = {255, 0, 0};
+        palette[3] = {0, 255, 0};
+        palette[4] = {0, 0, 255};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) at(x, y) = (uint8_t)(y < 8 ? (x * 5 / w) : (x + y));
+    }
+
+    uint8_t& at(int x, int y) { return pixels[(size_t)y * pitch + x]; }
+
+    host::Frame frame() const {
+        host::Frame f;
+        f.width = width;
+        f.height = height;
+        f.format = host::PixelFormat::Indexed8;
+        f.pixels = pixels.data();
+        f.pitch = pitch;
+        f.palette = palette;
+        return f;
+    }
+
+    // What the frame should show, row by row.
+    std::vector<uint32_t> expected() const {
+        std::vector<uint32_t> out((size_t)width * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const host::Rgb& c = palette[pixels[(size_t)y * pitch + x]];
+                out[(size_t)y * width + x] = xrgb(c.r, c.g, c.b);
+            }
+        return out;
+    }
+
+    int width, height, pitch;
+    std::vector<uint8_t> pixels;
+    host::Rgb palette[256];
+};
+
+// Each window test runs with the renderer the host chooses and with each
+// of SDL's renderers asked for by name (the host takes a named one as is).
+class SdlHostWindow : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; these run under xvfb-run as sdl_host_under_xvfb";
+        if (*GetParam())
+            setenv("SDL_RENDER_DRIVER", GetParam(), 1);
+        else
+            unsetenv("SDL_RENDER_DRIVER");
         host_.reset(host::make_sdl_host());
+    }
+    void TearDown() override {
+        host_.reset();
+        unsetenv("SDL_RENDER_DRIVER");
     }
 
     // Opens a shown window and waits (hang guard only) until it is mapped.
@@ -56,52 +113,45 @@ protected:
     std::vector<uint32_t> show_and_read(host::WindowId id, const host::Frame& frame, int& width, int& height) {
         std::vector<uint32_t> pixels;
         host_->present(id, frame);
-        host::Event e;
-        while (host_->poll_event(e)) {
-        }
+        pump();
         host_->present(id, frame);
         EXPECT_TRUE(host_->read_back(id, pixels, width, height));
         return pixels;
     }
 
+    void pump() {
+        host::Event e;
+        while (host_->poll_event(e)) {
+        }
+    }
+
+    // Presents `frame` until the server shows `want` in the w x h pixels at
+    // the top left of X window `xwindow` (hang guard only), then compares.
+    void expect_server_shows(host::WindowId id, const host::Frame& frame, XScreen& x, uint32_t xwindow, int w, int h,
+                             const std::vector<uint32_t>& want) {
+        std::vector<uint32_t> shown;
+        const uint64_t start = host_->ticks_us();
+        do {
+            host_->present(id, frame);
+            pump();
+            host_->sleep_us(5000);
+            shown = x.pixels(xwindow, w, h);
+        } while (shown != want && host_->ticks_us() - start < kHangGuardUs);
+        expect_same_pixels(shown, want, w);
+    }
+
     std::unique_ptr<host::Host> host_;
 };
 
-TEST_F(SdlHostWindow, IndexedFrameShowsThroughItsPalette) {
-    constexpr int kW = 320, kH = 200, kPitch = 336;  // padded rows catch a pitch taken as the width
-    const host::WindowId id = open_window(kW, kH);
+TEST_P(SdlHostWindow, IndexedFrameShowsThroughItsPalette) {
+    IndexedFrame indexed(320, 200);
+    const host::WindowId id = open_window(indexed.width, indexed.height);
     ASSERT_NE(id, 0);
-
-    host::Rgb palette[256];
-    for (int i = 0; i < 256; ++i) palette[i] = {(uint8_t)i, (uint8_t)(255 - i), (uint8_t)(i * 7)};
-    palette[0] = {0, 0, 0};
-    palette[1] = {255, 255, 255};
-    palette[2] = {255, 0, 0};
-    palette[3] = {0, 255, 0};
-    palette[4] = {0, 0, 255};
-    std::vector<uint8_t> pixels(kPitch * kH, 0xEE);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) pixels[y * kPitch + x] = (uint8_t)(y < 8 ? (x / 64) : (x + y));
-
-    host::Frame frame;
-    frame.width = kW;
-    frame.height = kH;
-    frame.format = host::PixelFormat::Indexed8;
-    frame.pixels = pixels.data();
-    frame.pitch = kPitch;
-    frame.palette = palette;
     int width = 0, height = 0;
-    const std::vector<uint32_t> shown = show_and_read(id, frame, width, height);
-    ASSERT_EQ(width, kW);
-    ASSERT_EQ(height, kH);
-
-    std::vector<uint32_t> want(kW * kH);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const host::Rgb& c = palette[pixels[y * kPitch + x]];
-            want[y * kW + x] = xrgb(c.r, c.g, c.b);
-        }
-    expect_same_pixels(shown, want, kW);
+    const std::vector<uint32_t> shown = show_and_read(id, indexed.frame(), width, height);
+    ASSERT_EQ(width, indexed.width);
+    ASSERT_EQ(height, indexed.height);
+    expect_same_pixels(shown, indexed.expected(), indexed.width);
 }
 
 // Keeps the top `bits` of each channel: renderers widen 5- and 6-bit
@@ -113,7 +163,7 @@ uint32_t top_bits(uint32_t c, int red_bits, int green_bits, int blue_bits) {
 }
 
 // Direct-colour frames in every depth, each with its own padded pitch.
-TEST_F(SdlHostWindow, DirectColourFramesShowInEveryDepth) {
+TEST_P(SdlHostWindow, DirectColourFramesShowInEveryDepth) {
     constexpr int kW = 320, kH = 200;
     const host::WindowId id = open_window(kW, kH);
     ASSERT_NE(id, 0);
@@ -163,7 +213,7 @@ TEST_F(SdlHostWindow, DirectColourFramesShowInEveryDepth) {
 
 // A logical frame smaller than the window is scaled up and letterboxed;
 // reading back gives the logical frame again.
-TEST_F(SdlHostWindow, ScaledLetterboxedFrameReadsBackAtLogicalSize) {
+TEST_P(SdlHostWindow, ScaledLetterboxedFrameReadsBackAtLogicalSize) {
     constexpr int kSide = 100;
     const host::WindowId id = open_window(320, 200);  // the frame shows at 200x200 between bars
     ASSERT_NE(id, 0);
@@ -185,7 +235,7 @@ TEST_F(SdlHostWindow, ScaledLetterboxedFrameReadsBackAtLogicalSize) {
     expect_same_pixels(shown, words, kSide);
 }
 
-TEST_F(SdlHostWindow, NothingToReadBeforeTheFirstPresent) {
+TEST_P(SdlHostWindow, NothingToReadBeforeTheFirstPresent) {
     const host::WindowId id = open_window(64, 48);
     ASSERT_NE(id, 0);
     std::vector<uint32_t> pixels;
@@ -195,6 +245,102 @@ TEST_F(SdlHostWindow, NothingToReadBeforeTheFirstPresent) {
     host_->destroy_window(id);
     EXPECT_FALSE(host_->read_back(id, pixels, width, height));
 }
+
+// An unchanged frame is not drawn again, so every kind of change must be
+// seen: each case changes the frame after it was shown once.
+TEST_P(SdlHostWindow, EveryChangeOfAShownFrameReachesTheWindow) {
+    struct Change {
+        const char* what;
+        std::function<void(IndexedFrame&)> apply;
+    };
+    const Change changes[] = {
+        {"the last pixel of the last row", [](IndexedFrame& f) { f.at(f.width - 1, f.height - 1) ^= 1; }},
+        {"the first pixel", [](IndexedFrame& f) { f.at(0, 0) = 3; }},
+        {"a colour of the palette in use", [](IndexedFrame& f) { f.palette[f.at(10, 20)] = {1, 2, 3}; }},
+        {"only the padding past the rows", [](IndexedFrame& f) { f.pixels[(size_t)f.pitch - 1] = 0x11; }},
+        {"nothing at all", [](IndexedFrame&) {}},
+    };
+    IndexedFrame indexed(320, 200);
+    const host::WindowId id = open_window(indexed.width, indexed.height);
+    ASSERT_NE(id, 0);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        IndexedFrame frame(320, 200);
+        host_->present(id, frame.frame());
+        change.apply(frame);
+        int width = 0, height = 0;
+        const std::vector<uint32_t> shown = show_and_read(id, frame.frame(), width, height);
+        ASSERT_EQ(width, frame.width);
+        expect_same_pixels(shown, frame.expected(), frame.width);
+    }
+}
+
+// A window that was hidden has lost what it showed: the same frame
+// presented again must reach the server, not be skipped as unchanged.
+TEST_P(SdlHostWindow, TheSameFrameIsDrawnAgainAfterTheWindowWasHidden) {
+    XScreen x;
+    ASSERT_TRUE(x.connected());
+    IndexedFrame indexed(320, 200);
+    const host::WindowId id = open_window(indexed.width, indexed.height);
+    ASSERT_NE(id, 0);
+    const uint32_t xwindow = x.find_window("host test");
+    ASSERT_NE(xwindow, 0u);
+    expect_server_shows(id, indexed.frame(), x, xwindow, indexed.width, indexed.height, indexed.expected());
+
+    host_->show_window(id, false);
+    host_->show_window(id, true);
+    expect_server_shows(id, indexed.frame(), x, xwindow, indexed.width, indexed.height, indexed.expected());
+}
+
+// On a server without a window manager (xvfb-run's) nobody sizes a
+// full-screen window: the host covers the screen itself, shows the frame
+// scaled over all of it, and puts the window back when it leaves.
+TEST_P(SdlHostWindow, FullScreenCoversTheScreenWithoutAWindowManager) {
+    XScreen x;
+    ASSERT_TRUE(x.connected());
+    IndexedFrame indexed(320, 240);  // the shape of the 4:3 test screen: no bars
+    const host::WindowId id = open_window(indexed.width, indexed.height);
+    ASSERT_NE(id, 0);
+    const uint32_t xwindow = x.find_window("host test");
+    ASSERT_NE(xwindow, 0u);
+
+    host_->set_fullscreen(id, true);
+    // Each frame pixel, sampled at the middle of the screen pixels it covers.
+    std::vector<uint32_t> want = indexed.expected();
+    std::vector<uint32_t> shown;
+    const uint64_t start = host_->ticks_us();
+    do {
+        host_->present(id, indexed.frame());
+        pump();
+        host_->sleep_us(5000);
+        const std::vector<uint32_t> screen = x.pixels(x.root, x.width, x.height);
+        shown.assign(want.size(), 0);
+        for (int fy = 0; fy < indexed.height && !screen.empty(); ++fy)
+            for (int fx = 0; fx < indexed.width; ++fx) {
+                const int sx = (2 * fx + 1) * x.width / (2 * indexed.width);
+                const int sy = (2 * fy + 1) * x.height / (2 * indexed.height);
+                shown[(size_t)fy * indexed.width + fx] = screen[(size_t)sy * x.width + sx];
+            }
+    } while (shown != want && host_->ticks_us() - start < kHangGuardUs);
+    int left = 0, top = 0, w = 0, h = 0;
+    ASSERT_TRUE(x.geometry(xwindow, left, top, w, h));
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(w, x.width);
+    EXPECT_EQ(h, x.height);
+    expect_same_pixels(shown, want, indexed.width);
+
+    host_->set_fullscreen(id, false);
+    pump();
+    ASSERT_TRUE(x.geometry(xwindow, left, top, w, h));
+    EXPECT_EQ(w, indexed.width);
+    EXPECT_EQ(h, indexed.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(SdlHost, SdlHostWindow, ::testing::Values("", "opengl", "software"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(*info.param ? info.param : "chosen");
+                         });
 
 TEST(SdlHostClock, SleepingMovesBothClocksForward) {
     std::unique_ptr<host::Host> h(host::make_sdl_host());

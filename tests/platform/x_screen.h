@@ -1,0 +1,109 @@
+// A connection of the test's own to an X display, to see what a program
+// shows there: its top-level windows by title, where they are, and the
+// pixels the server holds. Through xcb, whose headers define no macros that
+// clash with the host's names.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+class XScreen {
+public:
+    // `display` as in $DISPLAY (":3"); empty: $DISPLAY itself.
+    explicit XScreen(const std::string& display = "") {
+        int screen_number = 0;
+        connection_ = xcb_connect(display.empty() ? nullptr : display.c_str(), &screen_number);
+        if (xcb_connection_has_error(connection_)) return;
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+        for (int i = 0; i < screen_number && it.rem; ++i) xcb_screen_next(&it);
+        if (!it.rem) return;
+        root = it.data->root;
+        width = it.data->width_in_pixels;
+        height = it.data->height_in_pixels;
+    }
+    ~XScreen() { xcb_disconnect(connection_); }
+    XScreen(const XScreen&) = delete;
+    XScreen& operator=(const XScreen&) = delete;
+
+    bool connected() const { return root != 0; }
+
+    // The first viewable child of the root titled `title`; 0 when none is.
+    uint32_t find_window(const std::string& title) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root), nullptr);
+        if (!tree) return 0;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        uint32_t found = 0;
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
+            if (viewable(children[i]) && name_of(children[i]) == title) found = children[i];
+        std::free(tree);
+        return found;
+    }
+
+    // The window's place and size on the screen.
+    bool geometry(uint32_t window, int& x, int& y, int& w, int& h) {
+        xcb_get_geometry_reply_t* g =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        if (!g) return false;
+        x = g->x;
+        y = g->y;
+        w = g->width;
+        h = g->height;
+        std::free(g);
+        return true;
+    }
+
+    // The w x h pixels at the window's top left as 0x00RRGGBB, row by row;
+    // empty when they cannot be read (a screen of 24 or 32 bits is assumed).
+    std::vector<uint32_t> pixels(uint32_t window, int w, int h) {
+        std::vector<uint32_t> out;
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            connection_,
+            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, (uint16_t)w, (uint16_t)h, ~0u),
+            nullptr);
+        if (!image) return out;
+        if (xcb_get_image_data_length(image) == w * h * 4) {
+            out.resize((size_t)w * (size_t)h);
+            std::memcpy(out.data(), xcb_get_image_data(image), out.size() * 4);
+            for (uint32_t& p : out) p &= 0x00FFFFFFu;
+        }
+        std::free(image);
+        return out;
+    }
+
+    // Closes the connection of the client that made `window`, as a user's
+    // kill tool would.
+    void kill_client(uint32_t window) {
+        xcb_kill_client(connection_, window);
+        xcb_flush(connection_);
+    }
+
+    uint32_t root = 0;
+    int width = 0;
+    int height = 0;
+
+private:
+    bool viewable(uint32_t window) {
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+        const bool shown = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(a);
+        return shown;
+    }
+
+    std::string name_of(uint32_t window) {
+        xcb_get_property_reply_t* p = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+        std::string name;
+        if (p) name.assign(static_cast<const char*>(xcb_get_property_value(p)), xcb_get_property_value_length(p));
+        std::free(p);
+        return name;
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+};
