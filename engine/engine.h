@@ -15,3 +15,4 @@
 #include "engine/frame_buffer.h"
 #include "engine/pcx.h"
 #include "engine/flic.h"
+#include "engine/timer.h"
