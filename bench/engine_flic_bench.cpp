@@ -45,11 +45,12 @@ std::vector<uint8_t> with_block(std::vector<uint8_t> pixels) {
 }
 
 // An animation of those two frames as zq_flic_load leaves it, over buffers
-// of its own, with the display's draw routine left unset.
+// of its own, drawing to nowhere.
 class Animation {
 public:
     Animation() : first_(drawn_picture()), second_(with_block(first_)), frame_(kPixels), palette_(768) {
         host::set_for_tests(&host_);  // the frame delay reads the tick count
+        zq_flic_set_draw_routine([](ZQ_IMAGE*, u32) {});  // the scale alone, not the display's blit
         std::array<RgbColor, 256> colours{};
         const FlicFrame frames[] = {{first_, colours}, {second_, colours}};
         ByteWriter out;
@@ -70,7 +71,10 @@ public:
         second_frame_ = flic_.next_frame;
     }
 
-    ~Animation() { host::set_for_tests(nullptr); }
+    ~Animation() {
+        zq_flic_set_draw_routine(nullptr);
+        host::set_for_tests(nullptr);
+    }
     Animation(const Animation&) = delete;
     Animation& operator=(const Animation&) = delete;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/frame_buffer.h"
 #include "engine/io.h"
 #include "engine/memory.h"
 #include "messages.h"
@@ -31,9 +32,9 @@ enum : u16 {
     kFliCopy = 16,
 };
 
-// The display routine zq_flic_draw hands its picture to; set by
-// zq_flic_set_draw_routine.
-ZQ_FLIC_DRAW_ROUTINE g_draw_routine = nullptr;
+// The routine zq_flic_draw hands its picture to: the display's, or one a
+// test set through zq_flic_set_draw_routine.
+ZQ_FLIC_DRAW_ROUTINE g_draw_routine = zq_dsp_draw_image;
 
 u16 le16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
 u32 le32(const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; }
@@ -366,11 +367,6 @@ void scale_into(const ZQ_FLIC* flic, ZQ_IMAGE* target) {
     }
 }
 
-void draw(ZQ_IMAGE* image, u32 flags) {
-    if (g_draw_routine) {
-        g_draw_routine(image, flags);
-    }
-}
 
 }  // namespace
 
@@ -428,14 +424,14 @@ void zq_flic_draw(ZQ_FLIC* flic, ZQ_IMAGE* target, s32 mode) {
             return;
         }
         scale_into(flic, target);
-        draw(target, 0);
+        g_draw_routine(target, 0);
         return;
     }
     const s16 width = static_cast<s16>(flic->width);
     const s16 height = static_cast<s16>(flic->height);
     ZQ_IMAGE picture{static_cast<s16>(target->x + flic->x), static_cast<s16>(target->y + flic->y), width, height,
                      width, height, nullptr, flic->frame_buffer};
-    draw(&picture, mode == ZQ_FLIC_CENTRED ? 1 : 0);
+    g_draw_routine(&picture, mode == ZQ_FLIC_CENTRED ? ZQ_DRAW_CENTRE : 0);
 }
 
 void zq_flic_clear(ZQ_FLIC* flic) {
@@ -464,4 +460,6 @@ void zq_flic_rewind(ZQ_FLIC* flic) {
     flic->next_frame = flic->first_frame;
 }
 
-void zq_flic_set_draw_routine(ZQ_FLIC_DRAW_ROUTINE routine) { g_draw_routine = routine; }
+void zq_flic_set_draw_routine(ZQ_FLIC_DRAW_ROUTINE routine) {
+    g_draw_routine = routine ? routine : zq_dsp_draw_image;
+}

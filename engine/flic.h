@@ -68,7 +68,7 @@ void zq_flic_free(ZQ_FLIC* flic);
 // Back to before the first frame.
 void zq_flic_rewind(ZQ_FLIC* flic);
 
-// Where zq_flic_draw sends its picture (flags bit 0: centre it first). Null
-// draws nothing; tests install a recorder.
+// Where zq_flic_draw sends its picture: the display's zq_dsp_draw_image,
+// unless a test installs another routine; null puts the display's back.
 using ZQ_FLIC_DRAW_ROUTINE = void (*)(ZQ_IMAGE* image, u32 flags);
 void zq_flic_set_draw_routine(ZQ_FLIC_DRAW_ROUTINE routine);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/display_fixture.h"
 #include "engine/io_fixture.h"
 #include "flic_writer.h"
 #include "writers/flic_animations.h"
@@ -574,6 +575,32 @@ TEST_F(FlicTest, FfmpegSeesTheSameFrames) {
             EXPECT_EQ(wrong, 0) << c.name << " frame " << i;
         }
     }
+}
+
+// Unless a test installs another routine, frames go to the display: centred
+// on the back surface, or scaled into the frame buffer drawn at its place.
+TEST_F(DisplayTest, AnimationFramesReachTheBackSurface) {
+    set_mode(640, 480, 8, true);
+    const std::vector<uint8_t> source = counting_pixels(10, 6);
+    write_raw("ANIM.FLC", flic_file(FlicFormat::Flc, 10, 6, 10, {frame_bytes({copy_chunk(source)})}));
+    ZQ_FLIC flic{};
+    ASSERT_EQ(zq_flic_load(&flic, "anim.flc", ZQ_FLIC_SCALED), 1);
+    ASSERT_EQ(zq_flic_next_frame(&flic, 1), 1);
+    ZQ_IMAGE& frame = zq_display_state.frame;
+    int width = 0, height = 0;
+
+    zq_flic_draw(&flic, &frame, ZQ_FLIC_CENTRED);
+    std::vector<uint32_t> back = pixels_of(zq_display_state.back, width, height);
+    int wrong = 0;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x) wrong += back[(237 + y) * width + 315 + x] != source[y * 10 + x];
+    EXPECT_EQ(wrong, 0);
+
+    zq_flic_draw(&flic, &frame, ZQ_FLIC_SCALED);
+    back = pixels_of(zq_display_state.back, width, height);
+    EXPECT_EQ(back[0], source[0]);
+    EXPECT_EQ(back[199 * width + 319], source[59]);
+    zq_flic_free(&flic);
 }
 
 }  // namespace
