@@ -1,0 +1,193 @@
+// The shooter program on an X server of the test's own (Xvfb, no window
+// manager): however its session ends - the server goes away, another client
+// kills its connection, a hang-up, a termination request - it leaves
+// promptly through the window's close, with its settings saved. Skipped
+// where Xvfb is not installed.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "options_golden.h"
+#include "platform/x_screen.h"
+#include "shooter_run.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStartGuardMs = 15000;  // Xvfb and the shooter's start (hang guards only)
+constexpr int kEndGuardMs = 5000;     // the exit; what it takes is reported
+
+int MsSince(Clock::time_point start) {
+    return (int)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// A program started in the background, killed and reaped if still running
+// when it goes out of scope.
+class Process {
+public:
+    Process() = default;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+    // args[0] is looked up on PATH; output goes to `log` (in `folder`).
+    bool Start(const std::vector<std::string>& args, const char* folder, char* const* envp, const std::string& log) {
+        std::vector<char*> argv;
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (folder) posix_spawn_file_actions_addchdir_np(&actions, folder);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) pid_ = 0;
+        return spawned == 0;
+    }
+
+    bool Running() {
+        if (pid_ <= 0) return false;
+        if (::waitpid(pid_, &status_, WNOHANG) != pid_) return true;
+        pid_ = 0;
+        return false;
+    }
+
+    void Signal(int number) {
+        if (pid_ > 0) ::kill(pid_, number);
+    }
+
+    // Waits up to `guard_ms` for the exit: its exit code, or -1 when it
+    // still runs or died of a signal.
+    int WaitExit(int guard_ms) {
+        const Clock::time_point start = Clock::now();
+        while (Running() && MsSince(start) < guard_ms) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (Running()) return -1;
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int status_ = 0;
+};
+
+// Xvfb on a display number it picks itself and tells through a pipe.
+class XServer {
+public:
+    XServer(const ScratchDir& dir) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        ::fcntl(fds[1], F_SETFD, 0);  // only the write end goes to the server
+        const std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                               "1024x768x24", "-nolisten", "tcp"};
+        const bool started = server_.Start(args, nullptr, environ, dir.file("xvfb.log"));
+        ::close(fds[1]);
+        std::string number;
+        pollfd readable{fds[0], POLLIN, 0};
+        char c = 0;
+        while (started && ::poll(&readable, 1, kStartGuardMs) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (!number.empty()) display = ":" + number;
+    }
+
+    void End() { server_.Signal(SIGTERM); }
+
+    std::string display;  // empty when the server did not start
+
+private:
+    Process server_;
+};
+
+// The shooter's environment: this one on `display`, with the real host.
+std::vector<std::string> ShooterEnvironment(const std::string& display) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ARCADE_", 7) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+    env.push_back("DISPLAY=" + display);
+    return env;
+}
+
+// Waits until the shooter's window is up, shows something and, full
+// screen, covers the screen; its X window, or 0.
+uint32_t WaitForTheWindow(XScreen& x, Process& shooter, bool windowed) {
+    const Clock::time_point start = Clock::now();
+    while (shooter.Running() && MsSince(start) < kStartGuardMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const uint32_t window = x.find_window("Orlo Quaser");
+        int left = 0, top = 0, w = 0, h = 0;
+        if (!window || !x.geometry(window, left, top, w, h)) continue;
+        if (!windowed && (left != 0 || top != 0 || w != x.width || h != x.height)) continue;
+        for (uint32_t pixel : x.pixels(window, w, h))
+            if (pixel != 0) return window;
+    }
+    return 0;
+}
+
+struct Ending {
+    const char* what;
+    bool windowed;
+    void (*end)(XServer& server, XScreen& x, uint32_t window, Process& shooter);
+};
+
+TEST(ShooterSession, EveryEndOfTheSessionClosesTheGameWithItsSettingsSaved) {
+    if (!tool_on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    const Ending endings[] = {
+        {"the server ends", true, [](XServer& server, XScreen&, uint32_t, Process&) { server.End(); }},
+        {"the server ends under a full-screen game", false,
+         [](XServer& server, XScreen&, uint32_t, Process&) { server.End(); }},
+        {"another client kills the game's connection", true,
+         [](XServer&, XScreen& x, uint32_t window, Process&) { x.kill_client(window); }},
+        {"a hang-up", true, [](XServer&, XScreen&, uint32_t, Process& shooter) { shooter.Signal(SIGHUP); }},
+        {"a termination request to a full-screen game", false,
+         [](XServer&, XScreen&, uint32_t, Process& shooter) { shooter.Signal(SIGTERM); }},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.what);
+        ScratchDir dir;
+        shooter_run::LinkData(dir);
+        XServer server(dir);
+        ASSERT_FALSE(server.display.empty()) << read_text(dir.file("xvfb.log"));
+        XScreen x(server.display);
+        ASSERT_TRUE(x.connected());
+
+        std::vector<std::string> env = ShooterEnvironment(server.display);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> args = {shooter_run::ShooterPath()};
+        if (ending.windowed) args.push_back("window");
+        Process shooter;
+        ASSERT_TRUE(shooter.Start(args, dir.path().c_str(), envp.data(), "output.txt"));
+        const uint32_t window = WaitForTheWindow(x, shooter, ending.windowed);
+        ASSERT_NE(window, 0u) << "the game never showed its window:\n" << read_text(dir.file("output.txt"));
+
+        const Clock::time_point ended = Clock::now();
+        ending.end(server, x, window, shooter);
+        const int code = shooter.WaitExit(kEndGuardMs);
+        const int took = MsSince(ended);
+        std::printf("%s: the game was gone %d ms later\n", ending.what, took);
+        EXPECT_EQ(code, 0) << "still running or killed " << took << " ms later:\n" << read_text(dir.file("output.txt"));
+        EXPECT_EQ(shooter_run::Bytes(read_text(dir.file("options.cfg"))), DefaultOptionsBytes());
+    }
+}
+
+}  // namespace
