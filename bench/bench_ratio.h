@@ -33,19 +33,25 @@ void RunWithRatio(benchmark::State& state, const char* name, Figure&& figure, Ba
         state.counters[std::string("x_") + name] = figure_time.count() / baseline_time.count();
 }
 
-// A memcpy of `bytes` bytes between two buffers of its own: the baseline of
-// pixel work, given the bytes the figure writes.
+// A memcpy of `bytes` bytes: the baseline of pixel work, given the bytes the
+// figure writes. Source and target share one buffer, the target starting
+// half a page past the source modulo a page: where the target starts a few
+// bytes past the source modulo a page, each load waits on an earlier store
+// whose address has the same low bits, and the copy runs ten times slower on
+// some CPUs, which would flatter every figure measured against it.
 class MemcpyBaseline {
 public:
-    explicit MemcpyBaseline(size_t bytes) : source_(bytes, 7), target_(bytes) {}
+    explicit MemcpyBaseline(size_t bytes) : bytes_(bytes), buffer_(target_offset(bytes) + bytes, 7) {}
     void operator()() {
-        std::memcpy(target_.data(), source_.data(), target_.size());
-        benchmark::DoNotOptimize(target_.data());
+        std::memcpy(buffer_.data() + target_offset(bytes_), buffer_.data(), bytes_);
+        benchmark::DoNotOptimize(buffer_.data());
         benchmark::ClobberMemory();
     }
 
 private:
-    std::vector<uint8_t> source_, target_;
+    static size_t target_offset(size_t bytes) { return (bytes + 4095) / 4096 * 4096 + 2048; }
+    size_t bytes_;
+    std::vector<uint8_t> buffer_;
 };
 
 }  // namespace bench

@@ -5,14 +5,15 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "sound_mixer.h"
 
 namespace {
 
 constexpr int kChunkFrames = 1024;
+constexpr int kChunkBytes = kChunkFrames * 4;
 constexpr int kVoices = 8;
 constexpr int kSourceFrames = 22050;
 
@@ -35,25 +36,16 @@ void BM_Mixer8Voices(benchmark::State& state) {
         list[v] = &voices[v];
     }
     std::vector<int16_t> out(2 * kChunkFrames);
-    for (auto _ : state) {
-        sound_mixer::mix(list, kVoices, out.data(), kChunkFrames);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kChunkFrames * 4);
+    bench::RunWithRatio(
+        state, "memcpy",
+        [&] {
+            sound_mixer::mix(list, kVoices, out.data(), kChunkFrames);
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        },
+        bench::MemcpyBaseline(kChunkBytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kChunkBytes);
 }
 BENCHMARK(BM_Mixer8Voices);
-
-void BM_BaselineMemcpy(benchmark::State& state) {
-    std::vector<int16_t> src(2 * kChunkFrames, 1);
-    std::vector<int16_t> out(2 * kChunkFrames);
-    for (auto _ : state) {
-        std::memcpy(out.data(), src.data(), out.size() * sizeof(int16_t));
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kChunkFrames * 4);
-}
-BENCHMARK(BM_BaselineMemcpy);
 
 }  // namespace

@@ -1,13 +1,12 @@
 // The sprite blitters over a 640x480 field tiled with opaque 64x64 sprites
-// (one 64-pixel literal run a row: the long-run case), against a memcpy of
-// the same number of bytes. Each figure's bytes are the pixels it writes, so
-// the ratio to BM_BaselineMemcpy reads directly.
+// (one 64-pixel literal run a row: the long-run case), each against a memcpy
+// of the bytes it writes ("x_memcpy").
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "sprites.h"
 
 namespace {
@@ -42,12 +41,16 @@ template <class DrawOne>
 void RunField(benchmark::State& state, int64_t pixelsPerField, DrawOne draw) {
     Field field;
     const SurfaceView view = field.view();
-    for (auto _ : state) {
-        for (int row = 0; row < kRows; ++row)
-            for (int column = 0; column < kColumns; ++column) draw(field.image, column * kSide, row * kSide, view);
-        benchmark::DoNotOptimize(field.screen.data());
-        benchmark::ClobberMemory();
-    }
+    bench::RunWithRatio(
+        state, "memcpy",
+        [&] {
+            for (int row = 0; row < kRows; ++row)
+                for (int column = 0; column < kColumns; ++column)
+                    draw(field.image, column * kSide, row * kSide, view);
+            benchmark::DoNotOptimize(field.screen.data());
+            benchmark::ClobberMemory();
+        },
+        bench::MemcpyBaseline(static_cast<size_t>(pixelsPerField)));
     state.SetBytesProcessed(state.iterations() * pixelsPerField);
     state.SetItemsProcessed(state.iterations() * pixelsPerField);
 }
@@ -94,18 +97,5 @@ void BM_BlitShadow(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_BlitShadow);
-
-void BM_BaselineMemcpy(benchmark::State& state) {
-    std::vector<uint8_t> source(kFieldPixels, 7);
-    std::vector<uint8_t> screen(kFieldPixels);
-    for (auto _ : state) {
-        std::memcpy(screen.data(), source.data(), screen.size());
-        benchmark::DoNotOptimize(screen.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * kFieldPixels);
-    state.SetItemsProcessed(state.iterations() * kFieldPixels);
-}
-BENCHMARK(BM_BaselineMemcpy);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The frame's fixed copies and the particles: the backdrop (480x480, scrolled
 // so that it takes two copies per row) and the panel (160x480) against a
-// memcpy of the same bytes, then the pool of 512 particles stepped and
-// drawn as dots on a headless display.
+// memcpy of the same bytes, then the pool of 512 particles stepped and drawn
+// as dots on a headless display, against a copy of the pool for each pass
+// over it (every particle's record read once).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "backdrop.h"
+#include "bench_ratio.h"
 #include "display_context.h"
 #include "graphics.h"
 #include "host_headless.h"
@@ -21,29 +23,19 @@ constexpr int64_t kBackdropBytes = int64_t{kBackdropWidth} * kBackdropHeight;
 constexpr int64_t kPanelBytes = int64_t{kPanelWidth} * kPanelHeight;
 constexpr int32_t kParticleSteps = 200;
 
-void BM_PanelBaselineMemcpy(benchmark::State& state) {
-    const int64_t bytes = state.range(0);
-    std::vector<uint8_t> source(bytes, 7);
-    std::vector<uint8_t> target(bytes);
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), target.size());
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
-}
-BENCHMARK(BM_PanelBaselineMemcpy)->Arg(kBackdropBytes)->Arg(kPanelBytes);
-
 void BM_BackdropDraw(benchmark::State& state) {
     BackdropInit();
     BackdropSetScrolling(1);
     for (int i = 0; i < 123; ++i) BackdropScroll();
     std::vector<uint8_t> screen(kScreenBytes);
-    for (auto _ : state) {
-        BackdropDraw(screen.data());
-        benchmark::DoNotOptimize(screen.data());
-        benchmark::ClobberMemory();
-    }
+    bench::RunWithRatio(
+        state, "memcpy",
+        [&] {
+            BackdropDraw(screen.data());
+            benchmark::DoNotOptimize(screen.data());
+            benchmark::ClobberMemory();
+        },
+        bench::MemcpyBaseline(kBackdropBytes));
     state.SetBytesProcessed(state.iterations() * kBackdropBytes);
     BackdropFree();
 }
@@ -52,11 +44,14 @@ BENCHMARK(BM_BackdropDraw);
 void BM_PanelDraw(benchmark::State& state) {
     BackdropInit();
     std::vector<uint8_t> screen(kScreenBytes);
-    for (auto _ : state) {
-        PanelDraw(screen.data());
-        benchmark::DoNotOptimize(screen.data());
-        benchmark::ClobberMemory();
-    }
+    bench::RunWithRatio(
+        state, "memcpy",
+        [&] {
+            PanelDraw(screen.data());
+            benchmark::DoNotOptimize(screen.data());
+            benchmark::ClobberMemory();
+        },
+        bench::MemcpyBaseline(kPanelBytes));
     state.SetBytesProcessed(state.iterations() * kPanelBytes);
     BackdropFree();
 }
@@ -75,13 +70,34 @@ void FillPool() {
     }
 }
 
-// Items are particle steps.
-void BM_ParticlesUpdateAll(benchmark::State& state) {
-    for (auto _ : state) {
-        FillPool();
-        for (int32_t step = 0; step < kParticleSteps; ++step) ParticlesUpdateAll();
-        benchmark::DoNotOptimize(&g_particles);
+// A copy of the whole pool: the baseline of one pass over the particles.
+class PoolCopyBaseline {
+public:
+    explicit PoolCopyBaseline(int32_t passes) : passes_(passes) {}
+    void operator()() {
+        for (int32_t pass = 0; pass < passes_; ++pass) {
+            std::memcpy(&copy_, &g_particles, sizeof copy_);
+            benchmark::DoNotOptimize(&copy_);
+            benchmark::ClobberMemory();
+        }
     }
+
+private:
+    int32_t passes_;
+    ParticlePool copy_;
+};
+
+// Items are particle steps; the pool is filled afresh for each run of 200
+// steps (a fill is a pass too).
+void BM_ParticlesUpdateAll(benchmark::State& state) {
+    bench::RunWithRatio(
+        state, "pool_copy",
+        [] {
+            FillPool();
+            for (int32_t step = 0; step < kParticleSteps; ++step) ParticlesUpdateAll();
+            benchmark::DoNotOptimize(&g_particles);
+        },
+        PoolCopyBaseline(kParticleSteps + 1));
     state.SetItemsProcessed(state.iterations() * kParticleSteps * kParticleCount);
 }
 BENCHMARK(BM_ParticlesUpdateAll);
@@ -95,11 +111,14 @@ void BM_ParticlesDraw(benchmark::State& state) {
         GfxLoadAll(&display);
         FillPool();
         for (int32_t step = 0; step < 20; ++step) ParticlesUpdateAll();
-        for (auto _ : state) {
-            ParticlesDraw();
-            benchmark::DoNotOptimize(display.Surface());
-            benchmark::ClobberMemory();
-        }
+        bench::RunWithRatio(
+            state, "pool_copy",
+            [&] {
+                ParticlesDraw();
+                benchmark::DoNotOptimize(display.Surface());
+                benchmark::ClobberMemory();
+            },
+            PoolCopyBaseline(1));
         state.SetItemsProcessed(state.iterations() * kParticleCount);
         GfxFreeAll();
         ParticlesInit();
