@@ -99,7 +99,9 @@ private:
         // texture...): the next present draws even an unchanged frame.
         bool stale = true;
         bool fullscreen = false;
-        int windowed_x = 0, windowed_y = 0, windowed_w = 0, windowed_h = 0;  // where leaving full screen puts it
+        // Where leaving full screen puts the window back when no window
+        // manager does.
+        int windowed_x = 0, windowed_y = 0, windowed_w = 0, windowed_h = 0;
     };
 
     Window* find(WindowId id);
