@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,19 +48,9 @@ public:
 
     // args[0] is looked up on PATH; output goes to `log` (in `folder`).
     bool Start(const std::vector<std::string>& args, const char* folder, char* const* envp, const std::string& log) {
-        std::vector<char*> argv;
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (folder) posix_spawn_file_actions_addchdir_np(&actions, folder);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) pid_ = 0;
-        return spawned == 0;
+        const pid_t pid = spawn_program(args, folder, envp, log, "");
+        pid_ = pid > 0 ? pid : 0;
+        return pid > 0;
     }
 
     bool Running() {

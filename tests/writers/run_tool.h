@@ -29,12 +29,12 @@ inline bool tool_on_path(const std::string& name) {
     return false;
 }
 
-// Runs args[0] (looked up on PATH when it has no '/') in `folder` (none:
+// Starts args[0] (looked up on PATH when it has no '/') in `folder` (none:
 // here) with the environment `envp`, stdout into `stdout_path` and stderr
-// into `stderr_path` (relative to that folder). The exit status, or -1 when
-// it could not run or did not exit.
-inline int run_program(const std::vector<std::string>& args, const char* folder, char* const* envp,
-                       const std::string& stdout_path, const std::string& stderr_path) {
+// into `stderr_path`, or into stdout's file when that is empty (paths
+// relative to that folder). The child's pid, or -1 when it could not start.
+inline pid_t spawn_program(const std::vector<std::string>& args, const char* folder, char* const* envp,
+                           const std::string& stdout_path, const std::string& stderr_path) {
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -43,11 +43,22 @@ inline int run_program(const std::vector<std::string>& args, const char* folder,
     if (folder) posix_spawn_file_actions_addchdir_np(&actions, folder);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (stderr_path.empty())
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
+    return spawned == 0 ? pid : -1;
+}
+
+// Runs a program as spawn_program starts it and waits for it. The exit
+// status, or -1 when it could not run or did not exit.
+inline int run_program(const std::vector<std::string>& args, const char* folder, char* const* envp,
+                       const std::string& stdout_path, const std::string& stderr_path) {
+    const pid_t pid = spawn_program(args, folder, envp, stdout_path, stderr_path);
+    if (pid < 0) return -1;
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;
