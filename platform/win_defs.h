@@ -27,6 +27,12 @@ struct HWND__;
 using HWND = HWND__*;
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
+struct HMENU__;
+using HMENU = HMENU__*;
+struct HCURSOR__;
+using HCURSOR = HCURSOR__*;
+struct HDC__;
+using HDC = HDC__*;
 
 using WNDPROC = LRESULT (*)(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
@@ -75,6 +81,7 @@ enum : UINT {
     WM_SETCURSOR = 0x0020,
     WM_GETMINMAXINFO = 0x0024,
     WM_NCPAINT = 0x0085,
+    WM_NCACTIVATE = 0x0086,
     WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,
     WM_CHAR = 0x0102,
@@ -98,6 +105,8 @@ enum : UINT {
     WM_ENTERSIZEMOVE = 0x0231,
     WM_EXITSIZEMOVE = 0x0232,
     WM_DISPLAYCHANGE = 0x007E,
+    WM_QUERYNEWPALETTE = 0x030F,
+    WM_PALETTECHANGED = 0x0311,
     WM_USER = 0x0400,
 };
 
