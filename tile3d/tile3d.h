@@ -2,3 +2,6 @@
 #pragma once
 
 #include "tile3d/world.h"
+#include "tile3d/error_box.h"
+#include "tile3d/named_alloc.h"
+#include "tile3d/shell_hooks.h"

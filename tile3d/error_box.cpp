@@ -1,0 +1,42 @@
+#include "tile3d/error_box.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/message_box.h"
+#include "tile3d/shell_hooks.h"
+#include "win_defs.h"
+
+namespace {
+
+// Ends the process after a fatal box; set by tests and fuzz targets, null = std::exit.
+FatalExitHook fatal_exit_hook = nullptr;
+
+void show_box(const char* format, va_list arguments) {
+    static constexpr char kPrefix[] = "Error: ";
+    char text[ERROR_BOX_TEXT_SIZE] = "Error: ";
+    std::vsnprintf(text + sizeof kPrefix - 1, sizeof text - (sizeof kPrefix - 1), format, arguments);
+    zq_message_box(text, nullptr, MB_OK);
+    request_quit();
+}
+
+}  // namespace
+
+void error_box(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    show_box(format, arguments);
+    va_end(arguments);
+}
+
+void fatal_error(s32 exit_code, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    show_box(format, arguments);
+    va_end(arguments);
+    if (fatal_exit_hook) fatal_exit_hook(exit_code);
+    std::exit(exit_code);
+}
+
+void set_fatal_exit_hook(FatalExitHook hook) { fatal_exit_hook = hook; }
