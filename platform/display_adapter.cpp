@@ -38,7 +38,7 @@ struct Adapter {
     Surface* primary = nullptr;        // the one primary surface, if any
     std::vector<Surface*> surfaces;    // every live surface, for losing them all
     display_adapter::LiveObjects live{};
-    host::WindowId fullscreen_window = 0;  // the host window the adapter made full screen
+    HWND fullscreen_window = nullptr;      // the window the adapter made full screen
     host::WindowId logical_window = 0;     // the last logical size given to the host, and whose
     int logical_width = 0, logical_height = 0;
     std::vector<uint32_t> shown;           // the visible picture converted for the host; grows only
@@ -132,17 +132,10 @@ bool client_on_screen(HWND hwnd, RECT& out) {
 }
 
 void set_host_fullscreen(HWND hwnd, bool on) {
-    host::Host& h = host::get();
-    if (on) {
-        const host::WindowId id = HostWindowOf(hwnd);
-        if (id == 0 || id == g.fullscreen_window) return;
-        if (g.fullscreen_window) h.set_fullscreen(g.fullscreen_window, false);
-        h.set_fullscreen(id, true);
-        g.fullscreen_window = id;
-    } else if (g.fullscreen_window) {
-        h.set_fullscreen(g.fullscreen_window, false);
-        g.fullscreen_window = 0;
-    }
+    if (on && (!IsWindow(hwnd) || hwnd == g.fullscreen_window)) return;
+    if (g.fullscreen_window) SetHostFullscreen(g.fullscreen_window, FALSE);
+    g.fullscreen_window = on ? hwnd : nullptr;
+    if (on) SetHostFullscreen(hwnd, TRUE);
 }
 
 void set_logical_size(host::WindowId id, int width, int height) {
@@ -729,7 +722,7 @@ void reset_for_tests() {
     g.mode_set = false;
     g.mode_owner = nullptr;
     g.window = nullptr;
-    g.fullscreen_window = 0;
+    g.fullscreen_window = nullptr;
     g.logical_window = 0;
     g.logical_width = g.logical_height = 0;
 }

@@ -19,6 +19,8 @@ constexpr int kDefaultClientHeight = 480;
 constexpr int kBorder = 4;
 constexpr int kCaption = 19;
 constexpr int kMenuBar = 19;
+constexpr int kHitClient = 1;          // WM_SETCURSOR: the pointer is over the client area
+constexpr int kIdleWaitUs = 1000;      // an empty PeekMessage's sleep, once the idle wait is on
 
 struct WindowClass {
     bool used;
@@ -33,10 +35,12 @@ struct Window {
     WNDPROC proc;
     std::string title;
     DWORD style;
+    DWORD ex_style;
     bool has_menu;
-    RECT rect;  // outer, screen coordinates
+    RECT rect;  // outer, screen coordinates: the authoritative geometry
     bool visible;
     bool iconic;
+    bool host_fullscreen;  // the adapter has the host window over the whole desktop
     host::WindowId host_id;
 };
 
@@ -52,6 +56,9 @@ int g_queue_head = 0;  // index of the oldest message
 int g_queue_size = 0;
 bool g_quit_posted = false;
 int g_quit_code = 0;
+bool g_idle_wait = false;        // an empty PeekMessage sleeps a millisecond; set by SetPeekMessageIdleWait
+int g_arrow;                     // its address is the arrow cursor's handle
+HCURSOR g_cursor = reinterpret_cast<HCURSOR>(&g_arrow);  // the cursor last set; null hides the pointer
 
 // ---------------------------------------------------------------- handles
 
@@ -99,6 +106,26 @@ void client_size(const Window& w, int& cw, int& ch) {
     if (cw < 0) cw = 0;
     if (ch < 0) ch = 0;
 }
+
+RECT client_on_screen(const Window& w) {
+    int l, t, r, b;
+    frame_size(w.style, w.has_menu, l, t, r, b);
+    int cw, ch;
+    client_size(w, cw, ch);
+    return RECT{w.rect.left + l, w.rect.top + t, w.rect.left + l + cw, w.rect.top + t + ch};
+}
+
+// The host follows the layer's geometry: its window is the client area.
+// Over the desktop in full screen it is left where the adapter put it.
+void apply_to_host(const Window& w) {
+    if (w.host_fullscreen) return;
+    const RECT c = client_on_screen(w);
+    host::Host& h = host::get();
+    h.set_window_size(w.host_id, std::max<LONG>(c.right - c.left, 1), std::max<LONG>(c.bottom - c.top, 1));
+    h.set_window_position(w.host_id, c.left, c.top);
+}
+
+HCURSOR arrow_cursor() { return reinterpret_cast<HCURSOR>(&g_arrow); }
 
 // ---------------------------------------------------------------- queue
 
@@ -213,14 +240,24 @@ void post_button(HWND hwnd, const host::Event& e) {
     queue_push(hwnd, msg, mouse_key_flags(), MAKELPARAM(e.mouse.x, e.mouse.y));
 }
 
-void set_client_size(HWND hwnd, int cw, int ch) {
+// A host report of the window's client size or position: what the layer set
+// (or anything while the adapter has it full screen) is only the host
+// catching up; anything else is the user moving or sizing the window.
+bool host_changed_geometry(HWND hwnd, const host::Event& e) {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
     Window* w = lookup(hwnd);
-    if (!w) return;
-    int l, t, r, b;
-    frame_size(w->style, w->has_menu, l, t, r, b);
-    w->rect.right = w->rect.left + cw + l + r;
-    w->rect.bottom = w->rect.top + ch + t + b;
+    if (!w || w->host_fullscreen) return false;
+    const RECT c = client_on_screen(*w);
+    if (e.type == host::EventType::Resized) {
+        if (e.size.w == c.right - c.left && e.size.h == c.bottom - c.top) return false;
+        w->rect.right += e.size.w - (c.right - c.left);
+        w->rect.bottom += e.size.h - (c.bottom - c.top);
+    } else {
+        const LONG dx = e.size.x - c.left, dy = e.size.y - c.top;
+        if (dx == 0 && dy == 0) return false;
+        w->rect = RECT{w->rect.left + dx, w->rect.top + dy, w->rect.right + dx, w->rect.bottom + dy};
+    }
+    return true;
 }
 
 void set_iconic(HWND hwnd, bool iconic) {
@@ -263,16 +300,18 @@ void post_window_event(HWND hwnd, const host::Event& e) {
         break;
     case host::EventType::Exposed: queue_push(hwnd, WM_PAINT, 0, 0); break;
     case host::EventType::Resized:
-        set_client_size(hwnd, e.size.w, e.size.h);
-        queue_push(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(e.size.w, e.size.h));
-        break;
     case host::EventType::Moved: {
-        std::lock_guard<std::recursive_mutex> lock(g_lock);
-        if (Window* w = lookup(hwnd)) {
-            const LONG width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
-            w->rect = {e.size.x, e.size.y, e.size.x + width, e.size.y + height};
-        }
-        queue_push(hwnd, WM_MOVE, 0, MAKELPARAM(e.size.x, e.size.y));
+        if (!host_changed_geometry(hwnd, e)) break;
+        RECT c{};
+        GetClientRect(hwnd, &c);
+        POINT origin{0, 0};
+        ClientToScreen(hwnd, &origin);
+        queue_push(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+        if (e.type == host::EventType::Resized)
+            queue_push(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+        else
+            queue_push(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+        queue_push(hwnd, WM_EXITSIZEMOVE, 0, 0);
         break;
     }
     case host::EventType::Close: queue_push(hwnd, WM_CLOSE, 0, 0); break;
@@ -300,6 +339,7 @@ void translate_host_event(const host::Event& e) {
         if (e.ch > 0 && e.ch <= 0xFF) queue_push(hwnd, WM_CHAR, e.ch, 1);
         break;
     case host::EventType::MouseMotion:
+        queue_push(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(kHitClient, WM_MOUSEMOVE));
         queue_push(hwnd, WM_MOUSEMOVE, mouse_key_flags(), MAKELPARAM(e.mouse.x, e.mouse.y));
         break;
     case host::EventType::MouseDown:
@@ -345,7 +385,7 @@ BOOL UnregisterClass(const char* class_name, HINSTANCE) {
 
 // ---------------------------------------------------------------- windows
 
-HWND CreateWindowEx(DWORD, const char* class_name, const char* title, DWORD style, int x, int y, int width,
+HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, DWORD style, int x, int y, int width,
                     int height, HWND, void* menu, HINSTANCE, void* param) {
     if (!class_name) return nullptr;
     HWND hwnd;
@@ -366,6 +406,7 @@ HWND CreateWindowEx(DWORD, const char* class_name, const char* title, DWORD styl
         w.proc = g_classes[c].wc.lpfnWndProc;
         w.title = title ? title : "";
         w.style = style & ~static_cast<DWORD>(WS_VISIBLE);
+        w.ex_style = ex_style;
         w.has_menu = menu != nullptr || g_classes[c].wc.lpszMenuName != nullptr;
         int l, t, r, b;
         frame_size(w.style, w.has_menu, l, t, r, b);
@@ -526,6 +567,142 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL has_menu, DWORD) {
     return TRUE;
 }
 
+// ---------------------------------------------------------------- geometry
+
+BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int width, int height, UINT flags) {
+    bool moved = false, sized = false;
+    host::WindowId id;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_lock);
+        Window* w = lookup(hwnd);
+        if (!w) return FALSE;
+        RECT r = w->rect;
+        if (!(flags & SWP_NOMOVE)) r = RECT{x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
+        if (!(flags & SWP_NOSIZE)) r.right = r.left + std::max(width, 0), r.bottom = r.top + std::max(height, 0);
+        moved = r.left != w->rect.left || r.top != w->rect.top;
+        sized = r.right - r.left != w->rect.right - w->rect.left || r.bottom - r.top != w->rect.bottom - w->rect.top;
+        w->rect = r;
+        if (moved || sized || (flags & SWP_FRAMECHANGED)) apply_to_host(*w);
+        id = w->host_id;
+    }
+    if (!(flags & SWP_NOZORDER) && (insert_after == HWND_TOP || insert_after == HWND_TOPMOST))
+        host::get().raise_window(id);
+    if (moved) {
+        POINT origin{0, 0};
+        ClientToScreen(hwnd, &origin);
+        SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+    }
+    if (sized) {
+        RECT c{};
+        GetClientRect(hwnd, &c);
+        SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+    }
+    if ((flags & SWP_SHOWWINDOW) && !IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_SHOW);
+    if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
+    return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LONG GetWindowLong(HWND hwnd, int index) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    const Window* w = lookup(hwnd);
+    if (!w) return 0;
+    if (index == GWL_STYLE) return static_cast<LONG>(w->style | (w->visible ? DWORD{WS_VISIBLE} : DWORD{0}));
+    if (index == GWL_EXSTYLE) return static_cast<LONG>(w->ex_style);
+    return 0;
+}
+
+LONG SetWindowLong(HWND hwnd, int index, LONG value) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    Window* w = lookup(hwnd);
+    if (!w || (index != GWL_STYLE && index != GWL_EXSTYLE)) return 0;
+    const LONG old = GetWindowLong(hwnd, index);
+    if (index == GWL_EXSTYLE) {
+        w->ex_style = static_cast<DWORD>(value);
+        return old;
+    }
+    // The outer rectangle stays; the client area is what the new frame
+    // leaves of it.
+    w->style = static_cast<DWORD>(value) & ~static_cast<DWORD>(WS_VISIBLE);
+    host::get().set_resizable(w->host_id, (w->style & WS_THICKFRAME) != 0, 0, 0);
+    apply_to_host(*w);
+    return old;
+}
+
+int GetSystemMetrics(int index) {
+    int width = 0, height = 0;
+    host::get().desktop_size(width, height);
+    if (index == SM_CXSCREEN) return width;
+    if (index == SM_CYSCREEN) return height;
+    return 0;
+}
+
+BOOL SystemParametersInfo(UINT action, UINT, void* out, UINT) {
+    if (action != SPI_GETWORKAREA || !out) return FALSE;
+    int x = 0, y = 0, width = 0, height = 0;
+    host::get().work_area(x, y, width, height);
+    *static_cast<RECT*>(out) = RECT{x, y, x + width, y + height};
+    return TRUE;
+}
+
+BOOL BringWindowToTop(HWND hwnd) {
+    const host::WindowId id = HostWindowOf(hwnd);
+    if (id == 0) return FALSE;
+    host::get().raise_window(id);
+    return TRUE;
+}
+
+BOOL SetForegroundWindow(HWND hwnd) {
+    if (!BringWindowToTop(hwnd)) return FALSE;
+    if (IsWindowVisible(hwnd)) activate(hwnd, true);
+    return TRUE;
+}
+
+HWND GetLastActivePopup(HWND hwnd) { return IsWindow(hwnd) ? hwnd : nullptr; }
+
+BOOL RedrawWindow(HWND hwnd, const RECT*, void*, UINT flags) {
+    if (!IsWindow(hwnd)) return FALSE;
+    if (flags & RDW_INVALIDATE) InvalidateRect(hwnd, nullptr, (flags & RDW_ERASE) != 0);
+    return TRUE;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    if (!lookup(hwnd)) return FALSE;
+    for (int i = 0; i < g_queue_size; ++i) {
+        const MSG& m = g_queue[(g_queue_head + i) % kQueueCapacity];
+        if (m.hwnd == hwnd && m.message == WM_PAINT) return TRUE;
+    }
+    return queue_push(hwnd, WM_PAINT, 0, 0);
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
+    if (!paint || !IsWindow(hwnd)) return nullptr;
+    *paint = PAINTSTRUCT{};
+    GetClientRect(hwnd, &paint->rcPaint);
+    // The device context stands for the window: there is no drawing through it.
+    paint->hdc = reinterpret_cast<HDC>(hwnd);
+    return paint->hdc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT*) { return IsWindow(hwnd); }
+
+HCURSOR LoadCursor(HINSTANCE, const char* name) { return name == IDC_ARROW ? arrow_cursor() : nullptr; }
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    HCURSOR old;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_lock);
+        old = g_cursor;
+        g_cursor = cursor;
+    }
+    if (old != cursor) host::get().show_cursor(cursor != nullptr);
+    return old;
+}
+
 // ---------------------------------------------------------------- messages
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -545,9 +722,10 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     return proc(hwnd, msg, wparam, lparam);
 }
 
-BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove) {
-    if (!msg) return FALSE;
-    PumpHostEvents();
+namespace {
+
+// One look at the queue, then at a pending quit.
+BOOL take_message(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove) {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
     for (int i = 0; i < g_queue_size; ++i) {
         const MSG& m = g_queue[(g_queue_head + i) % kQueueCapacity];
@@ -563,6 +741,18 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT rem
         return TRUE;
     }
     return FALSE;
+}
+
+}  // namespace
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove) {
+    if (!msg) return FALSE;
+    PumpHostEvents();
+    if (take_message(msg, hwnd, filter_min, filter_max, remove)) return TRUE;
+    if (!g_idle_wait) return FALSE;
+    host::get().sleep_us(kIdleWaitUs);
+    PumpHostEvents();
+    return take_message(msg, hwnd, filter_min, filter_max, remove);
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
@@ -584,8 +774,23 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM) {
     switch (msg) {
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND:
-        if ((wparam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
+        switch (wparam & 0xFFF0) {
+        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: set_iconic(hwnd, true); break;
+        case SC_RESTORE: set_iconic(hwnd, false); break;
+        default: break;
+        }
         return 0;
+    case WM_SETCURSOR: {
+        const void* cursor = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> lock(g_lock);
+            if (const Window* w = lookup(hwnd)) cursor = g_classes[w->cls].wc.hCursor;
+        }
+        if (!cursor) return FALSE;
+        SetCursor(static_cast<HCURSOR>(const_cast<void*>(cursor)));
+        return TRUE;
+    }
     default: return 0;
     }
 }
@@ -607,6 +812,18 @@ void PumpHostEvents() {
     while (host::get().poll_event(e)) translate_host_event(e);
 }
 
+void SetPeekMessageIdleWait(BOOL on) { g_idle_wait = on != FALSE; }
+
+void SetHostFullscreen(HWND hwnd, BOOL on) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    Window* w = lookup(hwnd);
+    if (!w || w->host_fullscreen == (on != FALSE)) return;
+    w->host_fullscreen = on != FALSE;
+    host::get().set_fullscreen(w->host_id, w->host_fullscreen);
+    // Back in a window, the host takes the layer's geometry again.
+    apply_to_host(*w);
+}
+
 host::WindowId HostWindowOf(HWND hwnd) {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
     const Window* w = lookup(hwnd);
@@ -624,5 +841,7 @@ void ResetMessagesForTests() {
     g_queue_head = g_queue_size = 0;
     g_quit_posted = false;
     g_quit_code = 0;
+    g_idle_wait = false;
+    g_cursor = arrow_cursor();
     input_state::reset_for_tests();
 }

@@ -55,12 +55,73 @@ BOOL ClientToScreen(HWND hwnd, POINT* point);
 // a 19-pixel caption and a 19-pixel menu bar.
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL has_menu, DWORD ex_style);
 
+// Window geometry is the layer's own: a move or a size takes effect at once
+// (GetWindowRect and GetClientRect read back what was set, WM_MOVE and
+// WM_SIZE are sent before the call returns) and the host follows when it
+// can. A window whose client area would be negative keeps an empty one.
+enum : UINT {
+    SWP_NOSIZE = 0x0001,
+    SWP_NOMOVE = 0x0002,
+    SWP_NOZORDER = 0x0004,
+    SWP_NOREDRAW = 0x0008,
+    SWP_NOACTIVATE = 0x0010,
+    SWP_FRAMECHANGED = 0x0020,
+    SWP_SHOWWINDOW = 0x0040,
+    SWP_HIDEWINDOW = 0x0080,
+};
+inline HWND const HWND_TOP = nullptr;
+inline HWND const HWND_TOPMOST = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+inline HWND const HWND_NOTOPMOST = reinterpret_cast<HWND>(static_cast<intptr_t>(-2));
+// HWND_TOPMOST keeps the window above the others where the host allows.
+BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int width, int height, UINT flags);
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+
+// Styles: changing them reframes the window around the same outer rectangle.
+enum : int { GWL_EXSTYLE = -20, GWL_STYLE = -16 };
+LONG GetWindowLong(HWND hwnd, int index);
+LONG SetWindowLong(HWND hwnd, int index, LONG value);
+
+// The desktop and the part of it windows may use, from the host.
+enum : int { SM_CXSCREEN = 0, SM_CYSCREEN = 1 };
+int GetSystemMetrics(int index);
+enum : UINT { SPI_GETWORKAREA = 0x0030 };
+// SPI_GETWORKAREA only: the work area into the RECT at `out`.
+BOOL SystemParametersInfo(UINT action, UINT param, void* out, UINT win_ini);
+
+// Raising a window brings its host window to the front; this process's
+// windows have no popups of their own, so the last active popup of a window
+// is the window itself.
+BOOL BringWindowToTop(HWND hwnd);
+BOOL SetForegroundWindow(HWND hwnd);
+HWND GetLastActivePopup(HWND hwnd);
+
+// Painting: RedrawWindow and InvalidateRect post one WM_PAINT (merged with
+// one already queued); BeginPaint and EndPaint only bracket it, the layer
+// drawing nothing itself.
+enum : UINT { RDW_INVALIDATE = 0x0001, RDW_ERASE = 0x0004, RDW_FRAME = 0x0400 };
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, void* region, UINT flags);
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+};
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+
+// One cursor exists, the system arrow; a null cursor hides the pointer.
+// Cursor names other than IDC_ARROW give null.
+inline const char* const IDC_ARROW = reinterpret_cast<const char*>(static_cast<uintptr_t>(32512));
+HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+HCURSOR SetCursor(HCURSOR cursor);
+
 // Safe from any thread. Fails for a dead window; a null window posts a
 // thread message (hwnd 0 in the MSG).
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 // Calls the window procedure at once, on the calling thread.
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
-// Returns FALSE at once when no message matches. WM_QUIT comes once every
+// Returns FALSE when no message matches: at once, or, once the idle wait is
+// on (SetPeekMessageIdleWait), after waiting up to 1 ms for a host event. WM_QUIT comes once every
 // other message has been taken, and only with PM_REMOVE is it consumed.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove);
 // Waits (sleeping, never spinning) for a message. FALSE on WM_QUIT.
@@ -68,8 +129,9 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max);
 // Characters already arrive as WM_CHAR from the host: nothing to do here.
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
-// WM_CLOSE destroys the window; WM_SYSCOMMAND SC_CLOSE sends WM_CLOSE; the
-// rest gets 0.
+// WM_CLOSE destroys the window; WM_SYSCOMMAND SC_CLOSE sends WM_CLOSE,
+// SC_MINIMIZE and SC_RESTORE minimise and restore it; WM_SETCURSOR sets the
+// class cursor; the rest gets 0.
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 void PostQuitMessage(int exit_code);
 
@@ -81,6 +143,13 @@ void Sleep(DWORD ms);
 // without dispatching anything, so polled devices (joystick, relative mouse)
 // read fresh values between two pumps of the program.
 void PumpHostEvents();
+// A program loop that polls without pause (the 3D games' main loop) turns
+// this on so that an empty queue costs a millisecond's sleep, not a core.
+void SetPeekMessageIdleWait(BOOL on);
+// The adapter's full screen: the host window covers the desktop while the
+// layer keeps the window's own rectangle, so the host's size reports
+// during it are not the program's moves.
+void SetHostFullscreen(HWND hwnd, BOOL on);
 // The host window behind a program window (0 for a dead handle), for the
 // display services.
 host::WindowId HostWindowOf(HWND hwnd);

@@ -206,25 +206,118 @@ TEST_F(Messages, CloseDestroysAndQuitComesLast) {
     EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(Messages, WindowSizeFollowsTheHost) {
-    ShowWindow(hwnd_, SW_SHOW);
+// The host's reports of the window's client size and place: the layer's own
+// geometry echoed back changes nothing; anything else is the user sizing or
+// moving the window, bracketed as a size-move; in full screen the host
+// window covers the desktop and its reports are not the program's.
+TEST_F(Messages, HostGeometryReportsAreTheUsersMovesUnlessTheyEchoTheLayer) {
+    struct Case {
+        const char* name;
+        host::EventType type;
+        host::SizeInfo size;
+        bool fullscreen;
+        std::vector<UINT> want;
+        RECT want_rect;
+    };
+    // The window: 640x480 client at 0,0 under a caption and a border.
+    const Case cases[] = {
+        {"a new size", host::EventType::Resized, {0, 0, 800, 600}, false,
+         {WM_ENTERSIZEMOVE, WM_SIZE, WM_EXITSIZEMOVE}, {0, 0, 808, 627}},
+        {"the size the layer set", host::EventType::Resized, {0, 0, 640, 480}, false, {}, {0, 0, 648, 507}},
+        {"a new place", host::EventType::Moved, {54, 73, 0, 0}, false,
+         {WM_ENTERSIZEMOVE, WM_MOVE, WM_EXITSIZEMOVE}, {50, 50, 698, 557}},
+        {"the place the layer set", host::EventType::Moved, {4, 23, 0, 0}, false, {}, {0, 0, 648, 507}},
+        {"the desktop size in full screen", host::EventType::Resized, {0, 0, 1024, 768}, true, {}, {0, 0, 648, 507}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, 0, 0, 648, 507, SWP_NOZORDER));
+        SetHostFullscreen(hwnd_, c.fullscreen);
+        drain();
+        host::Event e;
+        e.type = c.type;
+        e.size = c.size;
+        host_.push_event(e);
+        EXPECT_EQ(drain(), c.want);
+        RECT r;
+        GetWindowRect(hwnd_, &r);
+        EXPECT_EQ(r.left, c.want_rect.left);
+        EXPECT_EQ(r.top, c.want_rect.top);
+        EXPECT_EQ(r.right, c.want_rect.right);
+        EXPECT_EQ(r.bottom, c.want_rect.bottom);
+        SetHostFullscreen(hwnd_, FALSE);
+    }
     host::Event e;
-    e.type = host::EventType::Resized;
-    e.size = {0, 0, 800, 600};
-    host_.push_event(e);
     e.type = host::EventType::Minimized;
     host_.push_event(e);
     MSG m;
     ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(m.message, static_cast<UINT>(WM_SIZE));
-    EXPECT_EQ(m.lParam, MAKELPARAM(800, 600));
-    RECT r;
-    GetClientRect(hwnd_, &r);
-    EXPECT_EQ(r.right, 800);
-    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(m.message, static_cast<UINT>(WM_SYSCOMMAND));
     EXPECT_EQ(m.wParam, static_cast<WPARAM>(SC_MINIMIZE));
     EXPECT_TRUE(IsIconic(hwnd_));
+}
+
+// A move or a size reads back at once, sends WM_MOVE and WM_SIZE before the
+// call returns, and the host window follows (its client area at the
+// client's place); a new style reframes the same outer rectangle.
+TEST_F(Messages, GeometryIsTheLayersOwnAndTheHostFollows) {
+    ShowWindow(hwnd_, SW_SHOW);
+    g_seen.clear();
+    ASSERT_TRUE(SetWindowPos(hwnd_, HWND_TOP, 30, 40, 336, 257, SWP_NOZORDER));
+    RECT w, c;
+    GetWindowRect(hwnd_, &w);
+    GetClientRect(hwnd_, &c);
+    EXPECT_EQ(w.left, 30);
+    EXPECT_EQ(w.bottom, 297);
+    EXPECT_EQ(c.right, 328);
+    EXPECT_EQ(c.bottom, 230);
+    ASSERT_EQ(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[0].msg, static_cast<UINT>(WM_MOVE));
+    EXPECT_EQ(g_seen[0].lparam, MAKELPARAM(34, 63));
+    EXPECT_EQ(g_seen[1].msg, static_cast<UINT>(WM_SIZE));
+    EXPECT_EQ(g_seen[1].lparam, MAKELPARAM(328, 230));
+    const host::HeadlessWindow* hw = host_.window(HostWindowOf(hwnd_));
+    ASSERT_NE(hw, nullptr);
+    EXPECT_EQ(hw->x, 34);
+    EXPECT_EQ(hw->y, 63);
+    EXPECT_EQ(hw->width, 328);
+    EXPECT_EQ(hw->height, 230);
+
+    g_seen.clear();
+    ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER));
+    EXPECT_TRUE(g_seen.empty()) << "nothing changed, nothing sent";
+
+    const LONG style = GetWindowLong(hwnd_, GWL_STYLE);
+    EXPECT_TRUE(style & WS_VISIBLE);
+    SetWindowLong(hwnd_, GWL_STYLE, (style & ~static_cast<LONG>(WS_THICKFRAME | WS_CAPTION)) | WS_BORDER);
+    GetWindowRect(hwnd_, &w);
+    GetClientRect(hwnd_, &c);
+    EXPECT_EQ(w.right - w.left, 336);
+    EXPECT_EQ(c.right, 328);
+    EXPECT_EQ(c.bottom, 249);
+    EXPECT_FALSE(hw->resizable);
+
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(work.right, 1024);
+    EXPECT_EQ(work.bottom, 738);
+}
+
+// A loop that polls without pause sleeps a millisecond on an empty queue
+// once it asks to; otherwise an empty peek returns at once.
+TEST_F(Messages, AnEmptyPeekWaitsAMillisecondOnlyWithTheIdleWait) {
+    MSG m;
+    const uint64_t start = host_.ticks_us();
+    EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(host_.ticks_us(), start);
+    SetPeekMessageIdleWait(TRUE);
+    EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(host_.ticks_us(), start + 1000);
+    PostMessage(hwnd_, WM_USER, 0, 0);
+    EXPECT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(host_.ticks_us(), start + 1000);
 }
 
 }  // namespace
