@@ -7,6 +7,7 @@
 #include "engine/list.h"
 #include "engine/fixed_string.h"
 #include "engine/message_box.h"
+#include "engine/dx_version.h"
 #include "engine/io.h"
 #include "engine/string_file.h"
 #include "engine/image.h"

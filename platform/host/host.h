@@ -138,6 +138,16 @@ enum class AudioOpen : uint8_t {
 
 enum class BoxIcon : uint8_t { None, Information, Warning, Error };
 
+// ---------------------------------------------------------------- services
+
+// What the machine can start, for the 3D games' start-up check.
+enum class Service : uint8_t {
+    Video,     // the video system
+    Displays,  // at least one display to show windows on
+    Events,    // the input event queue
+    Joystick,  // the joystick system
+};
+
 // ---------------------------------------------------------------- the host
 
 class Host {
@@ -194,6 +204,9 @@ public:
 
     // A modal box with one OK button.
     virtual void message_box(const std::string& title, const std::string& text, BoxIcon icon) = 0;
+
+    // Whether the service starts on this machine (starting it if needed).
+    virtual bool has_service(Service) { return true; }
 };
 
 // The host of this process, made on first use from ARCADE_HOST.

@@ -692,6 +692,18 @@ void SdlHost::message_box(const std::string& title, const std::string& text, Box
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
 }
 
+// ---------------------------------------------------------------- services
+
+bool SdlHost::has_service(Service service) {
+    switch (service) {
+    case Service::Video: return display_usable();
+    case Service::Displays: return display_usable() && SDL_GetNumVideoDisplays() > 0;
+    case Service::Events: start_input(); return SDL_WasInit(SDL_INIT_EVENTS) != 0;
+    case Service::Joystick: start_input(); return SDL_WasInit(SDL_INIT_JOYSTICK) != 0;
+    }
+    return false;
+}
+
 Host* make_sdl_host() { return new SdlHost(); }
 
 }  // namespace host

@@ -76,6 +76,8 @@ public:
 
     void message_box(const std::string& title, const std::string& text, BoxIcon icon) override;
 
+    bool has_service(Service service) override;
+
 private:
     static constexpr int kMaxWindows = 8;
     static constexpr int kPendingEvents = 64;  // > the characters of one text event
