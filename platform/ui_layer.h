@@ -1,0 +1,51 @@
+// What the layer draws in a program's window on its own: the menu strip
+// above the client area, open menus, and the help and about panels, laid
+// over the program's picture.
+//
+// The display adapter hands every picture it shows to present() instead of
+// the host; the layer keeps a copy, lays its own drawing over it and shows
+// the result, and shows it again by itself whenever its drawing changes (a
+// menu opens, an item is highlighted, a panel scrolls) while the program,
+// paused, presents nothing.
+//
+// A window created with a menu (a class menu name or a menu handle) shows
+// the strip while it is not full screen: its host window is then
+// kMenuBarHeight pixels taller than the client area, the strip on top (the
+// window geometry in messages.cpp makes it so), and pictures are shown one
+// strip taller than the client area. In full screen the strip and menus are
+// drawn over the picture only while a menu is open.
+//
+// Main thread only.
+#pragma once
+
+#include "host.h"
+#include "win_defs.h"
+
+namespace ui_layer {
+
+// The display adapter: the logical size it wants for the window (the
+// picture's size, or its shape in full screen). The layer adds the strip.
+void set_logical_size(host::WindowId id, int width, int height);
+
+// The display adapter: shows `frame` (Xrgb32) in window `id` with the
+// layer's drawing over it. `fullscreen` is true for the pages of a flip
+// chain, which fill the screen and show no strip.
+void present(host::WindowId id, const host::Frame& frame, bool fullscreen);
+
+// The message pump: every host event aimed at `hwnd`, before it becomes a
+// message. True when the layer took it (menus and panels work on their
+// own input while open). Mouse positions of events it leaves are turned
+// into client coordinates, below the strip.
+bool take_event(HWND hwnd, host::Event& event);
+
+// Shows the window again from its last picture (a menu or panel changed).
+void redraw(HWND hwnd);
+
+// Rows the strip takes above the client area in the window's host frame:
+// kMenuBarHeight for a windowed window created with a menu, else 0.
+int strip_height(HWND hwnd);
+
+// Forgets every window's kept picture and state (tests).
+void reset_for_tests();
+
+}  // namespace ui_layer
