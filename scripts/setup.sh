@@ -7,7 +7,8 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$top/build"
 
 packages=(cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth netpbm sox imagemagick ffmpeg alsa-utils clang libclang-rt-14-dev)
+          xvfb xauth netpbm sox imagemagick ffmpeg alsa-utils clang libclang-rt-14-dev
+          xfonts-base zlib1g-dev)
 
 missing=()
 for p in "${packages[@]}"; do
