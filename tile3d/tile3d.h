@@ -5,3 +5,5 @@
 #include "tile3d/error_box.h"
 #include "tile3d/named_alloc.h"
 #include "tile3d/shell_hooks.h"
+#include "tile3d/pcx_texture.h"
+#include "tile3d/text_line.h"

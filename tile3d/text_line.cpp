@@ -1,0 +1,40 @@
+#include "tile3d/text_line.h"
+
+#include "tile3d/error_box.h"
+
+namespace {
+
+constexpr s32 kCarriageReturn = 13;
+constexpr s32 kLineFeed = 10;
+constexpr s32 kEndOfFile = -1;
+
+// The next byte, or kEndOfFile; a resource member ends at its own end, not
+// at the end of the resource file it lies in.
+s32 next_byte(ZQ_FILE* file) { return zq_io_file_eof(file) ? kEndOfFile : zq_io_file_getc(file); }
+
+}  // namespace
+
+s32 read_text_line(ZQ_FILE* file, char* buffer, size_t size) {
+    const size_t limit = size - 1 < static_cast<size_t>(TEXT_LINE_MAX) ? size - 1 : TEXT_LINE_MAX;
+    size_t counted = 0;
+    size_t stored = 0;
+    s32 c = next_byte(file);
+    for (; c != kEndOfFile && c != kCarriageReturn; c = next_byte(file)) {
+        if (++counted > limit) {
+            buffer[stored] = '\0';
+            fatal_error(0, "ERROR : Line is too long! ( maximun 9999 )");
+        }
+        if (c >= 32) buffer[stored++] = static_cast<char>(c);
+    }
+    buffer[stored] = '\0';
+    if (c == kEndOfFile) return counted == 0 ? 1 : 0;
+    // A lone carriage return keeps the next line whole.
+    const s32 next = next_byte(file);
+    if (next != kLineFeed && next != kEndOfFile) zq_io_file_seek(file, -1, 1);
+    return 0;
+}
+
+void upcase_string(char* text) {
+    for (; *text; ++text)
+        if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+}
