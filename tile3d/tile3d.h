@@ -7,3 +7,6 @@
 #include "tile3d/shell_hooks.h"
 #include "tile3d/pcx_texture.h"
 #include "tile3d/text_line.h"
+#include "tile3d/viewport.h"
+#include "tile3d/colour_tables.h"
+#include "tile3d/editor_font.h"

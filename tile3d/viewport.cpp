@@ -1,0 +1,4 @@
+#include "tile3d/viewport.h"
+
+ViewportState viewport;
+u8* frame_buffer = nullptr;
