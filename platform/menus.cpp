@@ -336,6 +336,13 @@ BOOL DrawMenuBar(HWND hwnd) {
     return TRUE;
 }
 
+HWND MenuOwnerOfCommand(UINT id) {
+    prune_dead_windows();
+    for (const WindowMenu& wm : g_window_menus)
+        if (find(wm.menu, id, MF_BYCOMMAND).menu) return wm.hwnd;
+    return nullptr;
+}
+
 uint32_t MenuRevision() { return g_revision; }
 
 // ---------------------------------------------------------------- resources

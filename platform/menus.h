@@ -130,6 +130,9 @@ BOOL SetMenu(HWND hwnd, HMENU menu);
 // Shows the window's menu bar as it now is.
 BOOL DrawMenuBar(HWND hwnd);
 
+// The first window whose menu bar holds the command `id`; null when none.
+HWND MenuOwnerOfCommand(UINT id);
+
 // Changes whenever any menu or window menu changes: the drawn bar keeps its
 // picture until then.
 uint32_t MenuRevision();

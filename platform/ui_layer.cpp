@@ -1,17 +1,199 @@
 #include "ui_layer.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "about_panel.h"
+#include "help_panel.h"
+#include "menu_bar.h"
+#include "menus.h"
+#include "messages.h"
+
 namespace ui_layer {
+namespace {
 
-void set_logical_size(host::WindowId id, int width, int height) { host::get().set_logical_size(id, width, height); }
+// One host window the layer has shown pictures in.
+struct View {
+    host::WindowId id = 0;
+    HWND hwnd = nullptr;             // its program window, once a call named it
+    bool fullscreen = false;         // the last picture was a flip chain's page
+    int frame_width = 0, frame_height = 0;  // the last picture's size; 0: none yet
+    int strip = 0;                   // rows above the picture in `shown`
+    int wanted_width = 0, wanted_height = 0;    // the adapter's logical size
+    int applied_width = 0, applied_height = 0;  // the logical size the host has from us
+    // What the host shows: the strip's rows, then the picture. While only
+    // the strip is drawn over it the picture's rows are the picture itself;
+    // once menus or panels cover it, `picture` keeps it clean.
+    std::vector<uint32_t> shown;
+    std::vector<uint32_t> picture;
+    bool picture_kept = false;       // `picture` holds the last picture
+};
 
-void present(host::WindowId id, const host::Frame& frame, bool) { host::get().present(id, frame); }
+// Every host window shown in, by host id; set by present() and the calls
+// that name a program window.
+std::vector<View> g_views;
 
-bool take_event(HWND, host::Event&) { return false; }
+View& view_of(host::WindowId id) {
+    for (View& v : g_views)
+        if (v.id == id) return v;
+    g_views.push_back(View{});
+    g_views.back().id = id;
+    return g_views.back();
+}
 
-void redraw(HWND) {}
+// The view of a program window, noting which host window is its.
+View* view_of(HWND hwnd) {
+    const host::WindowId id = HostWindowOf(hwnd);
+    if (id == 0) return nullptr;
+    View& v = view_of(id);
+    if (v.hwnd && v.hwnd != hwnd) {  // a new window took a dead one's host id
+        v = View{};
+        v.id = id;
+    }
+    v.hwnd = hwnd;
+    return &v;
+}
 
-int strip_height(HWND) { return 0; }
+// Whether the window's frame holds a menu bar: the client area lies one
+// menu height further down than the style's frame alone puts it.
+bool has_menu_frame(HWND hwnd) {
+    RECT outer{}, frame{0, 0, 0, 0};
+    POINT origin{0, 0};
+    if (!GetWindowRect(hwnd, &outer) || !ClientToScreen(hwnd, &origin)) return false;
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)), FALSE, 0);
+    return origin.y - outer.top == kMenuBarHeight - frame.top;
+}
 
-void reset_for_tests() {}
+bool covered(const View& v) {
+    return v.hwnd && (menu_bar::is_open(v.hwnd) || help_panel::is_open(v.hwnd) || about_panel::is_open(v.hwnd));
+}
+
+void apply_logical_size(View& v) {
+    int width = v.wanted_width ? v.wanted_width : v.frame_width;
+    int height = (v.wanted_height ? v.wanted_height : v.frame_height) + v.strip;
+    if (width == v.applied_width && height == v.applied_height) return;
+    host::get().set_logical_size(v.id, width, height);
+    v.applied_width = width;
+    v.applied_height = height;
+}
+
+uint32_t* picture_row(View& v, std::vector<uint32_t>& where, int y) {
+    const int offset = &where == &v.shown ? v.strip : 0;
+    return where.data() + static_cast<size_t>(y + offset) * static_cast<size_t>(v.frame_width);
+}
+
+// Makes `shown` the strip, the picture and what covers it, and shows it.
+void compose_and_show(View& v) {
+    const int width = v.frame_width, height = v.frame_height + v.strip;
+    v.shown.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (covered(v) && !v.picture_kept) {
+        v.picture.resize(static_cast<size_t>(width) * static_cast<size_t>(v.frame_height));
+        std::memcpy(v.picture.data(), picture_row(v, v.shown, 0), v.picture.size() * sizeof(uint32_t));
+        v.picture_kept = true;
+    }
+    if (v.picture_kept)
+        std::memcpy(picture_row(v, v.shown, 0), v.picture.data(), v.picture.size() * sizeof(uint32_t));
+    if (!covered(v)) v.picture_kept = false;  // the picture's rows are clean again
+
+    ui_canvas::Canvas canvas{v.shown.data(), width, height, width};
+    if (v.hwnd) {
+        const menu_bar::Placement placement{v.strip > 0, v.fullscreen};
+        const RECT client{0, v.strip, width, height};
+        help_panel::draw(v.hwnd, canvas, client);
+        menu_bar::draw(v.hwnd, canvas, placement);
+        about_panel::draw(v.hwnd, canvas, client);
+    }
+    apply_logical_size(v);
+    host::Frame f;
+    f.width = width;
+    f.height = height;
+    f.format = host::PixelFormat::Xrgb32;
+    f.pixels = v.shown.data();
+    f.pitch = width * 4;
+    host::get().present(v.id, f);
+}
+
+bool is_mouse(const host::Event& e) {
+    return e.type == host::EventType::MouseMotion || e.type == host::EventType::MouseDown ||
+           e.type == host::EventType::MouseUp || e.type == host::EventType::MouseWheel;
+}
+
+}  // namespace
+
+void set_logical_size(host::WindowId id, int width, int height) {
+    View& v = view_of(id);
+    v.wanted_width = width;
+    v.wanted_height = height;
+    // Before the first picture the host takes the size as it is.
+    if (v.frame_width == 0) {
+        host::get().set_logical_size(id, width, height);
+        v.applied_width = width;
+        v.applied_height = height;
+    }
+}
+
+void present(host::WindowId id, const host::Frame& frame, bool fullscreen) {
+    if (frame.format != host::PixelFormat::Xrgb32 || frame.width < 1 || frame.height < 1) {
+        host::get().present(id, frame);
+        return;
+    }
+    View& v = view_of(id);
+    if (v.hwnd && HostWindowOf(v.hwnd) != id) v.hwnd = nullptr;
+    v.fullscreen = fullscreen;
+    v.strip = !fullscreen && v.hwnd && has_menu_frame(v.hwnd) ? kMenuBarHeight : 0;
+    v.frame_width = frame.width;
+    v.frame_height = frame.height;
+    v.shown.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height + v.strip));
+    // Covered, the picture goes aside and is laid under the covers; else
+    // straight into place.
+    v.picture_kept = covered(v);
+    if (v.picture_kept) v.picture.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
+    std::vector<uint32_t>& target = v.picture_kept ? v.picture : v.shown;
+    const auto* src = static_cast<const uint8_t*>(frame.pixels);
+    for (int y = 0; y < frame.height; ++y)
+        std::memcpy(picture_row(v, target, y), src + static_cast<size_t>(y) * static_cast<size_t>(frame.pitch),
+                    static_cast<size_t>(frame.width) * sizeof(uint32_t));
+    compose_and_show(v);
+}
+
+bool take_event(HWND hwnd, host::Event& e) {
+    View* v = view_of(hwnd);
+    const menu_bar::Placement placement{v && v->strip > 0, v && v->fullscreen};
+    int x = e.mouse.x, y = e.mouse.y, width = 0, height = 0;
+    if (v && v->frame_width > 0) {
+        width = v->frame_width;
+        height = v->frame_height + v->strip;
+        // The host reports the pointer in logical pixels; full screen at
+        // 320x200 has more of them than the picture has rows.
+        if (v->applied_width > 0 && v->applied_height > 0) {
+            x = static_cast<int>(static_cast<int64_t>(x) * width / v->applied_width);
+            y = static_cast<int>(static_cast<int64_t>(y) * height / v->applied_height);
+        }
+    }
+    const RECT client{0, placement.strip ? kMenuBarHeight : 0, width, height};
+    if (about_panel::take_event(hwnd, e, x, y, client)) return true;
+    if (help_panel::take_event(hwnd, e, x, y, client)) return true;
+    if (menu_bar::take_event(hwnd, e, x, y, width, height, placement)) return true;
+    if (is_mouse(e) && placement.strip) e.mouse.y -= kMenuBarHeight;
+    return false;
+}
+
+void redraw(HWND hwnd) {
+    View* v = view_of(hwnd);
+    if (v && v->frame_width > 0) compose_and_show(*v);
+}
+
+int strip_height(HWND hwnd) {
+    view_of(hwnd);
+    return has_menu_frame(hwnd) ? kMenuBarHeight : 0;
+}
+
+void reset_for_tests() {
+    g_views.clear();
+    menu_bar::reset_for_tests();
+    help_panel::reset_for_tests();
+    about_panel::reset_for_tests();
+}
 
 }  // namespace ui_layer

@@ -1,0 +1,243 @@
+#include "help_panel.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "atomic_file.h"
+#include "file_names.h"
+#include "messages.h"
+#include "ui_font.h"
+#include "ui_layer.h"
+
+using ui_canvas::Canvas;
+
+namespace {
+
+constexpr size_t kMaxFileBytes = 1 << 20;
+constexpr int kMargin = 8;           // between the client area's edge and the panel
+constexpr int kBorder = 3;
+constexpr int kCaptionHeight = ui_font::kHeight + 5;
+constexpr int kScrollWidth = 12;
+constexpr int kTextInset = 4;
+constexpr int kWheelLines = 3;
+constexpr int kTabColumns = 4;
+
+struct Rect {
+    int x, y, w, h;
+    bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+// The open panel, if any: its window, title and text lines as read, the
+// text wrapped for the last width drawn, and the first line shown. Set by
+// WinHelp and the panel's input.
+struct Panel {
+    HWND hwnd = nullptr;
+    std::string title;
+    std::vector<std::string> paragraphs;
+    int wrap_columns = 0;              // the width `lines` was wrapped to
+    std::vector<std::string> lines;
+    std::vector<int> line_paragraph;   // the paragraph each line comes from
+    int top = 0;
+    int visible = 1;                   // lines the last drawing showed
+};
+Panel g;
+
+bool read_lines(const std::string& name, std::vector<std::string>& out) {
+    std::vector<uint8_t> bytes;
+    if (!is_plain_relative_name(name) || !read_whole_file(resolve_read_path(name), bytes, kMaxFileBytes)) return false;
+    std::string line;
+    for (const uint8_t b : bytes) {
+        if (b == '\n') {
+            out.push_back(std::move(line));
+            line.clear();
+        } else if (b == '\t') {
+            line.append(kTabColumns - line.size() % kTabColumns, ' ');
+        } else if (b != '\r') {
+            line.push_back(b >= 0x20 ? static_cast<char>(b) : ' ');
+        }
+    }
+    if (!line.empty()) out.push_back(std::move(line));
+    return true;
+}
+
+// Breaks a paragraph into lines of at most `columns` characters, at spaces
+// where it can.
+void wrap(const std::string& paragraph, int columns, std::vector<std::string>& out) {
+    std::string rest = paragraph;
+    while (ui_font::length(rest) > columns) {
+        size_t cut = 0, pos = 0;
+        for (int n = 0; n < columns; ++n) ui_font::next_char(rest, pos);
+        cut = rest.rfind(' ', pos);
+        if (cut == std::string::npos || cut == 0) cut = pos;
+        out.push_back(rest.substr(0, cut));
+        rest.erase(0, rest[cut] == ' ' ? cut + 1 : cut);
+    }
+    out.push_back(rest);
+}
+
+Rect panel_rect(const RECT& client) {
+    const int w = client.right - client.left, h = client.bottom - client.top;
+    const int margin = std::min(kMargin, std::min(w, h) / 16);
+    return Rect{client.left + margin, client.top + margin, w - 2 * margin, h - 2 * margin};
+}
+
+Rect text_rect(const Rect& p) {
+    const int top = p.y + kBorder + kCaptionHeight;
+    return Rect{p.x + kBorder, top, p.w - 2 * kBorder - kScrollWidth, p.y + p.h - kBorder - top};
+}
+
+Rect scroll_rect(const Rect& p) {
+    const Rect t = text_rect(p);
+    return Rect{t.x + t.w, t.y, kScrollWidth, t.h};
+}
+
+Rect close_box(const Rect& p) {
+    const int size = kCaptionHeight - 4;
+    return Rect{p.x + p.w - kBorder - size - 2, p.y + kBorder + 1, size, size - 1};
+}
+
+// Wraps the text to a new width, keeping the first shown paragraph first.
+void rewrap(int columns) {
+    columns = std::max(columns, 1);
+    if (columns == g.wrap_columns) return;
+    const int paragraph = g.top < static_cast<int>(g.line_paragraph.size()) ? g.line_paragraph[g.top] : 0;
+    g.lines.clear();
+    g.line_paragraph.clear();
+    g.top = 0;
+    for (size_t i = 0; i < g.paragraphs.size(); ++i) {
+        if (static_cast<int>(i) == paragraph) g.top = static_cast<int>(g.lines.size());
+        wrap(g.paragraphs[i], columns, g.lines);
+        g.line_paragraph.resize(g.lines.size(), static_cast<int>(i));
+    }
+    g.wrap_columns = columns;
+}
+
+void scroll_to(int top) {
+    const int last = std::max(0, static_cast<int>(g.lines.size()) - g.visible);
+    top = std::max(0, std::min(top, last));
+    if (top == g.top) return;
+    g.top = top;
+    ui_layer::redraw(g.hwnd);
+}
+
+void close(bool by_player) {
+    const HWND hwnd = g.hwnd;
+    g = Panel{};
+    ui_layer::redraw(hwnd);
+    if (by_player && IsWindow(hwnd)) SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+}
+
+void key(uint8_t vk) {
+    switch (vk) {
+    case VK_ESCAPE:
+    case VK_RETURN: close(true); return;
+    case VK_UP: scroll_to(g.top - 1); return;
+    case VK_DOWN: scroll_to(g.top + 1); return;
+    case VK_PRIOR: scroll_to(g.top - g.visible); return;
+    case VK_NEXT:
+    case VK_SPACE: scroll_to(g.top + g.visible); return;
+    case VK_HOME: scroll_to(0); return;
+    case VK_END: scroll_to(static_cast<int>(g.lines.size())); return;
+    default: return;
+    }
+}
+
+void click(int x, int y, const RECT& client) {
+    const Rect p = panel_rect(client);
+    if (close_box(p).contains(x, y)) {
+        close(true);
+        return;
+    }
+    const Rect bar = scroll_rect(p);
+    if (!bar.contains(x, y) || g.lines.empty()) return;
+    const int thumb = bar.y + bar.h * g.top / static_cast<int>(g.lines.size());
+    scroll_to(y < thumb ? g.top - g.visible : g.top + g.visible);
+}
+
+}  // namespace
+
+BOOL WinHelp(HWND hwnd, const char* file, UINT command, ULONG_PTR) {
+    if (command == HELP_QUIT) {
+        if (g.hwnd) close(false);
+        return TRUE;
+    }
+    if (command != HELP_CONTEXT && command != HELP_CONTENTS && command != HELP_FINDER) return FALSE;
+    std::vector<std::string> lines;
+    if (!IsWindow(hwnd) || !file || !read_lines(file, lines)) return FALSE;
+    const bool was_open = g.hwnd == hwnd;
+    if (g.hwnd && !was_open) close(false);
+    g = Panel{};
+    g.hwnd = hwnd;
+    if (!lines.empty()) {
+        g.title = lines.front();
+        g.paragraphs.assign(lines.begin() + 1, lines.end());
+    }
+    if (!was_open) SendMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    ui_layer::redraw(hwnd);
+    return TRUE;
+}
+
+namespace help_panel {
+
+bool is_open(HWND hwnd) { return hwnd && g.hwnd == hwnd; }
+
+void draw(HWND hwnd, Canvas& c, const RECT& client) {
+    if (!is_open(hwnd)) return;
+    const Rect p = panel_rect(client);
+    if (p.w < 4 * kBorder + kScrollWidth || p.h < 2 * kBorder + kCaptionHeight + ui_font::kHeight) return;
+    c.fill(p.x, p.y, p.w, p.h, ui_canvas::kFace);
+    c.edge(p.x, p.y, p.w, p.h, true);
+    c.fill(p.x + kBorder, p.y + kBorder, p.w - 2 * kBorder, kCaptionHeight - 1, ui_canvas::kCaption);
+    const Rect x_box = close_box(p);
+    std::string title = g.title;
+    while (!title.empty() && ui_font::text_width(title) > x_box.x - p.x - kBorder - 8) title.pop_back();
+    c.text(p.x + kBorder + 4, p.y + kBorder + 2, title, ui_canvas::kCaptionText);
+    c.fill(x_box.x, x_box.y, x_box.w, x_box.h, ui_canvas::kFace);
+    c.edge(x_box.x, x_box.y, x_box.w, x_box.h, true);
+    c.glyph(x_box.x + (x_box.w - ui_font::kWidth) / 2, x_box.y + (x_box.h - ui_font::kHeight) / 2, 'x', ui_canvas::kText);
+
+    const Rect t = text_rect(p);
+    c.fill(t.x, t.y, t.w, t.h, ui_canvas::kWindow);
+    rewrap((t.w - 2 * kTextInset) / ui_font::kWidth);
+    g.visible = std::max(1, (t.h - 2 * kTextInset) / ui_font::kHeight);
+    g.top = std::max(0, std::min(g.top, static_cast<int>(g.lines.size()) - g.visible));
+    Canvas text = c;  // cut to the text area
+    const int right = std::min(t.x + t.w, c.width), bottom = std::min(t.y + t.h, c.height);
+    for (int i = 0; i < g.visible && g.top + i < static_cast<int>(g.lines.size()); ++i) {
+        const int y = t.y + kTextInset + i * ui_font::kHeight;
+        if (y + ui_font::kHeight > bottom) break;
+        text.width = right;
+        text.text(t.x + kTextInset, y, g.lines[static_cast<size_t>(g.top + i)], ui_canvas::kText);
+    }
+
+    const Rect bar = scroll_rect(p);
+    c.fill(bar.x, bar.y, bar.w, bar.h, ui_canvas::kFace);
+    const int total = std::max(static_cast<int>(g.lines.size()), g.visible);
+    const int thumb_y = bar.y + bar.h * g.top / total, thumb_h = std::max(6, bar.h * g.visible / total);
+    c.fill(bar.x, std::min(thumb_y, bar.y + bar.h - thumb_h), bar.w, thumb_h, ui_canvas::kShadow);
+}
+
+bool take_event(HWND hwnd, const host::Event& e, int x, int y, const RECT& client) {
+    if (!is_open(hwnd)) return false;
+    switch (e.type) {
+    case host::EventType::KeyDown: key(e.key.vk); return true;
+    case host::EventType::MouseWheel: scroll_to(g.top - e.mouse.wheel * kWheelLines); return true;
+    case host::EventType::MouseDown:
+        if (e.mouse.button == host::ButtonLeft) click(x, y, client);
+        return true;
+    case host::EventType::KeyUp:
+    case host::EventType::Text:
+    case host::EventType::MouseUp:
+    case host::EventType::MouseMotion: return true;
+    default: return false;
+    }
+}
+
+int first_line() { return g.top; }
+
+int line_count() { return static_cast<int>(g.lines.size()); }
+
+void reset_for_tests() { g = Panel{}; }
+
+}  // namespace help_panel
