@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -428,56 +429,69 @@ void mix_chunk(u8* out, u32 frames) {
 
 s32 clip(int64_t value, s32 low, s32 high) { return static_cast<s32>(std::clamp<int64_t>(value, low, high)); }
 
-// Writes one converted value of the output's width and encoding.
-void write_value(u8*& out, s32 value, u8 format) {
-    if (format & ZQ_FORMAT_16BIT) {
-        const u16 bits = static_cast<u16>(value) ^ (format & ZQ_FORMAT_SIGNED ? 0 : 0x8000);
-        const bool high_first = format & ZQ_FORMAT_HIGH_FIRST;
+// Writes one converted value in the output's width and encoding.
+template <u8 kFormat>
+inline void write_value(u8*& out, s32 value) {
+    if constexpr (kFormat & ZQ_FORMAT_16BIT) {
+        const u16 bits = static_cast<u16>(value) ^ (kFormat & ZQ_FORMAT_SIGNED ? 0 : 0x8000);
+        const bool high_first = kFormat & ZQ_FORMAT_HIGH_FIRST;
         out[0] = static_cast<u8>(high_first ? bits >> 8 : bits);
         out[1] = static_cast<u8>(high_first ? bits : bits >> 8);
         out += 2;
     } else {
-        *out++ = static_cast<u8>(value) ^ (format & ZQ_FORMAT_SIGNED ? 0 : 0x80);
+        *out++ = static_cast<u8>(static_cast<u8>(value) ^ (kFormat & ZQ_FORMAT_SIGNED ? 0 : 0x80));
     }
 }
 
-// The output conversion for one width and channel count; the rest of the
-// encoding is decided per value by write_value.
-template <bool kSixteen, bool kStereo>
-void convert(const s32* acc, u8* out, u32 frames, u8 format) {
-    const bool right_first = format & ZQ_FORMAT_RIGHT_FIRST;
+// The output conversion of one encoding.
+template <u8 kFormat>
+void convert(const s32* acc, u8* out, u32 frames) {
+    constexpr bool kSixteen = kFormat & ZQ_FORMAT_16BIT;
+    constexpr bool kRightFirst = kFormat & ZQ_FORMAT_RIGHT_FIRST;
     for (u32 i = 0; i < frames; ++i) {
         const s32 left = acc[2 * i], right = acc[2 * i + 1];
-        if constexpr (kStereo) {
+        if constexpr (kFormat & ZQ_FORMAT_STEREO) {
             const s32 l = kSixteen ? clip(left, -0x800000, 0x7FFFFF) >> 8 : clip(left >> 16, -128, 127);
             const s32 r = kSixteen ? clip(right, -0x800000, 0x7FFFFF) >> 8 : clip(right >> 16, -128, 127);
-            write_value(out, right_first ? r : l, format);
-            write_value(out, right_first ? l : r, format);
+            write_value<kFormat>(out, kRightFirst ? r : l);
+            write_value<kFormat>(out, kRightFirst ? l : r);
         } else {
             const s32 mono = clip((int64_t{left} + right) >> 9, -32768, 32767);
-            write_value(out, kSixteen ? mono : mono >> 8, format);
+            write_value<kFormat>(out, kSixteen ? mono : mono >> 8);
         }
     }
 }
 
+// The conversions of the 32 encodings (format bits 0, 1, 4, 5 and 6),
+// indexed by encoding_index.
+using Converter = void (*)(const s32* acc, u8* out, u32 frames);
+constexpr u8 kEncodingBits = ZQ_FORMAT_16BIT | ZQ_FORMAT_STEREO | ZQ_FORMAT_SIGNED | ZQ_FORMAT_HIGH_FIRST |
+                             ZQ_FORMAT_RIGHT_FIRST;
+
+constexpr size_t encoding_index(u8 format) { return (format & 3) | (format >> 2 & 0x1C); }
+constexpr u8 encoding_format(size_t index) { return static_cast<u8>((index & 3) | (index & 0x1C) << 2); }
+
+template <size_t... kIndex>
+constexpr std::array<Converter, 32> make_converters(std::index_sequence<kIndex...>) {
+    return {convert<encoding_format(kIndex)>...};
+}
+constexpr std::array<Converter, 32> kConverters = make_converters(std::make_index_sequence<32>{});
+static_assert(encoding_format(encoding_index(kEncodingBits)) == kEncodingBits);
+
 }  // namespace
 
 void zq_mix_output(const s32* accumulators, void* out, u32 frames) {
-    u8* bytes = static_cast<u8*>(out);
-    const u8 format = zq_song.format;
-    switch (format & (ZQ_FORMAT_16BIT | ZQ_FORMAT_STEREO)) {
-        case 0: convert<false, false>(accumulators, bytes, frames, format); break;
-        case ZQ_FORMAT_16BIT: convert<true, false>(accumulators, bytes, frames, format); break;
-        case ZQ_FORMAT_STEREO: convert<false, true>(accumulators, bytes, frames, format); break;
-        default: convert<true, true>(accumulators, bytes, frames, format); break;
-    }
+    kConverters[encoding_index(zq_song.format)](accumulators, static_cast<u8*>(out), frames);
 }
 
+// One frame of silence, converted, then repeated.
 void zq_mix_silence(void* out, u32 frames) {
+    static constexpr s32 kZero[2] = {0, 0};
+    u8 frame[4];
+    zq_mix_output(kZero, frame, 1);
+    const u32 size = frame_bytes();
     u8* bytes = static_cast<u8*>(out);
-    const u8 format = zq_song.format;
-    const u32 values = frames * (format & ZQ_FORMAT_STEREO ? 2 : 1);
-    for (u32 i = 0; i < values; ++i) write_value(bytes, 0, format);
+    for (u32 i = 0; i < frames; ++i) std::memcpy(bytes + static_cast<size_t>(i) * size, frame, size);
 }
 
 void zq_mix_frames(void* out, u32 frames) {

@@ -1,0 +1,170 @@
+// The song mixer: 4, 8 and 16 looped voices in each interpolation mode,
+// rendered a refill at a time (4410 frames, the 17640 bytes of signed 16-bit
+// stereo the music stream asks for every tenth of a second), against a
+// memcpy of the same bytes. The voices play steps below and above one source
+// sample per frame, each with a vibrato slot, so that every block recomputes
+// a modulated step: the worst case a song gives.
+//
+// Each figure reports audio seconds per CPU second, the p50, p99 and
+// largest time of one refill, and the allocations made while rendering.
+// MeasureRefills takes any render and baseline, so that other renderers of
+// the same modules can be set against the player the same way.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "engine/music/mixer.h"
+
+namespace {
+
+constexpr u32 kRefillFrames = 4410;
+constexpr u32 kRefillBytes = kRefillFrames * 4;
+constexpr double kRefillSeconds = 0.1;
+constexpr u32 kSampleLength = 4000;
+
+// Allocations through the player's callbacks; the figures report how many
+// happened while rendering.
+int g_allocations = 0;
+
+void count_alloc(u32 size, void** block, void** handle) {
+    ++g_allocations;
+    *block = *handle = std::malloc(size);
+}
+void free_handle(void* handle) { std::free(handle); }
+
+// The player's shared state as a selected song leaves it: one output map,
+// one channel per voice, every voice sounding a looped 8-bit sample.
+class MixerScene {
+public:
+    MixerScene(u32 voice_count, u32 mode) : voices_(voice_count), slots_(voice_count), channels_(voice_count) {
+        static const SongCallbacks callbacks = {count_alloc, nullptr, free_handle, {}};
+        zq_song = SongPlayerState{};
+        zq_song_set_callbacks(&callbacks);
+        for (u32 i = 0; i < kSampleLength; ++i) {
+            const double x = 2 * M_PI * i / 100.0;
+            sample_.push_back(static_cast<s8>(std::lround(80 * std::sin(x) + 30 * std::sin(3.1 * x))));
+        }
+        for (SongChannel& channel : channels_) channel.volume = 128;
+        routes_.assign(voice_count, SongRoute{0, 0x80});
+        node_ = MixNode{ZQ_NODE_OUTPUT, 0, 0, 0, 0, nullptr};
+        map_ = InstrumentMap{0, 1, &node_};
+        maps_[0] = &map_;
+        song_.map_count = 1;
+        song_.maps = maps_;
+        zq_song.song = &song_;
+        zq_song.voices = voices_.data();
+        zq_song.voice_count = voice_count;
+        zq_song.voice_slots = slots_.data();
+        zq_song.slots_per_voice = 1;
+        zq_song.channels = channels_.data();
+        zq_song.channel_count = voice_count;
+        zq_song.channel_routes = routes_.data();
+        zq_song.routes_per_channel = 1;
+        zq_song.master_volume = 0x20000;
+        zq_song.rate = 44100;
+        zq_song.separation = 0x100;
+        zq_song.bias = 0x80;
+        zq_song.song_master_volume = 48;
+        zq_song.pan_depth = 0x80;
+        zq_song.max_block = 360;
+        zq_song.format = static_cast<u8>(ZQ_FORMAT_SIGNED | ZQ_FORMAT_16BIT | ZQ_FORMAT_STEREO | mode << ZQ_FORMAT_MODE_SHIFT);
+        zq_mix_select_loops();
+        zq_mix_clear_history();
+        zq_mix_build_graph();
+        for (u32 v = 0; v < voice_count; ++v) {
+            // Steps from a octave and a half below one source sample per frame
+            // to the same above it.
+            const u32 frequency = static_cast<u32>(44100 * std::pow(2.0, (static_cast<int>(v * 7 % 36) - 18) / 12.0));
+            SongVoice& voice = voices_[v];
+            voice.owner = static_cast<u8>(v);
+            voice.data = sample_.data();
+            voice.end = kSampleLength;
+            voice.loop_length = kSampleLength - 1000;
+            voice.position = v * 97;
+            voice.flags = static_cast<u16>(2 << ZQ_VOICE_CLASS_SHIFT | ZQ_VOICE_LOOPED);
+            voice.frequency = frequency;
+            voice.step = zq_mix_step(frequency);
+            voice.volume = 128;
+            voice.global_volume = 128;
+            voice.pan = static_cast<u8>(v * 128 / voice_count);
+            slots_[v] = EffectSlot{ZQ_OP_COMMAND + 8, {0x48, 0, 0, 0}, static_cast<s32>(v * 3) - 20, 1, 0};
+        }
+    }
+
+    ~MixerScene() {
+        zq_mix_free_graph();
+        zq_song_set_callbacks(nullptr);
+        zq_song = SongPlayerState{};
+    }
+
+private:
+    std::vector<s8> sample_;
+    std::vector<SongVoice> voices_;
+    std::vector<EffectSlot> slots_;
+    std::vector<SongChannel> channels_;
+    std::vector<SongRoute> routes_;
+    MixNode node_{};
+    InstrumentMap map_{};
+    InstrumentMap* maps_[1] = {};
+    SongHeader song_{};
+};
+
+double percentile(std::vector<double>& times, double fraction) {
+    const size_t at = std::min(times.size() - 1, static_cast<size_t>(fraction * times.size()));
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(at), times.end());
+    return times[at];
+}
+
+// Times `render` (one refill per call) as the figure, against `baseline`:
+// audio seconds per CPU second, the refill's p50, p99 and largest wall time
+// in microseconds, and the allocations made while rendering.
+template <class Render, class Baseline>
+void MeasureRefills(benchmark::State& state, const char* baseline_name, Render&& render, Baseline&& baseline) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> times;
+    times.reserve(1 << 16);
+    render();  // warm-up: caches, and anything a first render sets up
+    const int allocations_before = g_allocations;
+    bench::RunWithRatio(
+        state, baseline_name,
+        [&] {
+            const Clock::time_point start = Clock::now();
+            render();
+            const std::chrono::duration<double, std::micro> took = Clock::now() - start;
+            if (times.size() < times.capacity()) times.push_back(took.count());
+        },
+        baseline);
+    state.counters["audio_s_per_cpu_s"] =
+        benchmark::Counter(kRefillSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["allocations"] = g_allocations - allocations_before;
+    if (times.empty()) return;
+    state.counters["p50_us"] = percentile(times, 0.50);
+    state.counters["p99_us"] = percentile(times, 0.99);
+    state.counters["max_us"] = *std::max_element(times.begin(), times.end());
+}
+
+// Arguments: voices, interpolation mode.
+void BM_MixerRefill(benchmark::State& state) {
+    MixerScene scene(static_cast<u32>(state.range(0)), static_cast<u32>(state.range(1)));
+    std::vector<u8> out(kRefillBytes);
+    MeasureRefills(
+        state, "memcpy",
+        [&] {
+            zq_mix_frames(out.data(), kRefillFrames);
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        },
+        bench::MemcpyBaseline(kRefillBytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRefillBytes);
+}
+BENCHMARK(BM_MixerRefill)
+    ->ArgNames({"voices", "mode"})
+    ->ArgsProduct({{4, 8, 16}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
