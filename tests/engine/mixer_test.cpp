@@ -270,6 +270,42 @@ TEST_F(MixerTest, EachModeFollowsTheReference) {
     }
 }
 
+// Random voices on samples of 1 to 8 source samples: every step from a
+// hundredth of a sample to eight, loops of every length at every place,
+// blocks of every size. Under the address sanitizer this also shows that no
+// read leaves the sample.
+TEST_F(MixerTest, RandomShortSamplesFollowTheReference) {
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 400; ++round) {
+        const int mode = static_cast<int>(rng() % 3);
+        const u16 format = static_cast<u16>(rng() % 4);
+        const u32 length = 1 + rng() % 8;
+        const u32 step = 655 + rng() % (8 * 65536 - 655);
+        const bool looped = rng() % 2;
+        const u32 loop_start = rng() % length;
+        zq_song.max_block = 1 + rng() % 360;
+        const u32 frames = 1 + rng() % 1500;
+        SCOPED_TRACE(testing::Message() << "round " << round << ": mode " << mode << ", format " << format
+                                        << ", length " << length << ", step " << step << ", loop "
+                                        << (looped ? static_cast<int>(loop_start) : -1) << ", block "
+                                        << zq_song.max_block);
+        ASSERT_EQ(zq_mix_build_graph(), 0);
+        set_format(static_cast<u8>(kSigned16Stereo | mode << ZQ_FORMAT_MODE_SHIFT));
+        const Sample sample = Sample::random(format, length, round);
+        SongVoice& voice = start(0, sample, step);
+        if (looped) loop(voice, loop_start);
+        s32 gain_l, gain_r;
+        zq_mix_voice_gains(voice, 0x80, &gain_l, &gain_r);
+        const auto expected = reference(sample, step, mode, gain_l, gain_r, frames, looped, loop_start);
+        const std::vector<s16> out = render(frames);
+        for (u32 i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(out[2 * i], to_16bit(expected[i].first)) << "frame " << i;
+            ASSERT_EQ(out[2 * i + 1], to_16bit(expected[i].second)) << "frame " << i;
+        }
+        voice.flags = ZQ_VOICE_FREE;
+    }
+}
+
 // The quadratic mode lands on every source sample: with many frames per
 // source sample, consecutive frames never differ by more than a few steps of
 // the slope, where a curve that missed the next sample would jump there.
