@@ -184,11 +184,6 @@ void redraw(HWND hwnd) {
     if (v && v->frame_width > 0) compose_and_show(*v);
 }
 
-int strip_height(HWND hwnd) {
-    view_of(hwnd);
-    return has_menu_frame(hwnd) ? kMenuBarHeight : 0;
-}
-
 void reset_for_tests() {
     g_views.clear();
     menu_bar::reset_for_tests();

@@ -41,11 +41,6 @@ bool take_event(HWND hwnd, host::Event& event);
 // Shows the window again from its last picture (a menu or panel changed).
 void redraw(HWND hwnd);
 
-// Rows the strip takes above the client area in the window's host frame
-// while it is windowed: kMenuBarHeight for a window created with a menu,
-// else 0.
-int strip_height(HWND hwnd);
-
 // Forgets every window's kept picture and state (tests).
 void reset_for_tests();
 

@@ -1,0 +1,268 @@
+// The drawn menu bar worked through the headless host: host events pumped
+// into messages, the messages the window procedure sees, and the pictures
+// the host is shown.
+#include "menu_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host_headless.h"
+#include "keymap.h"
+#include "menu_fixture.h"
+#include "messages.h"
+#include "ui_canvas.h"
+#include "ui_layer.h"
+
+namespace {
+
+namespace mf = menu_fixture;
+
+constexpr uint32_t kPicture = 0x205080;
+
+struct Seen {
+    UINT msg;
+    WPARAM wparam;
+    LPARAM lparam;
+    bool operator==(const Seen&) const = default;
+};
+
+std::vector<Seen> g_seen;
+
+LRESULT log_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    if (msg == WM_ENTERMENULOOP || msg == WM_EXITMENULOOP || msg == WM_COMMAND || msg == WM_LBUTTONDOWN ||
+        msg == WM_SYSKEYUP)
+        g_seen.push_back({msg, msg == WM_LBUTTONDOWN ? 0 : wparam, msg == WM_LBUTTONDOWN ? lparam : 0});
+    return DefWindowProc(hwnd, msg, wparam, lparam);
+}
+
+const Seen kEnter{WM_ENTERMENULOOP, 0, 0};
+const Seen kExit{WM_EXITMENULOOP, 0, 0};
+Seen command(UINT id) { return {WM_COMMAND, id, 0}; }
+
+// Where the fixture's items are drawn: strip items are their label plus 6
+// pixels each side from x 2; menu items are 17 rows below a 3-pixel edge.
+constexpr int kDisplayX = 60, kStripY = 8;
+constexpr int display_item_y(int index) { return kMenuBarHeight + 3 + 17 * index + 8; }
+
+class MenuBar : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::set_for_tests(&host_);
+        ResetMessagesForTests();
+        ResetMenusForTests();
+        ui_layer::reset_for_tests();
+        g_seen.clear();
+        mf::install();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = log_proc;
+        wc.lpszClassName = "MenuBarTest";
+        wc.lpszMenuName = mf::kName;
+        ASSERT_NE(RegisterClass(&wc), 0);
+        hwnd_ = CreateWindowEx(0, "MenuBarTest", "Menu bar", WS_OVERLAPPEDWINDOW, 0, 0, 408, 346, nullptr, nullptr,
+                               nullptr, nullptr);
+        ASSERT_TRUE(IsWindow(hwnd_));
+        ShowWindow(hwnd_, SW_SHOW);
+        ASSERT_TRUE(SetMenu(hwnd_, LoadMenuLanguage(nullptr, mf::kName, LANG_ENGLISH_US)));
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        width_ = client.right;
+        height_ = client.bottom;
+        present(false);
+        drain();
+        g_seen.clear();
+    }
+    void TearDown() override {
+        ResetMessagesForTests();
+        ResetMenusForTests();
+        ui_layer::reset_for_tests();
+        host::set_for_tests(nullptr);
+    }
+
+    // What the display adapter does with a frame of one colour.
+    void present(bool fullscreen) {
+        picture_.assign(static_cast<size_t>(width_) * height_, kPicture);
+        host::Frame f;
+        f.width = width_;
+        f.height = height_;
+        f.format = host::PixelFormat::Xrgb32;
+        f.pixels = picture_.data();
+        f.pitch = width_ * 4;
+        ui_layer::present(HostWindowOf(hwnd_), f, fullscreen);
+    }
+
+    void key(const char* name, bool down) {
+        const host::KeyEntry* k = host::key_by_name(name);
+        ASSERT_NE(k, nullptr) << name;
+        host::Event e;
+        e.type = down ? host::EventType::KeyDown : host::EventType::KeyUp;
+        if (k->vk == VK_MENU) alt_ = down;
+        e.key = {k->vk, k->scan, false, alt_};
+        host_.push_event(e);
+    }
+    void press(const char* name) {
+        key(name, true);
+        key(name, false);
+    }
+    void mouse(host::EventType type, int x, int y) {
+        host::Event e;
+        e.type = type;
+        e.mouse.x = x;
+        e.mouse.y = y;
+        e.mouse.button = host::ButtonLeft;
+        host_.push_event(e);
+    }
+    void click(int x, int y) {
+        mouse(host::EventType::MouseDown, x, y);
+        mouse(host::EventType::MouseUp, x, y);
+    }
+
+    std::vector<Seen> drain() {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        return g_seen;
+    }
+
+    uint32_t shown(int x, int y) {
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        EXPECT_TRUE(host_.read_back(HostWindowOf(hwnd_), pixels, w, h));
+        return x < w && y < h ? pixels[static_cast<size_t>(y) * w + x] : 0xDEADBEEF;
+    }
+    // Pixels of the colour in a row span.
+    int count(int y, int x0, int x1, uint32_t colour) {
+        int n = 0;
+        for (int x = x0; x < x1; ++x) n += shown(x, y) == colour;
+        return n;
+    }
+
+    host::HeadlessHost host_{""};
+    HWND hwnd_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> picture_;
+    bool alt_ = false;  // an Alt key is held in the events pushed
+};
+
+struct KeyCase {
+    const char* name;
+    std::vector<const char*> keys;  // pressed and released in turn; "+Alt"/"-Alt" alone
+    std::vector<Seen> messages;
+};
+
+TEST_F(MenuBar, KeysOpenWalkAndChoose) {
+    const KeyCase cases[] = {
+        {"F10, down into Game, into Language, choose", {"F10", "Down", "Return", "Return"},
+         {kEnter, kExit, command(mf::kLanguageFirst)}},
+        {"F10, right to Display, second item", {"F10", "Right", "Down", "Down", "Return"},
+         {kEnter, kExit, command(mf::kToggle)}},
+        {"F10 then Esc closes without a choice", {"F10", "Escape"}, {kEnter, kExit}},
+        {"Alt alone, then mnemonics", {"+Alt", "-Alt", "D", "S"}, {kEnter, kExit, command(mf::kDefaultSize)}},
+        {"a greyed item's mnemonic does nothing", {"F10", "D", "C", "Escape"}, {kEnter, kExit}},
+        {"left from the first item wraps to Help", {"F10", "Left", "Down", "Return"},
+         {kEnter, kExit, command(mf::kHelpTopics)}},
+        {"into a submenu by its mnemonic", {"F10", "D", "R", "Return"}, {kEnter, kExit, command(mf::kMode640)}},
+        {"Esc leaves the submenu, then the menu", {"F10", "D", "R", "Escape", "Escape"}, {kEnter, kExit}},
+        {"Esc in the submenu keeps the menu open", {"F10", "D", "R", "Escape", "Down", "Return"},
+         {kEnter, kExit, command(mf::kLowRes)}},
+        {"Alt+Enter is not a menu", {"+Alt", "Return", "-Alt"}, {{WM_SYSKEYUP, VK_RETURN, 0}}},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_seen.clear();
+        for (const char* k : c.keys) {
+            if (std::string(k) == "+Alt") key("LAlt", true);
+            else if (std::string(k) == "-Alt") key("LAlt", false);
+            else press(k);
+        }
+        std::vector<Seen> seen = drain();
+        std::erase_if(seen, [](const Seen& s) { return s.msg == WM_SYSKEYUP && s.wparam == VK_MENU; });
+        EXPECT_EQ(seen, c.messages);
+        EXPECT_FALSE(menu_bar::is_open(hwnd_));
+    }
+}
+
+TEST_F(MenuBar, ClicksOpenChooseAndClose) {
+    click(kDisplayX, kStripY);
+    EXPECT_EQ(drain(), (std::vector<Seen>{kEnter}));
+    EXPECT_TRUE(menu_bar::is_open(hwnd_));
+    click(kDisplayX, display_item_y(2));  // greyed: the menu stays open
+    EXPECT_EQ(drain(), (std::vector<Seen>{kEnter}));
+    click(kDisplayX, display_item_y(1));
+    EXPECT_EQ(drain(), (std::vector<Seen>{kEnter, kExit, command(mf::kToggle)}));
+
+    g_seen.clear();
+    click(kDisplayX, kStripY);
+    click(kDisplayX, kStripY);  // the open item again closes it
+    EXPECT_EQ(drain(), (std::vector<Seen>{kEnter, kExit}));
+
+    g_seen.clear();
+    click(kDisplayX, kStripY);
+    click(300, 200);  // outside: closes, and the click stays the menu's
+    EXPECT_EQ(drain(), (std::vector<Seen>{kEnter, kExit}));
+}
+
+TEST_F(MenuBar, ClientClicksArriveBelowTheStripAndStripClicksDoNot) {
+    mouse(host::EventType::MouseDown, 10, kMenuBarHeight + 30);
+    mouse(host::EventType::MouseDown, 300, kStripY);  // the strip past its items
+    EXPECT_EQ(drain(), (std::vector<Seen>{{WM_LBUTTONDOWN, 0, MAKELPARAM(10, 30)}}));
+}
+
+TEST_F(MenuBar, TheStripIsDrawnAboveThePictureAndMenusOverIt) {
+    EXPECT_EQ(shown(0, 0), ui_canvas::kFace);
+    EXPECT_GT(count(kStripY, 0, 150, ui_canvas::kText), 20);  // the labels
+    EXPECT_EQ(shown(0, kMenuBarHeight), kPicture);
+    EXPECT_EQ(shown(width_ - 1, kMenuBarHeight + height_ - 1), kPicture);
+
+    click(kDisplayX, kStripY);
+    drain();
+    EXPECT_GT(count(kStripY, 42, 103, ui_canvas::kSelection), 20);  // Display lit
+    const int row = display_item_y(0);
+    EXPECT_GT(count(row, 45, 150, ui_canvas::kText), 10);          // its menu over the picture
+    EXPECT_GT(count(display_item_y(2), 45, 200, ui_canvas::kShadow), 10);  // the greyed item
+
+    present(false);  // the program shows a new picture: the menu stays over it
+    EXPECT_GT(count(row, 45, 150, ui_canvas::kText), 10);
+    press("Escape");
+    drain();
+    EXPECT_EQ(count(row, 0, width_, kPicture), width_);  // the picture comes back whole
+    EXPECT_EQ(count(kStripY, 42, 103, ui_canvas::kSelection), 0);
+}
+
+TEST_F(MenuBar, FullScreenShowsTheMenuOnlyWhileOpen) {
+    present(true);
+    EXPECT_EQ(shown(0, 0), kPicture);
+    press("F10");
+    EXPECT_EQ(drain(), (std::vector<Seen>{kEnter}));
+    EXPECT_EQ(shown(width_ - 1, 0), ui_canvas::kFace);
+    press("Escape");
+    drain();
+    EXPECT_EQ(count(0, 0, width_, kPicture), width_);
+    // A click on the top rows opens it too, and the click is the menu's.
+    g_seen.clear();
+    click(kDisplayX, 4);
+    EXPECT_EQ(drain(), (std::vector<Seen>{kEnter}));
+    EXPECT_TRUE(menu_bar::is_open(hwnd_));
+}
+
+TEST_F(MenuBar, LosingTheFocusClosesTheMenu) {
+    press("F10");
+    host::Event e;
+    e.type = host::EventType::FocusLost;
+    host_.push_event(e);
+    const std::vector<Seen> seen = drain();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[1], kExit);
+    EXPECT_FALSE(menu_bar::is_open(hwnd_));
+}
+
+TEST_F(MenuBar, ChoosingForTestsSendsWhatAPlayersChoiceSends) {
+    EXPECT_TRUE(plat_menu_choose(mf::kMode640));
+    EXPECT_EQ(drain(), (std::vector<Seen>{kEnter, kExit, command(mf::kMode640)}));
+    g_seen.clear();
+    EXPECT_FALSE(plat_menu_choose(mf::kColors));  // greyed
+    EXPECT_FALSE(plat_menu_choose(4242));
+    EXPECT_TRUE(drain().empty());
+}
+
+}  // namespace
