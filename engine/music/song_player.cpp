@@ -200,9 +200,17 @@ bool build_slot_pool() {
 }
 
 // Reallocates each pool whose sizes changed. False when one could not be
-// built; the pools built so far stay valid.
+// built: every size then goes back to the pool it describes, so the arrays
+// are never walked past their blocks.
 bool build_pools() {
-    return build_voice_pool() && build_slot_pool() && build_channel_pool();
+    if (build_voice_pool() && build_slot_pool() && build_channel_pool()) return true;
+    zq_song.voice_count = built.voices;
+    zq_song.slots_per_voice = built.voice_slots;
+    zq_song.global_slots = built.song_slots;
+    zq_song.channel_count = built.channels;
+    zq_song.memory_slots = built.memory_slots;
+    zq_song.routes_per_channel = built.routes;
+    return false;
 }
 
 void free_pools() {
@@ -226,12 +234,10 @@ void free_all_voices() {
     }
 }
 
-// Grows one slot count by 4 and rebuilds; the count goes back on failure.
+// Grows one slot count by 4 and rebuilds.
 s32 grow_slots(u32* count) {
     *count += 4;
-    if (build_pools()) return 0;
-    *count -= 4;  // the pool that failed keeps its old block and sizes
-    return 1;
+    return build_pools() ? 0 : 1;
 }
 
 // --- Timing ----------------------------------------------------------------

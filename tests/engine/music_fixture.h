@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -67,6 +68,14 @@ inline S3mCell command_cell(int row, int channel, char letter, uint8_t info) {
     return cell;
 }
 
+// Where a row's first sub-tick ran: the frame at which its slice starts.
+struct RowStart {
+    uint64_t frame;
+    u32 order;
+    u32 row;
+    bool operator==(const RowStart&) const = default;
+};
+
 class MusicTest : public IoTest {
 protected:
     void SetUp() override {
@@ -109,6 +118,32 @@ protected:
         std::vector<s16> out(2 * frames);
         zq_song_render(out.data(), 4 * frames);
         return out;
+    }
+
+    // Renders `frames` frames of the games' format slice by slice, noting
+    // each row's start; the audio is appended to `audio` when given.
+    static std::vector<RowStart> row_timeline(uint64_t frames, std::vector<s16>* audio = nullptr) {
+        std::vector<RowStart> starts;
+        std::vector<s16> chunk;
+        for (uint64_t done = 0; done < frames;) {
+            const u32 whole = zq_song.pending_samples >> 16;
+            u32 n = static_cast<u32>(std::min<uint64_t>(whole ? whole : 1, frames - done));
+            const s32 countdown = zq_song.row_countdown;
+            const s32 speed = static_cast<s32>(zq_song.speed);
+            const u32 row = zq_song.row;
+            const u32 order = zq_song.order;
+            chunk = render(n);
+            if (whole == 0) {
+                // A slice started: a row began in it when a sub-tick ran on
+                // a row's first sub-tick, before or after a row end.
+                const bool ran = zq_song.row_countdown < static_cast<s32>(zq_song.speed);
+                const bool row_ended = zq_song.row != row || zq_song.order != order;
+                if (ran && (countdown == speed || row_ended)) starts.push_back({done, zq_song.order, zq_song.row});
+            }
+            if (audio) audio->insert(audio->end(), chunk.begin(), chunk.end());
+            done += n;
+        }
+        return starts;
     }
 
     // Runs sub-ticks straight through the sequencer: `rows` whole rows (a
