@@ -1,0 +1,114 @@
+#include "help_panel.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "panel_fixture.h"
+#include "platform/scratch_dir.h"
+#include "ui_canvas.h"
+
+namespace {
+
+using panel_fixture::Seen;
+
+class HelpPanel : public panel_fixture::Window {
+protected:
+    void SetUp() override {
+        Window::SetUp();
+        panel_fixture::g_kept = {WM_ACTIVATE, WM_LBUTTONDOWN};
+        ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+        // A title, 60 numbered lines, and one paragraph far wider than the panel.
+        std::ofstream help(dir_.file("game.hlp"), std::ios::binary);
+        help << "Test Help\r\n";
+        for (int i = 1; i <= 60; ++i) help << "Line " << i << "\r\n";
+        for (int i = 0; i < 40; ++i) help << "word" << i << ' ';
+        help << "\r\n";
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(home_), 0);
+        Window::TearDown();
+    }
+
+    ScratchDir dir_;
+    char home_[4096] = {};
+};
+
+TEST_F(HelpPanel, FilesThatCannotBeReadTakeTheFailurePath) {
+    EXPECT_FALSE(WinHelp(hwnd_, "missing.hlp", HELP_CONTEXT, 110));
+    EXPECT_FALSE(WinHelp(hwnd_, "../game.hlp", HELP_CONTEXT, 110));
+    EXPECT_FALSE(WinHelp(hwnd_, "/etc/passwd", HELP_CONTEXT, 110));
+    EXPECT_FALSE(WinHelp(hwnd_, nullptr, HELP_CONTEXT, 110));
+    EXPECT_FALSE(WinHelp(hwnd_, "game.hlp", 0x0100, 0));  // not an open command
+    EXPECT_FALSE(help_panel::is_open(hwnd_));
+    EXPECT_TRUE(drain().empty());
+    EXPECT_EQ(count(kMenuBarHeight + 100, 0, kWidth, kPicture), kWidth);
+}
+
+TEST_F(HelpPanel, OpensOverTheClientAreaAndScrolls) {
+    ASSERT_TRUE(WinHelp(hwnd_, "GAME.HLP", HELP_CONTEXT, 110));  // names match without regard to case
+    EXPECT_EQ(drain(), (std::vector<Seen>{{WM_ACTIVATE, WA_INACTIVE}}));
+    EXPECT_TRUE(help_panel::is_open(hwnd_));
+    EXPECT_GT(count_line(kMenuBarHeight + 8 + 3 + 2, 0, kWidth, ui_canvas::kCaptionText), 60);  // the title
+    EXPECT_GT(count(kMenuBarHeight + 100, 0, kWidth, ui_canvas::kWindow), 300);           // the text's ground
+    // 60 lines and the long paragraph wrapped to the panel's width.
+    EXPECT_GT(help_panel::line_count(), 62);
+
+    // The panel shows 20 lines (its text area is 300 - 16 - 6 - 18 - 8 rows).
+    struct Step {
+        const char* key;
+        int wheel;
+        int first;
+    };
+    const int last = help_panel::line_count() - 19;
+    const Step steps[] = {
+        {"Down", 0, 1},   {"Up", 0, 0},       {"Up", 0, 0},     {"PageDown", 0, 19}, {"PageUp", 0, 0},
+        {"End", 0, last}, {"Down", 0, last},  {"Home", 0, 0},   {nullptr, -1, 3},    {nullptr, 1, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.key ? s.key : "wheel");
+        if (s.key)
+            press(s.key);
+        else
+            push(host::EventType::MouseWheel, nullptr, 100, 100, s.wheel);
+        drain();
+        EXPECT_EQ(help_panel::first_line(), s.first);
+    }
+    // Clicks are the panel's, not the program's.
+    click(100, 150);
+    EXPECT_EQ(drain(), (std::vector<Seen>{{WM_ACTIVATE, WA_INACTIVE}}));
+}
+
+TEST_F(HelpPanel, ThePlayerClosesItAndTheProgramGetsTheFocusBack) {
+    struct Case {
+        const char* name;
+        const char* key;  // else a click on the close box
+    };
+    for (const Case c : {Case{"Esc", "Escape"}, Case{"Return", "Return"}, Case{"close box", nullptr}}) {
+        SCOPED_TRACE(c.name);
+        panel_fixture::g_seen.clear();
+        ASSERT_TRUE(WinHelp(hwnd_, "game.hlp", HELP_CONTEXT, 110));
+        if (c.key)
+            press(c.key);
+        else
+            click(kWidth - 8 - 3 - 2 - 7, kMenuBarHeight + 8 + 3 + 6);
+        EXPECT_EQ(drain(), (std::vector<Seen>{{WM_ACTIVATE, WA_INACTIVE}, {WM_ACTIVATE, WA_ACTIVE}}));
+        EXPECT_FALSE(help_panel::is_open(hwnd_));
+        EXPECT_EQ(count(kMenuBarHeight + 100, 0, kWidth, kPicture), kWidth);
+    }
+}
+
+TEST_F(HelpPanel, TheProgramsQuitClosesItWithoutMessages) {
+    ASSERT_TRUE(WinHelp(hwnd_, "game.hlp", HELP_CONTEXT, 110));
+    drain();
+    panel_fixture::g_seen.clear();
+    EXPECT_TRUE(WinHelp(hwnd_, "game.hlp", HELP_QUIT, 0));
+    EXPECT_FALSE(help_panel::is_open(hwnd_));
+    EXPECT_TRUE(drain().empty());
+}
+
+}  // namespace
