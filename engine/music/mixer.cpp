@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -44,8 +45,8 @@ template <bool kSixteen, bool kStereo>
 struct Source {
     static constexpr int kShift = kSixteen ? 8 : 0;
     static constexpr bool kTwoSides = kStereo;
-    static s32 read(const s8* data, u32 index, int side) {
-        const u32 item = (kStereo ? index * 2 + side : index) * (kSixteen ? 2 : 1);
+    static int64_t read(const s8* data, uint64_t index, int side) {
+        const uint64_t item = (kStereo ? index * 2 + side : index) * (kSixteen ? 2 : 1);
         if constexpr (kSixteen)
             return static_cast<s16>(static_cast<u8>(data[item]) | static_cast<u16>(data[item + 1]) << 8);
         else
@@ -57,72 +58,78 @@ struct Source {
 // fraction t, times 65536: the line through them (mode 1), or the parabola
 // through p2, p1 and s0 (mode 2), so the value lands on each source sample.
 template <int kMode>
-inline int64_t interpolate(s32 s0, s32 p1, s32 p2, u32 t) {
-    const int64_t base = static_cast<int64_t>(p1) * 65536;
-    if constexpr (kMode == 1) return base + static_cast<int64_t>(s0 - p1) * t;
-    const int64_t curve = static_cast<int64_t>(s0 - 2 * p1 + p2) * (static_cast<int64_t>(t) * (t + 65536));
-    return base + static_cast<int64_t>(p1 - p2) * t + (curve >> 17);
+inline int64_t interpolate(int64_t s0, int64_t p1, int64_t p2, int64_t t) {
+    if constexpr (kMode == 1) return p1 * 65536 + (s0 - p1) * t;
+    return p1 * 65536 + (p1 - p2) * t + (((s0 - 2 * p1 + p2) * (t * (t + 65536))) >> 17);
 }
 
-inline void put(s32* acc, s32 value, bool store) {
-    *acc = store ? value : static_cast<s32>(static_cast<u32>(*acc) + static_cast<u32>(value));
+inline void put(s32* acc, int64_t value, bool store) {
+    *acc = store ? static_cast<s32>(value) : static_cast<s32>(static_cast<u32>(*acc) + static_cast<u32>(value));
 }
 
 // Mode 0 takes the source sample under the position; modes 1 and 2 (only
-// for steps below one sample) interpolate, one source sample behind.
+// for steps below one sample) interpolate, one source sample behind. The
+// per-frame work stays in 64-bit registers: no widening inside the loop.
 template <class Src, int kMode, bool kStore>
 void mix_loop(MixRun& run, s32* acc, u32 frames) {
+    constexpr int kSides = Src::kTwoSides ? 2 : 1;
     const s8* data = run.data;
     uint64_t pos = static_cast<uint64_t>(run.position) << 16 | run.fraction;
     const uint64_t step = run.step;
     const int64_t gain_l = run.gain[0], gain_r = run.gain[1];
-    s32 p1[2] = {run.prev1[0], run.prev1[1]};
-    s32 p2[2] = {run.prev2[0], run.prev2[1]};
-    s32 out_l = 0, out_r = 0;
-    s32 s0[2] = {0, 0};
-    for (u32 i = 0; i < frames; ++i) {
-        const u32 index = static_cast<u32>(pos >> 16);
-        const u32 t = static_cast<u32>(pos) & 0xFFFF;
-        s0[0] = Src::read(data, index, 0);
-        if constexpr (Src::kTwoSides) s0[1] = Src::read(data, index, 1);
+    int64_t p1[2] = {run.prev1[0], run.prev1[1]};
+    int64_t p2[2] = {run.prev2[0], run.prev2[1]};
+    int64_t s0[2] = {0, 0};
+    int64_t out_l = 0, out_r = 0;
+    for (s32* frame = acc; frame != acc + 2 * static_cast<size_t>(frames); frame += 2) {
+        const uint64_t index = pos >> 16;
+        for (int side = 0; side < kSides; ++side) s0[side] = Src::read(data, index, side);
         if constexpr (kMode == 0) {
-            out_l = static_cast<s32>((gain_l * s0[0]) >> Src::kShift);
-            out_r = static_cast<s32>((gain_r * s0[Src::kTwoSides ? 1 : 0]) >> Src::kShift);
+            out_l = (gain_l * s0[0]) >> Src::kShift;
+            out_r = (gain_r * s0[kSides - 1]) >> Src::kShift;
         } else {
+            const int64_t t = static_cast<int64_t>(pos & 0xFFFF);
             const int64_t value_l = interpolate<kMode>(s0[0], p1[0], p2[0], t);
-            const int64_t value_r = Src::kTwoSides ? interpolate<kMode>(s0[1], p1[1], p2[1], t) : value_l;
-            out_l = static_cast<s32>((gain_l * value_l) >> (16 + Src::kShift));
-            out_r = static_cast<s32>((gain_r * value_r) >> (16 + Src::kShift));
+            const int64_t value_r = kSides == 2 ? interpolate<kMode>(s0[1], p1[1], p2[1], t) : value_l;
+            out_l = (gain_l * value_l) >> (16 + Src::kShift);
+            out_r = (gain_r * value_r) >> (16 + Src::kShift);
         }
-        put(acc + 2 * i, out_l, kStore);
-        put(acc + 2 * i + 1, out_r, kStore);
+        put(frame, out_l, kStore);
+        put(frame + 1, out_r, kStore);
         pos += step;
         if constexpr (kMode != 0) {
-            const bool moved = static_cast<u32>(pos >> 16) != index;
-            for (int side = 0; side < (Src::kTwoSides ? 2 : 1); ++side) {
-                p2[side] = moved ? p1[side] : p2[side];
-                p1[side] = moved ? s0[side] : p1[side];
+            // Steps below one sample move on by 0 or 1; masks rather than a
+            // branch, which would guess wrong at every irregular carry.
+            const int64_t moved = -static_cast<int64_t>((pos >> 16) - index);
+            for (int side = 0; side < kSides; ++side) {
+                if constexpr (kMode == 2) p2[side] ^= (p2[side] ^ p1[side]) & moved;
+                p1[side] ^= (p1[side] ^ s0[side]) & moved;
             }
         }
     }
-    if constexpr (!Src::kTwoSides) s0[1] = s0[0];
+    if constexpr (kSides == 1) s0[1] = s0[0];
     if constexpr (kMode == 0) {
         // An interpolating block that follows starts from the last sample taken.
         if (frames > 0) {
             p1[0] = p2[0] = s0[0];
             p1[1] = p2[1] = s0[1];
         }
-    } else if constexpr (!Src::kTwoSides) {
-        p1[1] = p1[0];
-        p2[1] = p2[0];
+    } else {
+        if constexpr (kMode == 1) std::copy_n(p1, 2, p2);  // the line keeps no second sample
+        if constexpr (kSides == 1) {
+            p1[1] = p1[0];
+            p2[1] = p2[0];
+        }
     }
     run.position = static_cast<u32>(pos >> 16);
     run.fraction = static_cast<u32>(pos) & 0xFFFF;
-    std::copy_n(p1, 2, run.prev1);
-    std::copy_n(p2, 2, run.prev2);
+    for (int side = 0; side < 2; ++side) {
+        run.prev1[side] = static_cast<s32>(p1[side]);
+        run.prev2[side] = static_cast<s32>(p2[side]);
+    }
     if (frames > 0) {
-        run.last[0] = out_l;
-        run.last[1] = out_r;
+        run.last[0] = static_cast<s32>(out_l);
+        run.last[1] = static_cast<s32>(out_r);
     }
 }
 
@@ -427,38 +434,51 @@ void mix_chunk(u8* out, u32 frames) {
     if (!converted) zq_mix_silence(out, frames);
 }
 
-s32 clip(int64_t value, s32 low, s32 high) { return static_cast<s32>(std::clamp<int64_t>(value, low, high)); }
+s32 clip(s32 value, s32 low, s32 high) { return std::clamp(value, low, high); }
 
-// Writes one converted value in the output's width and encoding.
+// One converted value as the output stores it: its width's bits in its
+// encoding, the bytes of a 16-bit value in the order asked for once the
+// word is stored in the machine's order.
 template <u8 kFormat>
-inline void write_value(u8*& out, s32 value) {
+inline auto encode(s32 value) {
     if constexpr (kFormat & ZQ_FORMAT_16BIT) {
-        const u16 bits = static_cast<u16>(value) ^ (kFormat & ZQ_FORMAT_SIGNED ? 0 : 0x8000);
-        const bool high_first = kFormat & ZQ_FORMAT_HIGH_FIRST;
-        out[0] = static_cast<u8>(high_first ? bits >> 8 : bits);
-        out[1] = static_cast<u8>(high_first ? bits : bits >> 8);
-        out += 2;
+        const u16 bits = static_cast<u16>(static_cast<u16>(value) ^ (kFormat & ZQ_FORMAT_SIGNED ? 0 : 0x8000));
+        constexpr bool kHighFirst = kFormat & ZQ_FORMAT_HIGH_FIRST;
+        return kHighFirst == (std::endian::native == std::endian::big) ? bits
+                                                                         : static_cast<u16>(bits << 8 | bits >> 8);
     } else {
-        *out++ = static_cast<u8>(static_cast<u8>(value) ^ (kFormat & ZQ_FORMAT_SIGNED ? 0 : 0x80));
+        return static_cast<u8>(static_cast<u8>(value) ^ (kFormat & ZQ_FORMAT_SIGNED ? 0 : 0x80));
     }
 }
 
-// The output conversion of one encoding.
+// The output conversion of one encoding, through a word array of the
+// output's width so that the loop can run on several frames at once.
 template <u8 kFormat>
 void convert(const s32* acc, u8* out, u32 frames) {
     constexpr bool kSixteen = kFormat & ZQ_FORMAT_16BIT;
+    constexpr bool kStereo = kFormat & ZQ_FORMAT_STEREO;
     constexpr bool kRightFirst = kFormat & ZQ_FORMAT_RIGHT_FIRST;
-    for (u32 i = 0; i < frames; ++i) {
-        const s32 left = acc[2 * i], right = acc[2 * i + 1];
-        if constexpr (kFormat & ZQ_FORMAT_STEREO) {
-            const s32 l = kSixteen ? clip(left, -0x800000, 0x7FFFFF) >> 8 : clip(left >> 16, -128, 127);
-            const s32 r = kSixteen ? clip(right, -0x800000, 0x7FFFFF) >> 8 : clip(right >> 16, -128, 127);
-            write_value<kFormat>(out, kRightFirst ? r : l);
-            write_value<kFormat>(out, kRightFirst ? l : r);
-        } else {
-            const s32 mono = clip((int64_t{left} + right) >> 9, -32768, 32767);
-            write_value<kFormat>(out, kSixteen ? mono : mono >> 8);
+    constexpr u32 kPiece = 256;  // frames converted per pass
+    decltype(encode<kFormat>(0)) words[kPiece * (kStereo ? 2 : 1)];
+    for (u32 first = 0; first < frames; first += kPiece) {
+        const u32 count = std::min(kPiece, frames - first);
+        const s32* from = acc + 2 * static_cast<size_t>(first);
+        for (u32 i = 0; i < count; ++i) {
+            const s32 left = from[2 * i], right = from[2 * i + 1];
+            if constexpr (kStereo) {
+                // Clipping to +-0x800000 and shifting is the shift held to 16 bits.
+                const s32 l = kSixteen ? clip(left >> 8, -32768, 32767) : clip(left >> 16, -128, 127);
+                const s32 r = kSixteen ? clip(right >> 8, -32768, 32767) : clip(right >> 16, -128, 127);
+                words[2 * i] = encode<kFormat>(kRightFirst ? r : l);
+                words[2 * i + 1] = encode<kFormat>(kRightFirst ? l : r);
+            } else {
+                const s32 mono = static_cast<s32>(std::clamp<int64_t>((int64_t{left} + right) >> 9, -32768, 32767));
+                words[i] = encode<kFormat>(kSixteen ? mono : mono >> 8);
+            }
         }
+        const size_t bytes = count * (kStereo ? 2 : 1) * sizeof(words[0]);
+        std::memcpy(out, words, bytes);
+        out += bytes;
     }
 }
 
