@@ -184,8 +184,10 @@ struct MixBuffer {
     bool written;
 };
 
+// A node of the mix graph: what it does at the end of a block, and where
+// its voices are mixed.
 struct GraphNode {
-    u16 type;
+    u16 type;   // ZQ_NODE_OUTPUT converts its buffer; other types do nothing
     u32 buffer;  // index into the graph's buffers
 };
 
@@ -216,13 +218,17 @@ MixBuffer* route_buffer(u32 map) {
 
 void stop_voice(SongVoice& voice) { voice.flags |= ZQ_VOICE_RELEASING; }
 
-// Past the end: a looped voice goes back into its loop (true); any other
-// stops. A loop of length 0 or longer than the sample never loops.
-bool wrap_voice(SongVoice& voice) {
-    if (!(voice.flags & ZQ_VOICE_LOOPED) || voice.loop_length == 0 || voice.loop_length > voice.end) return false;
+// Whether the voice goes round a loop at its end: a loop of length 0 or
+// longer than the sample could never be left, so it is no loop.
+bool has_loop(const SongVoice& voice) {
+    return voice.flags & ZQ_VOICE_LOOPED && voice.loop_length > 0 && voice.loop_length <= voice.end;
+}
+
+// A whole position at or past the end of a voice with a loop, taken round
+// the loop as many times as it went past.
+u32 into_loop(const SongVoice& voice, uint64_t whole) {
     const u32 loop_start = voice.end - voice.loop_length;
-    if (voice.position >= voice.end) voice.position = loop_start + (voice.position - loop_start) % voice.loop_length;
-    return true;
+    return loop_start + static_cast<u32>((whole - loop_start) % voice.loop_length);
 }
 
 void clear_frames(s32* acc, u32 frames) { std::memset(acc, 0, frames * 2 * sizeof(s32)); }
@@ -241,9 +247,8 @@ void advance_voice(u32 v, u32 frames) {
         voice.position = static_cast<u32>(whole);
         return;
     }
-    if (voice.flags & ZQ_VOICE_LOOPED && voice.loop_length > 0 && voice.loop_length <= voice.end) {
-        const u32 loop_start = voice.end - voice.loop_length;
-        voice.position = loop_start + static_cast<u32>((whole - loop_start) % voice.loop_length);
+    if (has_loop(voice)) {
+        voice.position = into_loop(voice, whole);
     } else {
         voice.position = voice.end;
         stop_voice(voice);
@@ -312,12 +317,11 @@ void mix_sounding(u32 v, MixBuffer& target, s32 left, s32 right, u32 frames) {
             ahead = step == 0 ? frames - done
                               : ((int64_t{voice.end} - run.position) * 65536 - run.fraction + step - 1) / step;
         if (ahead <= 0) {
-            voice.position = run.position;
-            if (!wrap_voice(voice)) {
+            if (!has_loop(voice)) {
                 sounding = false;
                 break;
             }
-            run.position = voice.position;
+            run.position = into_loop(voice, run.position);
             continue;
         }
         const u32 count = static_cast<u32>(std::min<int64_t>(ahead, frames - done));
