@@ -1,12 +1,8 @@
 // The display module's records and state, shared by its parts: the game's
-// configuration, the current mode, the DirectDraw objects, the frame buffer
-// and the engine palette (frame_buffer.h), and the per-depth routines
-// (depth_routines.h).
-//
-// The mode-setting and window code (init, the mode table and probe, set and
-// change mode, the present routines, the message hook) comes with the display
-// configuration and modes module; until then the state below is set by its
-// callers and tests.
+// configuration, the main window and its settings (this header), the modes
+// and their DirectDraw objects (display_modes.h), the message hook
+// (display_hook.h), the frame buffer and the engine palette (frame_buffer.h),
+// and the per-depth routines (depth_routines.h).
 #pragma once
 
 #include "display_adapter.h"
@@ -96,16 +92,34 @@ struct ZQ_DISPLAY_STATE {
     ZQ_VIDEO_MODE modes[ZQ_DISPLAY_MAX_MODES];  // the modes found by the probe
     s16 mode_count;
     s16 current_mode;                         // index into modes, -1 when unset
+    s16 fullscreen_mode;                      // the last full-screen mode, -1 when unset
+    s16 desktop_mode;                         // the desktop's mode, -1 when unset
+    s16 windowed_mode;                        // the mode used when windowed, -1 when unset
     s32 started;                              // set by zq_display_start, cleared by deinit
     s32 valid;                                // the last mode set succeeded
+    s32 surfaces_ready;                       // the mode set made its surfaces
     s32 fullscreen;                           // the authoritative full-screen flag
+    s32 colour256;                            // resolutions use 8-bit modes; set by an 8-bit start mode
+    s32 repost_pending;                       // the menu loop was re-posted after a switch to a larger mode
+    s32 minimised;                            // set and cleared by the hook's minimise and restore
     s32 active;                               // the engine's active flag (pause model)
+    s32 resolution_count;                     // entries of the game's resolution table, counted by the menu build
+    s32 lowres_entry, highres_entry;          // the flagged entries, -1 when none
     IDirectDraw2* ddraw;                      // objects of the current mode, made by the mode set
     IDirectDrawSurface2* primary;
     IDirectDrawSurface2* back;                // the flip buffer, or the windowed off-screen surface
     IDirectDrawPalette* ddraw_palette;        // 8-bit modes: the one palette object, reused
+    RECT source;                              // the off-screen surface, 0, 0, width, height
+    RECT window;                              // the main window's outer rectangle, screen coordinates
     RECT client;                              // client area, client coordinates
     RECT client_screen;                       // client area, screen coordinates
+    RECT view;                                // where the frame sits in full screen
+    s32 ini_width, ini_height, ini_bits;      // the INI's Resolution, 0 when it did not parse
+    HWND box_owner;                           // the main window, or the splash window while one exists
+    HWND splash;                              // the splash window while one exists (set by the splash)
+    HCURSOR cursor;                           // the game's cursor, loaded by create_window
+    HMENU game_popup, language_popup;         // found by the language menu build; null when absent
+    s32 language_count;                       // items of the Language popup
     ZQ_RESIZE_CALLBACK resize_callback;       // from ZQ_SCREEN_CONFIG, kept by zq_display_start
     ZQ_VIDEO_MODE* game_mode;                 // where the current mode is copied for the game
     ZQ_IMAGE* game_image;                     // where the frame-buffer record is copied for the game
@@ -119,12 +133,65 @@ extern ZQ_DISPLAY_STATE zq_display_state;
 // The current mode, or null while none is set.
 const ZQ_VIDEO_MODE* zq_display_current_mode();
 
+// Full screen: the frame buffer resized to width x height (held between the
+// minimum and the mode less its margins) and centred on the mode, the view
+// following it.
+void zq_display_fit_frame(s32 width, s32 height);
+
 // A box with the game's title, then WM_CLOSE posted to the main window.
 // Result 0.
 s32 zq_display_fatal(const char* text);
 
-// Locks the whole surface into `desc`. A lost surface gets the primary
-// restored and is tried again, a bounded number of times; any other failure
-// gives 0 at once, and the caller skips that drawing. 1 on success.
-s32 zq_display_lock(IDirectDrawSurface2* surface, ZQ_SURFACE_DESC* desc);
-void zq_display_unlock(IDirectDrawSurface2* surface);
+// Starts the display: the single-instance rule (a running instance of the
+// same class is brought to the front and init gives 0), the state reset, the
+// INI settings, the hidden main window, the mode probe (tried twice) and the
+// menu of the current language. 1 on success.
+s32 zq_display_init(ZQ_DISPLAY_CONFIG* config);
+// Back to the desktop: saves the settings when a mode was set, restores the
+// desktop mode windowed, releases every object and the frame buffer.
+void zq_display_deinit();
+// Pauses and posts WM_CLOSE to the main window.
+void zq_display_quit();
+
+// With multi_language on: [Application] Language of the user INI, stored in
+// the config when nonzero. Its value, or 0 (and nothing read) when off.
+s32 zq_display_read_language(ZQ_DISPLAY_CONFIG* config);
+void zq_display_save_language(ZQ_DISPLAY_CONFIG* config);
+// The first language entry whose id is the current language; -1 when none.
+s32 zq_display_language_index(ZQ_DISPLAY_CONFIG* config);
+// Loads the menu of the current language onto the main window, builds its
+// resolution and Language popups and calls the language callback. An id
+// outside 1..5 or a missing resource shows a box and keeps the old menu.
+void zq_display_load_menu(ZQ_DISPLAY_CONFIG* config);
+// The language command for entry `index`; ignored without multi_language or
+// past the Language popup's items.
+void zq_display_select_language(s32 index);
+void zq_display_build_language_menu();
+
+// Empties the mode table and the engine palette and makes a zeroed frame
+// buffer of the config's frame size. 0 when it cannot be allocated.
+s32 zq_display_reset_state();
+// The [Display] keys of the user INI.
+void zq_display_load_ini();
+void zq_display_save_ini();
+// Fullscreen=1 stays in the INI until a clean shut-down writes the real state.
+void zq_display_preset_fullscreen();
+
+// The class and the hidden main window. 1 on success.
+s32 zq_display_create_window(ZQ_DISPLAY_CONFIG* config);
+// Places the main window for a client area of width x height at x, y
+// (windowed: raised to the minimum, kept inside the work area; full screen:
+// the whole mode with the frame centred). With `out` the rectangle is only
+// stored there.
+void zq_display_place_window(s32 x, s32 y, s32 width, s32 height, RECT* out);
+// Reads the window back after a move or size; the frame follows the client
+// area, and a client area under the minimum is placed once more.
+void zq_display_on_move();
+// Windowed: the frame straight onto the primary under a redrawn menu bar.
+void zq_display_menu_to_gdi();
+
+// Message boxes never show over full screen: a box first asks the display to
+// leave it (1 when it did, 0 when it was not full screen with surfaces), and
+// after the box, when it did, to go back.
+s32 zq_display_leave_fullscreen();
+void zq_display_return_fullscreen();

@@ -13,6 +13,8 @@
 #include "engine/image.h"
 #include "engine/depth_routines.h"
 #include "engine/display.h"
+#include "engine/display_modes.h"
+#include "engine/display_hook.h"
 #include "engine/frame_buffer.h"
 #include "engine/pcx.h"
 #include "engine/flic.h"

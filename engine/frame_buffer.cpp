@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/display.h"
+#include "engine/display_modes.h"
 #include "engine/io.h"
 #include "engine/memory.h"
 #include "process_priority.h"

@@ -9,6 +9,7 @@
 #include "host.h"
 #include "messages.h"
 #include "retrace.h"
+#include "ui_layer.h"
 
 using display_adapter::Call;
 using display_adapter::Mode;
@@ -140,7 +141,7 @@ void set_host_fullscreen(HWND hwnd, bool on) {
 
 void set_logical_size(host::WindowId id, int width, int height) {
     if (id == g.logical_window && width == g.logical_width && height == g.logical_height) return;
-    host::get().set_logical_size(id, width, height);
+    ui_layer::set_logical_size(id, width, height);
     g.logical_window = id;
     g.logical_width = width;
     g.logical_height = height;
@@ -469,7 +470,7 @@ private:
                                             static_cast<size_t>(out.pitch));
             out.pixels = g.shown.data();
         }
-        host::get().present(id, out);
+        ui_layer::present(id, out, kind_ == Kind::FlipFront);
     }
 
     void show() {
@@ -610,6 +611,8 @@ public:
         *out = new Palette(entries);
         return DD_OK;
     }
+
+    HRESULT FlipToGDISurface() override { return DD_OK; }
 
 private:
     static DDSURFACEDESC describe_mode(const Mode& m) {

@@ -208,6 +208,8 @@ public:
     // 256 entries with DDPCAPS_8BIT.
     virtual HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** out,
                                   IUnknown* outer) = 0;
+    // Nothing to do: the layer draws open menus over the shown page itself.
+    virtual HRESULT FlipToGDISurface() = 0;
 };
 using IDirectDraw2 = IDirectDraw;
 

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "input_state.h"
+#include "menus.h"
+#include "ui_layer.h"
 
 namespace {
 
@@ -18,7 +20,6 @@ constexpr int kDefaultClientWidth = 640;
 constexpr int kDefaultClientHeight = 480;
 constexpr int kBorder = 4;
 constexpr int kCaption = 19;
-constexpr int kMenuBar = 19;
 constexpr int kHitClient = 1;          // WM_SETCURSOR: the pointer is over the client area
 constexpr int kIdleWaitUs = 1000;      // an empty PeekMessage's sleep, once the idle wait is on
 
@@ -95,7 +96,7 @@ void frame_size(DWORD style, bool has_menu, int& left, int& top, int& right, int
     const bool framed = (style & WS_CAPTION) || (style & WS_THICKFRAME) || (style & WS_BORDER);
     const int border = framed ? kBorder : 0;
     left = right = bottom = border;
-    top = border + ((style & WS_CAPTION) == WS_CAPTION ? kCaption : 0) + (has_menu ? kMenuBar : 0);
+    top = border + ((style & WS_CAPTION) == WS_CAPTION ? kCaption : 0) + (has_menu ? kMenuBarHeight : 0);
 }
 
 void client_size(const Window& w, int& cw, int& ch) {
@@ -115,14 +116,19 @@ RECT client_on_screen(const Window& w) {
     return RECT{w.rect.left + l, w.rect.top + t, w.rect.left + l + cw, w.rect.top + t + ch};
 }
 
-// The host follows the layer's geometry: its window is the client area.
-// Over the desktop in full screen it is left where the adapter put it.
+// Rows of the drawn menu strip above the client area in the host window.
+int strip_of(const Window& w) { return w.has_menu && !w.host_fullscreen ? kMenuBarHeight : 0; }
+
+// The host follows the layer's geometry: its window is the client area with
+// the menu strip on top. Over the desktop in full screen it is left where
+// the adapter put it.
 void apply_to_host(const Window& w) {
     if (w.host_fullscreen) return;
     const RECT c = client_on_screen(w);
+    const int strip = strip_of(w);
     host::Host& h = host::get();
-    h.set_window_size(w.host_id, std::max<LONG>(c.right - c.left, 1), std::max<LONG>(c.bottom - c.top, 1));
-    h.set_window_position(w.host_id, c.left, c.top);
+    h.set_window_size(w.host_id, std::max<LONG>(c.right - c.left, 1), std::max<LONG>(c.bottom - c.top + strip, 1));
+    h.set_window_position(w.host_id, c.left, c.top - strip);
 }
 
 HCURSOR arrow_cursor() { return reinterpret_cast<HCURSOR>(&g_arrow); }
@@ -248,12 +254,14 @@ bool host_changed_geometry(HWND hwnd, const host::Event& e) {
     Window* w = lookup(hwnd);
     if (!w || w->host_fullscreen) return false;
     const RECT c = client_on_screen(*w);
+    const int strip = strip_of(*w);
     if (e.type == host::EventType::Resized) {
-        if (e.size.w == c.right - c.left && e.size.h == c.bottom - c.top) return false;
-        w->rect.right += e.size.w - (c.right - c.left);
-        w->rect.bottom += e.size.h - (c.bottom - c.top);
+        const LONG dw = e.size.w - (c.right - c.left), dh = e.size.h - strip - (c.bottom - c.top);
+        if (dw == 0 && dh == 0) return false;
+        w->rect.right += dw;
+        w->rect.bottom += dh;
     } else {
-        const LONG dx = e.size.x - c.left, dy = e.size.y - c.top;
+        const LONG dx = e.size.x - c.left, dy = e.size.y + strip - c.top;
         if (dx == 0 && dy == 0) return false;
         w->rect = RECT{w->rect.left + dx, w->rect.top + dy, w->rect.right + dx, w->rect.bottom + dy};
     }
@@ -328,9 +336,12 @@ HWND target_of(const host::Event& e) {
     return nullptr;
 }
 
-void translate_host_event(const host::Event& e) {
-    input_state::apply(e);
+void translate_host_event(host::Event& e) {
     HWND hwnd = target_of(e);
+    // Open menus and panels work on their own input; what they leave has its
+    // pointer in client coordinates.
+    if (hwnd && ui_layer::take_event(hwnd, e)) return;
+    input_state::apply(e);
     if (!hwnd) return;
     switch (e.type) {
     case host::EventType::KeyDown:
@@ -525,6 +536,16 @@ BOOL SetWindowText(HWND hwnd, const char* title) {
     w->title = title ? title : "";
     host::get().set_window_title(w->host_id, w->title);
     return TRUE;
+}
+
+int GetWindowText(HWND hwnd, char* buffer, int max) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    const Window* w = lookup(hwnd);
+    if (!buffer || max <= 0) return 0;
+    const size_t n = w ? std::min(w->title.size(), static_cast<size_t>(max - 1)) : 0;
+    std::memcpy(buffer, w ? w->title.data() : "", n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
 }
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
@@ -814,6 +835,12 @@ void PumpHostEvents() {
 
 void SetPeekMessageIdleWait(BOOL on) { g_idle_wait = on != FALSE; }
 
+BOOL WindowHasMenuStrip(HWND hwnd) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    const Window* w = lookup(hwnd);
+    return w && strip_of(*w) != 0;
+}
+
 void SetHostFullscreen(HWND hwnd, BOOL on) {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
     Window* w = lookup(hwnd);
@@ -843,5 +870,6 @@ void ResetMessagesForTests() {
     g_quit_code = 0;
     g_idle_wait = false;
     g_cursor = arrow_cursor();
+    host::get().show_cursor(true);
     input_state::reset_for_tests();
 }

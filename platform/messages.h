@@ -46,6 +46,9 @@ HWND GetActiveWindow();
 // Searches this process's windows only.
 HWND FindWindow(const char* class_name, const char* title);
 BOOL SetWindowText(HWND hwnd, const char* title);
+// Copies the title (at most max - 1 characters and a NUL); the characters
+// copied, 0 for a dead window.
+int GetWindowText(HWND hwnd, char* buffer, int max);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 // Moves a point from client to screen coordinates: by the client area's
@@ -150,6 +153,9 @@ void SetPeekMessageIdleWait(BOOL on);
 // layer keeps the window's own rectangle, so the host's size reports
 // during it are not the program's moves.
 void SetHostFullscreen(HWND hwnd, BOOL on);
+// The window shows the drawn menu strip above its client area: it was
+// created with a menu and is not full screen.
+BOOL WindowHasMenuStrip(HWND hwnd);
 // The host window behind a program window (0 for a dead handle), for the
 // display services.
 host::WindowId HostWindowOf(HWND hwnd);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "engine/display_modes.h"
 #include "host_headless.h"
 #include "messages.h"
 

@@ -12,6 +12,7 @@
 
 #include "display_adapter.h"
 #include "engine/display.h"
+#include "engine/display_modes.h"
 #include "engine/frame_buffer.h"
 #include "engine/io_fixture.h"
 #include "messages.h"

@@ -1,0 +1,175 @@
+// A small program that drives the engine's display the way the 3D games do:
+// their display configuration (the maze game's menus, resolutions and
+// languages), init, start, a 10 ms timer, a frame drawn and presented on
+// each tick while the game runs, the window procedure's hooks and commands,
+// and shut-down through WM_CLOSE. It runs where the games' data runs: the
+// working folder holds the menu resource file, and "demo.ini" is written
+// there.
+//
+// The frame: a 4-pixel border of colour 2 round a field of colour 1, and a
+// 16-pixel square of colour 3 moving along the bottom band (the lowest 24
+// rows inside the border), whatever the frame's size.
+//
+// It prints "ready" once its window shows, and "raised" when its window
+// comes back to the front after losing it (a second start does that). A
+// second start while it runs ends with 0, as does a failed display init;
+// other start-up failures end with 1; otherwise the exit code is WM_QUIT's
+// (0).
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "messages.h"
+
+namespace {
+
+constexpr int kBorder = 4;
+constexpr int kSquare = 16;
+constexpr int kBand = 24;
+
+// 10 ms periods not yet consumed; counted by the timer thread while the
+// game runs, reset by the main loop.
+std::atomic<u32> g_ticks{0};
+s32 g_app_active = 0, g_display_ready = 0, g_fullscreen = 0, g_lowres = 0, g_highres = 0;  // the display writes them
+s32 g_language = 1;                                  // the menu language, changed by the language command
+bool g_lost_focus = false;                           // the window was deactivated since it showed
+u32 g_timer = 0;                                     // the frame timer's id
+int g_square_x = 0;                                  // where the moving square is, advanced per frame
+
+ZQ_RESOLUTION g_resolutions[] = {{320, 200, ZQ_RESOLUTION_LOWRES},
+                                 {640, 480, ZQ_RESOLUTION_HIGHRES},
+                                 {800, 600, 0},
+                                 {1024, 768, 0},
+                                 {0, 0, 0}};
+ZQ_LANGUAGE g_languages[] = {
+    {"English", "eng", 1}, {"Fran\xE7" "ais", "fre", 2}, {"Espa\xF1ol", "spa", 3}, {nullptr, nullptr, 0}};
+
+ZQ_VIDEO_MODE g_screen_mode;  // the display's copies for the game
+ZQ_IMAGE g_screen_image;
+ZQ_DISPLAY_CONFIG g_display{};
+ZQ_SCREEN_CONFIG g_screen{};
+
+void timer_tick(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+    if (g_app_active && g_display_ready) ++g_ticks;
+}
+
+void language_changed() {}
+void redraw_after_mode_change() {}
+
+void draw_frame() {
+    const ZQ_IMAGE& f = g_screen_image;
+    if (!f.pixels || f.width < 2 * kBorder + kSquare || f.height < 2 * kBorder + kBand) return;
+    for (int y = 0; y < f.height; ++y) {
+        u8* row = f.pixels + static_cast<size_t>(y) * f.width;
+        const bool edge_row = y < kBorder || y >= f.height - kBorder;
+        std::memset(row, edge_row ? 2 : 1, static_cast<size_t>(f.width));
+        if (!edge_row) std::memset(row, 2, kBorder), std::memset(row + f.width - kBorder, 2, kBorder);
+    }
+    const int span = f.width - 2 * kBorder - kSquare;
+    g_square_x = (g_square_x + 2) % span;
+    for (int y = f.height - kBorder - kSquare; y < f.height - kBorder; ++y)
+        std::memset(f.pixels + static_cast<size_t>(y) * f.width + kBorder + g_square_x, 3, kSquare);
+}
+
+void shut_down() {
+    zq_timer_deinit(&g_timer);
+    zq_display_deinit();
+}
+
+LRESULT demo_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    switch (msg) {
+    case WM_CLOSE: shut_down(); break;
+    case WM_COMMAND:
+        if (wparam == 40004) PostMessage(hwnd, WM_LBUTTONDOWN, 0, 0);  // back to the game
+        if (wparam == 40005) PostMessage(hwnd, WM_CLOSE, 0, 0);        // exit
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wparam) == WA_INACTIVE) {
+            g_lost_focus = true;
+        } else if (g_lost_focus) {
+            g_lost_focus = false;
+            std::puts("raised");
+            std::fflush(stdout);
+        }
+        break;
+    default: break;
+    }
+    return zq_display_wndproc(hwnd, msg, wparam, lparam);
+}
+
+void configure() {
+    ZQ_DISPLAY_CONFIG& c = g_display;
+    c.class_name = "ZQDISPLAYDEMO";
+    c.title = "Display demo";
+    c.menu = c.reserved = c.icon = "ZQMAZRUN";
+    c.resolutions = g_resolutions;
+    c.frame_width = c.min_width = 320;
+    c.frame_height = c.min_height = 200;
+    c.display_menu_position = 1;
+    c.resolution_popup_position = 7;
+    c.mode_list_first_position = 2;
+    c.multi_language = 1;
+    c.language = &g_language;
+    c.languages = g_languages;
+    c.language_callback = language_changed;
+    c.app_active = &g_app_active;
+    c.display_ready = &g_display_ready;
+    c.fullscreen_flag = &g_fullscreen;
+    c.lowres_flag = &g_lowres;
+    c.highres_flag = &g_highres;
+    c.show_command = SW_SHOWNORMAL;
+    c.window_procedure = demo_proc;
+    g_screen.mode = &g_screen_mode;
+    g_screen.image = &g_screen_image;
+    g_screen.resize = redraw_after_mode_change;
+}
+
+// A palette of four plain colours on black, the rest a grey ramp.
+void set_palette() {
+    u8 palette[768];
+    for (int i = 0; i < 256; ++i) palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] = static_cast<u8>(i);
+    const u8 colours[4][3] = {{0, 0, 0}, {255, 200, 0}, {0, 120, 255}, {255, 255, 255}};
+    std::memcpy(palette, colours, sizeof(colours));
+    zq_dsp_set_palette(palette);
+}
+
+}  // namespace
+
+int main() {
+    ZQ_CONFIG quiet{0};
+    zq_error_init(&quiet);
+    zq_list_init(&quiet);
+    zq_mem_init(&quiet);
+    zq_string_init(&quiet);
+    char ini_name[] = "demo.ini";
+    ZQ_IO_CONFIG io{0, nullptr, ini_name};
+    zq_io_init(&io);
+    configure();
+    zq_display_read_language(&g_display);
+    // As the games do, a failed init ends with 0: that is also how a second
+    // start ends once the running copy was brought to the front.
+    if (!zq_display_init(&g_display)) return 0;
+    if (!zq_display_start(&g_screen)) return 1;
+    g_timer = zq_timer_init(timer_tick, 10);
+    if (!g_timer) return 1;
+    ShowWindow(g_display.main_window, g_display.show_command);
+    set_palette();
+    std::puts("ready");
+    std::fflush(stdout);
+
+    for (;;) {
+        MSG m;
+        if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE | (g_app_active ? UINT{PM_NOYIELD} : UINT{0}))) {
+            if (m.message == WM_QUIT) return static_cast<int>(m.wParam);
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+            continue;
+        }
+        if (!g_app_active || !g_display_ready || g_ticks == 0) continue;
+        g_ticks = 0;
+        draw_frame();
+        zq_dsp_draw_image(&g_screen_image, 0);
+        zq_dsp_present();
+    }
+}
