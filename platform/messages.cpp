@@ -10,6 +10,7 @@
 #include "input_state.h"
 #include "menus.h"
 #include "ui_layer.h"
+#include "single_instance.h"
 
 namespace {
 
@@ -606,6 +607,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int width, int hei
         if (moved || sized || (flags & SWP_FRAMECHANGED)) apply_to_host(*w);
         id = w->host_id;
     }
+    if (!(flags & SWP_NOZORDER) && (insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST))
+        host::get().set_topmost(id, insert_after == HWND_TOPMOST);
     if (!(flags & SWP_NOZORDER) && (insert_after == HWND_TOP || insert_after == HWND_TOPMOST))
         host::get().raise_window(id);
     if (moved) {
@@ -831,6 +834,7 @@ void Sleep(DWORD ms) { host::get().sleep_us(static_cast<uint64_t>(ms) * 1000); }
 void PumpHostEvents() {
     host::Event e;
     while (host::get().poll_event(e)) translate_host_event(e);
+    ServeSingleInstance();
 }
 
 void SetPeekMessageIdleWait(BOOL on) { g_idle_wait = on != FALSE; }

@@ -168,6 +168,8 @@ public:
     virtual void set_resizable(WindowId id, bool resizable, int min_width, int min_height) = 0;
     virtual void set_fullscreen(WindowId id, bool fullscreen) = 0;
     virtual void raise_window(WindowId id) = 0;
+    // Keeps the window above the others, where the window system allows.
+    virtual void set_topmost(WindowId, bool) {}
     // Desktop size of the first display.
     virtual void desktop_size(int& width, int& height) = 0;
     // The part of the desktop that windows may use (without panels and

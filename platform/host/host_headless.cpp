@@ -227,6 +227,10 @@ void HeadlessHost::set_fullscreen(WindowId id, bool fullscreen) {
     if (HeadlessWindow* w = live_window(id)) w->fullscreen = fullscreen;
 }
 
+void HeadlessHost::set_topmost(WindowId id, bool on) {
+    if (HeadlessWindow* w = live_window(id)) w->topmost = on;
+}
+
 void HeadlessHost::desktop_size(int& width, int& height) {
     width = kDesktopWidth;
     height = kDesktopHeight;

@@ -72,6 +72,7 @@ struct HeadlessWindow {
     bool fullscreen = false;
     bool resizable = false;
     bool borderless = false;
+    bool topmost = false;
 };
 
 struct RecordedBox {
@@ -102,6 +103,7 @@ public:
     void set_resizable(WindowId id, bool resizable, int min_width, int min_height) override;
     void set_fullscreen(WindowId id, bool fullscreen) override;
     void raise_window(WindowId) override {}
+    void set_topmost(WindowId id, bool on) override;
     void desktop_size(int& width, int& height) override;
     // The desktop less a 30-pixel panel along its bottom edge.
     void work_area(int& x, int& y, int& width, int& height) override;

@@ -293,6 +293,10 @@ void SdlHost::raise_window(WindowId id) {
     if (Window* w = find(id)) SDL_RaiseWindow(w->window);
 }
 
+void SdlHost::set_topmost(WindowId id, bool on) {
+    if (Window* w = find(id)) SDL_SetWindowAlwaysOnTop(w->window, on ? SDL_TRUE : SDL_FALSE);
+}
+
 void SdlHost::desktop_size(int& width, int& height) {
     width = 0;
     height = 0;

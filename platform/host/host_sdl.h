@@ -54,6 +54,7 @@ public:
     void set_resizable(WindowId id, bool resizable, int min_width, int min_height) override;
     void set_fullscreen(WindowId id, bool fullscreen) override;
     void raise_window(WindowId id) override;
+    void set_topmost(WindowId id, bool on) override;
     void desktop_size(int& width, int& height) override;
 
     void present(WindowId id, const Frame& frame) override;
