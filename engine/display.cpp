@@ -14,6 +14,7 @@
 #include "menus.h"
 #include "messages.h"
 #include "process_priority.h"
+#include "single_instance.h"
 
 ZQ_DISPLAY_STATE zq_display_state = {};
 
@@ -164,6 +165,7 @@ s32 zq_display_init(ZQ_DISPLAY_CONFIG* config) {
             SetForegroundWindow(running);
         return 0;
     }
+    if (!ClaimSingleInstance(config->class_name)) return 0;
 
     zq_display_state.config = config;
     if (!zq_display_reset_state()) return 0;
@@ -195,6 +197,7 @@ void zq_display_deinit() {
     }
     zq_display_release_objects();
     zq_image_free(&d.frame);
+    ReleaseSingleInstance();
 }
 
 void zq_display_quit() {

@@ -467,16 +467,18 @@ BOOL DestroyWindow(HWND hwnd) {
 }
 
 BOOL ShowWindow(HWND hwnd, int command) {
-    bool was_visible;
+    bool was_visible, was_iconic;
+    const bool minimising = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED;
     host::WindowId id;
     {
         std::lock_guard<std::recursive_mutex> lock(g_lock);
         Window* w = lookup(hwnd);
         if (!w) return FALSE;
         was_visible = w->visible;
+        was_iconic = w->iconic;
         id = w->host_id;
         w->visible = command != SW_HIDE;
-        w->iconic = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED;
+        w->iconic = minimising;
     }
     if (command == SW_HIDE) {
         if (was_visible) SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
@@ -492,7 +494,11 @@ BOOL ShowWindow(HWND hwnd, int command) {
     }
     if (!was_visible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
     host::get().show_window(id, true);
-    if (command != SW_MINIMIZE && command != SW_SHOWMINIMIZED) activate(hwnd, true);
+    if (minimising) return was_visible;
+    // Brought back from minimised as the player's restore brings it, so
+    // that a program that paused on the minimise resumes.
+    if (was_iconic) SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    activate(hwnd, true);
     return was_visible;
 }
 

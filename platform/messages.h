@@ -37,7 +37,8 @@ HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, D
 // Sends WM_DESTROY, then removes the window and its queued messages.
 BOOL DestroyWindow(HWND hwnd);
 // Showing activates the window (WM_ACTIVATE and WM_SETFOCUS are sent) when it
-// was not the active one. Returns whether it was visible before.
+// was not the active one; a minimised window shown again gets
+// WM_SYSCOMMAND SC_RESTORE first. Returns whether it was visible before.
 BOOL ShowWindow(HWND hwnd, int command);
 BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);

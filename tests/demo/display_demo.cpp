@@ -7,14 +7,17 @@
 // there.
 //
 // The frame: a 4-pixel border of colour 2 round a field of colour 1, and a
-// 16-pixel square of colour 3 moving along the bottom band (the lowest 24
-// rows inside the border), whatever the frame's size.
+// 16-pixel square of colour 3 moving along the lower border, whatever the
+// frame's size.
 //
-// It prints "ready" once its window shows, and "raised" when its window
-// comes back to the front after losing it (a second start does that). A
-// second start while it runs ends with 0, as does a failed display init;
-// other start-up failures end with 1; otherwise the exit code is WM_QUIT's
-// (0).
+// It prints "ready" once its window shows, "minimised" when it is
+// minimised, and "raised" when its window comes back after it was minimised
+// or lost the focus (a second start brings it back). A second start while
+// it runs ends with 0, as does a failed display init; other start-up
+// failures end with 1; otherwise the exit code is WM_QUIT's (0).
+//
+// Usage: display_demo [window class]. The class is also the single-instance
+// key: tests give each run its own.
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -26,14 +29,13 @@ namespace {
 
 constexpr int kBorder = 4;
 constexpr int kSquare = 16;
-constexpr int kBand = 24;
 
 // 10 ms periods not yet consumed; counted by the timer thread while the
 // game runs, reset by the main loop.
 std::atomic<u32> g_ticks{0};
 s32 g_app_active = 0, g_display_ready = 0, g_fullscreen = 0, g_lowres = 0, g_highres = 0;  // the display writes them
 s32 g_language = 1;                                  // the menu language, changed by the language command
-bool g_lost_focus = false;                           // the window was deactivated since it showed
+bool g_away = false;                                 // the window was minimised or deactivated since it showed
 u32 g_timer = 0;                                     // the frame timer's id
 int g_square_x = 0;                                  // where the moving square is, advanced per frame
 
@@ -59,7 +61,7 @@ void redraw_after_mode_change() {}
 
 void draw_frame() {
     const ZQ_IMAGE& f = g_screen_image;
-    if (!f.pixels || f.width < 2 * kBorder + kSquare || f.height < 2 * kBorder + kBand) return;
+    if (!f.pixels || f.width < 2 * kBorder + kSquare || f.height < 2 * kBorder + kSquare) return;
     for (int y = 0; y < f.height; ++y) {
         u8* row = f.pixels + static_cast<size_t>(y) * f.width;
         const bool edge_row = y < kBorder || y >= f.height - kBorder;
@@ -70,6 +72,16 @@ void draw_frame() {
     g_square_x = (g_square_x + 2) % span;
     for (int y = f.height - kBorder - kSquare; y < f.height - kBorder; ++y)
         std::memset(f.pixels + static_cast<size_t>(y) * f.width + kBorder + g_square_x, 3, kSquare);
+}
+
+void say(const char* line) {
+    std::puts(line);
+    std::fflush(stdout);
+}
+
+void report_raised() {
+    g_away = false;
+    say("raised");
 }
 
 void shut_down() {
@@ -85,12 +97,15 @@ LRESULT demo_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (wparam == 40005) PostMessage(hwnd, WM_CLOSE, 0, 0);        // exit
         break;
     case WM_ACTIVATE:
-        if (LOWORD(wparam) == WA_INACTIVE) {
-            g_lost_focus = true;
-        } else if (g_lost_focus) {
-            g_lost_focus = false;
-            std::puts("raised");
-            std::fflush(stdout);
+        if (LOWORD(wparam) == WA_INACTIVE) g_away = true;
+        else if (g_away) report_raised();
+        break;
+    case WM_SYSCOMMAND:
+        if ((wparam & 0xFFF0) == SC_MINIMIZE) {
+            g_away = true;
+            say("minimised");
+        } else if ((wparam & 0xFFF0) == SC_RESTORE && g_away) {
+            report_raised();
         }
         break;
     default: break;
@@ -98,9 +113,9 @@ LRESULT demo_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     return zq_display_wndproc(hwnd, msg, wparam, lparam);
 }
 
-void configure() {
+void configure(const char* class_name) {
     ZQ_DISPLAY_CONFIG& c = g_display;
-    c.class_name = "ZQDISPLAYDEMO";
+    c.class_name = class_name;
     c.title = "Display demo";
     c.menu = c.reserved = c.icon = "ZQMAZRUN";
     c.resolutions = g_resolutions;
@@ -136,7 +151,7 @@ void set_palette() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     ZQ_CONFIG quiet{0};
     zq_error_init(&quiet);
     zq_list_init(&quiet);
@@ -145,7 +160,7 @@ int main() {
     char ini_name[] = "demo.ini";
     ZQ_IO_CONFIG io{0, nullptr, ini_name};
     zq_io_init(&io);
-    configure();
+    configure(argc > 1 ? argv[1] : "ZQDISPLAYDEMO");
     zq_display_read_language(&g_display);
     // As the games do, a failed init ends with 0: that is also how a second
     // start ends once the running copy was brought to the front.
@@ -155,8 +170,7 @@ int main() {
     if (!g_timer) return 1;
     ShowWindow(g_display.main_window, g_display.show_command);
     set_palette();
-    std::puts("ready");
-    std::fflush(stdout);
+    say("ready");
 
     for (;;) {
         MSG m;

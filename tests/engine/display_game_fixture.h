@@ -21,6 +21,7 @@
 #include "menu_resource_writer.h"
 #include "menus.h"
 #include "messages.h"
+#include "single_instance.h"
 
 // The headless host with a desktop and work area set by the test.
 class DesktopHost : public host::HeadlessHost {
@@ -123,6 +124,7 @@ protected:
         if (zq_display_state.config) zq_display_deinit();
         zq_display_state = {};
         zq_depth_routines = {};
+        ReleaseSingleInstance();
         ResetMenusForTests();
         display_adapter::reset_for_tests();
         ResetMessagesForTests();

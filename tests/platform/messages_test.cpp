@@ -91,6 +91,21 @@ TEST_F(Messages, CreateAndShowSendTheirMessagesInOrder) {
     EXPECT_EQ(r.bottom, 480);
 }
 
+// A minimised window shown again is restored through the system command, as
+// the player's restore does, then activated.
+TEST_F(Messages, ShowingAMinimisedWindowRestoresIt) {
+    ShowWindow(hwnd_, SW_SHOWMINIMIZED);
+    EXPECT_TRUE(IsIconic(hwnd_));
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    g_seen.clear();
+    ShowWindow(hwnd_, SW_SHOW);
+    EXPECT_FALSE(IsIconic(hwnd_));
+    std::vector<UINT> ids;
+    for (const Seen& s : g_seen) ids.push_back(s.msg);
+    EXPECT_EQ(ids, (std::vector<UINT>{WM_SYSCOMMAND, WM_ACTIVATE, WM_SETFOCUS}));
+    EXPECT_EQ(g_seen[0].wparam, static_cast<WPARAM>(SC_RESTORE));
+}
+
 TEST_F(Messages, PostedMessagesComeBeforeLaterHostEventsAndKeepTheirOrder) {
     ShowWindow(hwnd_, SW_SHOW);
     PostMessage(hwnd_, WM_USER + 1, 0, 0);

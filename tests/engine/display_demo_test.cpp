@@ -1,0 +1,161 @@
+// The display demo run whole on the headless host, over the maze game's
+// generated menus: a resolution chosen through the drawn menu, the F4 round
+// trip, the settings written at the end; and a second start raising the
+// first copy.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/scratch_dir.h"
+#include "test_paths.h"
+#include "writers/ppm_text.h"
+#include "writers/run_tool.h"
+
+namespace {
+
+// The demo's colours: border, field; and the drawn menu strip's face.
+constexpr uint32_t kBorderColour = 0x0078FF, kFieldColour = 0xFFC800;
+
+class DisplayDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (TestBinDir().empty()) GTEST_SKIP() << "run through ctest (ARCADE_TEST_BIN)";
+        std::filesystem::copy_file(TestDataDir() + "/mazegame/MENUS.RES", dir_.file("MENUS.RES"));
+        class_ = "ZQDEMOTEST" + std::to_string(::getpid());
+    }
+
+    // The environment with the headless host and `script` (none when empty).
+    std::vector<char*> environment(const std::string& script) {
+        env_text_.clear();
+        for (char** e = environ; *e; ++e) env_text_.push_back(*e);
+        env_text_.push_back("ARCADE_HOST=headless");
+        if (!script.empty()) {
+            write_text(dir_.file(script + ".txt"), scripts_[script]);
+            env_text_.push_back("ARCADE_SCRIPT=" + script + ".txt");
+        }
+        std::vector<char*> env;
+        for (std::string& e : env_text_) env.push_back(e.data());
+        env.push_back(nullptr);
+        return env;
+    }
+
+    // Starts a copy, bounded in real time; stdout into <name>.out.
+    pid_t start(const std::string& name, const std::string& script) {
+        std::vector<char*> env = environment(script);
+        return spawn_program({"timeout", "60", TestBinDir() + "/display_demo", class_}, dir_.path().c_str(),
+                             env.data(), name + ".out", "");
+    }
+
+    static int wait_exit(pid_t pid) {
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Polls a copy's output until it holds `text` (a safety limit, not a
+    // speed goal).
+    bool wait_for_output(const std::string& name, const std::string& text) {
+        for (int i = 0; i < 4000; ++i) {
+            if (read_text(dir_.file(name + ".out")).find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    ScratchDir dir_;
+    std::string class_;
+    std::map<std::string, std::string> scripts_;
+    std::vector<std::string> env_text_;
+};
+
+// A dumped picture.
+struct Image {
+    int width = 0, height = 0;
+    std::string rgb;
+};
+
+bool read_image(const std::string& path, Image& image) {
+    return parse_ppm(read_text(path), image.width, image.height, image.rgb);
+}
+
+uint32_t at(const Image& image, int x, int y) {
+    const auto* p = reinterpret_cast<const uint8_t*>(image.rgb.data()) + (static_cast<size_t>(y) * image.width + x) * 3;
+    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+}
+
+// Windowed: the menu strip above the frame. The keys open the menu, go to
+// Display, open Resolution and choose 640x480 (below 320x200, which a window
+// greys); F4 goes full screen at that mode with the frame centred, F4 again
+// comes back; closing saves the settings and ends with 0.
+TEST_F(DisplayDemo, AResolutionFromTheMenuAndTheF4RoundTrip) {
+    scripts_["run"] = R"(frame 3 dump window.ppm
+frame 4 key F10
+frame 4 key D
+frame 4 key R
+frame 4 key Down
+frame 4 key Return
+frame 8 key F4
+frame 14 dump full.ppm
+frame 15 key F4
+frame 22 dump back.ppm
+frame 23 close
+at 600000 end 9
+)";
+    const pid_t demo = start("run", "run");
+    ASSERT_GT(demo, 0);
+    ASSERT_EQ(wait_exit(demo), 0) << read_text(dir_.file("run.out"));
+
+    Image window, full, back;
+    ASSERT_TRUE(read_image(dir_.file("window.ppm"), window));
+    ASSERT_TRUE(read_image(dir_.file("full.ppm"), full));
+    ASSERT_TRUE(read_image(dir_.file("back.ppm"), back));
+    for (const Image* shown : {&window, &back}) {
+        ASSERT_EQ(shown->width, 320);
+        ASSERT_EQ(shown->height, 200 + 19);
+        const uint32_t strip = at(*shown, 300, 2);
+        EXPECT_NE(strip, kBorderColour);
+        EXPECT_NE(strip, kFieldColour);
+        EXPECT_NE(strip, 0u);
+        EXPECT_EQ(at(*shown, 0, 19), kBorderColour);
+        EXPECT_EQ(at(*shown, 319, 19), kBorderColour);
+        EXPECT_EQ(at(*shown, 10, 29), kFieldColour);
+    }
+    ASSERT_EQ(full.width, 640);
+    ASSERT_EQ(full.height, 480);
+    EXPECT_EQ(at(full, 0, 0), 0u);
+    EXPECT_EQ(at(full, 159, 139), 0u);
+    EXPECT_EQ(at(full, 160, 140), kBorderColour);
+    EXPECT_EQ(at(full, 479, 339), kBorderColour);
+    EXPECT_EQ(at(full, 170, 150), kFieldColour);
+    EXPECT_EQ(at(full, 480, 340), 0u);
+
+    const std::string ini = read_text(dir_.file("demo.ini"));
+    EXPECT_NE(ini.find("Resolution=640x480x32\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Fullscreen=0\r\n"), std::string::npos) << ini;
+}
+
+// A second start while the first copy waits minimised: the second ends at
+// once with 0, and the first comes back and resumes.
+TEST_F(DisplayDemo, ASecondStartRaisesTheFirstAndEndsWith0) {
+    scripts_["first"] = "frame 2 minimize\n";
+    const pid_t first = start("first", "first");
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(wait_for_output("first", "ready\nminimised\n")) << read_text(dir_.file("first.out"));
+    const pid_t second = start("second", "");
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(wait_exit(second), 0);
+    EXPECT_EQ(read_text(dir_.file("second.out")), "");
+    EXPECT_TRUE(wait_for_output("first", "ready\nminimised\nraised\n")) << read_text(dir_.file("first.out"));
+    ::kill(first, SIGTERM);
+    wait_exit(first);
+}
+
+}  // namespace
