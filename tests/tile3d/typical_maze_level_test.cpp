@@ -1,0 +1,99 @@
+// The typical maze level that gen_mazegame writes into the maze game's data
+// folder, loaded from there as the game loads it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "test_paths.h"
+#include "tile3d/background.h"
+#include "tile3d/level_fixture.h"
+#include "tile3d/level_map.h"
+
+namespace {
+
+constexpr const char* kDefinition = "LEVEL\\W01L01.DEF";
+constexpr const char* kMap = "LEVEL\\W01L01.MAP";
+
+std::vector<uint8_t> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs in the generated data folder, as the game does; saves go to the
+// test's own folder.
+class TypicalMazeLevelTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        saves_ = std::filesystem::current_path().string();
+        const std::string data = TestDataDir() + "/mazegame";
+        ASSERT_TRUE(std::filesystem::exists(data + "/LEVEL/W01L01.DEF")) << "run gen_mazegame first: " << data;
+        std::filesystem::current_path(data);
+    }
+
+    void load(const char* map) {
+        ASSERT_EQ(Load_Level(kDefinition, map, 1), 0);
+        ASSERT_TRUE(boxes().empty()) << last_box();
+    }
+
+    std::string saves_;
+};
+
+TEST_F(TypicalMazeLevelTest, LoadsWithEverythingTheMazeGameLooksFor) {
+    load(kMap);
+    EXPECT_EQ(level_settings.world_width, 28);
+    EXPECT_EQ(level_settings.world_height, 31);
+    EXPECT_EQ(level_settings.cell_size, 32);
+    EXPECT_TRUE(panorama.loaded);
+
+    int player_starts = 0, enemy_starts = 0, highest_wall = 0;
+    for (int i = 0; i < 28 * 31; ++i) {
+        player_starts += world[i].tile == 198;
+        enemy_starts += world[i].tile == 199;
+        if (world[i].tile != 0) highest_wall = std::max<int>(highest_wall, world[i].lower[0]);
+    }
+    EXPECT_EQ(player_starts, 1);
+    EXPECT_EQ(enemy_starts, 1);
+    EXPECT_LE(highest_wall, 20) << "low walls, so the player shows over them";
+
+    int pellets = 0, power_pellets = 0;
+    for (int i = 1; i <= last_object; ++i) {
+        pellets += objects[i].sprite >= 1 && objects[i].sprite <= 9;
+        power_pellets += objects[i].sprite >= 10 && objects[i].sprite <= 19;
+    }
+    EXPECT_NEAR(pellets, 240, 20);
+    EXPECT_EQ(power_pellets, 4);
+
+    // Pellets, the player, ghosts with their score values, fruit and its
+    // values, the fallback glyph, the status bar and the sprite font.
+    std::vector<int> wanted = {1, 10, 100, 101, 102, 103, 140, 141, 142, 170, 295, 296, 297, 298};
+    for (int s = 120; s <= 138; ++s) wanted.push_back(s);
+    for (int s = 144; s <= 153; ++s) wanted.push_back(s);
+    for (int s = 200; s <= 258; ++s) wanted.push_back(s);
+    for (int s : wanted) EXPECT_TRUE(sprites[s].defined) << "sprite " << s;
+    for (const char* name : {"spr_animated_player_die", "spr_animated_player_win", "spr_animated_fruit_start"})
+        EXPECT_GE(find_sprite_animation(name), 0) << name;
+}
+
+TEST_F(TypicalMazeLevelTest, SavesAndReloadsToTheSameBytes) {
+    load(kMap);
+    const std::string first = saves_ + "/FIRST.MAP", second = saves_ + "/SECOND.MAP";
+    save_level_map(first.c_str(), world, 31, 28, objects, last_object);
+    free_level_data();
+    load(first.c_str());
+    save_level_map(second.c_str(), world, 31, 28, objects, last_object);
+    const std::vector<uint8_t> saved = file_bytes(first);
+    EXPECT_EQ(file_bytes(second), saved);
+
+    const std::vector<uint8_t> generated = file_bytes("LEVEL/W01L01.MAP");
+    const size_t cells = 4 + 28 * 31 * 22;
+    ASSERT_GT(generated.size(), cells);
+    EXPECT_TRUE(std::equal(generated.end() - cells, generated.end(), saved.end() - cells))
+        << "the grid as the generator drew it";
+}
+
+}  // namespace

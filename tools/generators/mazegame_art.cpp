@@ -1,0 +1,390 @@
+#include "mazegame_art.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "canvas8.h"
+#include "editor_font_writer.h"
+#include "mazegame_palette.h"
+
+namespace {
+
+using Glyph = std::array<uint8_t, 7>;  // rows top to bottom, bits 4..0 left to right
+
+// A fixed pseudo-random value in 0..1 for a pixel and a salt.
+float hash01(int x, int y, int salt) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 static_cast<uint32_t>(salt) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+MazePicture picture_of(const std::string& name, const Canvas8& canvas) {
+    MazePicture picture{name, canvas.width(), canvas.height(), {}};
+    picture.pixels.resize(canvas.pixels().size());
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = canvas.opaque()[i] ? game_colour(canvas.pixels()[i]) : 0;
+    return picture;
+}
+
+// ------------------------------------------------------------ textures
+
+// Square slabs with a bevel: light top and left edges, dark bottom and
+// right ones, a speckled face.
+Canvas8 slab(int hue, int face, int light, int dark, int border, int salt) {
+    Canvas8 c(kMazeFloorSize, kMazeFloorSize);
+    for (int y = 0; y < kMazeFloorSize; ++y)
+        for (int x = 0; x < kMazeFloorSize; ++x) {
+            const int edge = std::min({x, y, kMazeFloorSize - 1 - x, kMazeFloorSize - 1 - y});
+            int shade = face + (hash01(x, y, salt) < 0.2f ? -1 : hash01(x, y, salt) > 0.85f ? 1 : 0);
+            if (edge < border) shade = (x < kMazeFloorSize - 1 - y) ? light : dark;
+            c.put(x, y, hue_shade(hue, shade));
+        }
+    return c;
+}
+
+// Corridor floor: four tiles per bitmap with dark seams and worn faces.
+Canvas8 corridor_floor() {
+    Canvas8 c(kMazeFloorSize, kMazeFloorSize);
+    for (int y = 0; y < kMazeFloorSize; ++y)
+        for (int x = 0; x < kMazeFloorSize; ++x) {
+            const int tx = x % 16, ty = y % 16;
+            int shade = 6 + static_cast<int>(hash01(x / 2, y / 2, 3) * 2.4f);
+            if (tx == 0 || ty == 0) shade = 2;
+            else if (tx == 1 || ty == 1) shade = 9;
+            c.put(x, y, hue_shade(kHueBlue, shade));
+        }
+    return c;
+}
+
+Canvas8 checker_floor(int hue, int a, int b) {
+    Canvas8 c(kMazeFloorSize, kMazeFloorSize);
+    for (int y = 0; y < kMazeFloorSize; ++y)
+        for (int x = 0; x < kMazeFloorSize; ++x) {
+            const bool odd = ((x / 8) + (y / 8)) % 2;
+            c.put(x, y, hue_shade(hue, (odd ? a : b) + (hash01(x, y, 7) > 0.8f ? 1 : 0)));
+        }
+    return c;
+}
+
+Canvas8 door_floor() {
+    Canvas8 c(kMazeFloorSize, kMazeFloorSize);
+    for (int y = 0; y < kMazeFloorSize; ++y)
+        for (int x = 0; x < kMazeFloorSize; ++x) c.put(x, y, hue_shade(kHueAmber, ((x + y) / 6) % 2 ? 20 : 9));
+    return c;
+}
+
+// Walls span a block's whole height, however low, so they are drawn as a
+// few broad bands: a bright capping, grooved stone, a dark footing.
+Canvas8 wall(int hue, int salt) {
+    Canvas8 c(kMazeWallWidth, kMazeWallHeight);
+    for (int y = 0; y < kMazeWallHeight; ++y)
+        for (int x = 0; x < kMazeWallWidth; ++x) {
+            int shade;
+            if (y < 56) shade = 26 - y / 14;
+            else if (y < 200) shade = (x % 8 == 0) ? 10 : (x % 8 == 1) ? 19 : 15 + (hash01(x, y / 8, salt) > 0.7f);
+            else shade = 7 - (y - 200) / 20;
+            c.put(x, y, hue_shade(hue, shade));
+        }
+    return c;
+}
+
+// ------------------------------------------------------------ creatures
+
+constexpr CanvasPoint kCentre{16, 16};
+
+void eye(Canvas8& c, CanvasPoint at, float radius, CanvasPoint look) {
+    c.fill_ellipse(at, radius, radius * 1.25f, 0, Paint::flat(kHueGrey, 30));
+    c.fill_circle({at.x + look.x, at.y + look.y}, radius * 0.55f, Paint::flat(kHueBlue, 3));
+}
+
+// The player: a round green beetle on two amber feet, with feelers.
+Canvas8 player_canvas(MazeView view, int body_hue = kHueGreen) {
+    Canvas8 c(32, 32);
+    c.fill_ellipse({10, 28}, 4.5f, 2.5f, 0, Paint::flat(kHueAmber, 14));
+    c.fill_ellipse({22, 28}, 4.5f, 2.5f, 0, Paint::flat(kHueAmber, 14));
+    const float tip = view == MazeView::Side ? 5 : 8;
+    c.line({13, 8}, {tip, 2}, 1.5f, Paint::flat(kHueGreen, 10));
+    c.fill_circle({tip, 2.5f}, 2, Paint::flat(kHueGold, 26));
+    if (view != MazeView::Side) {
+        c.line({19, 8}, {32 - tip, 2}, 1.5f, Paint::flat(kHueGreen, 10));
+        c.fill_circle({32 - tip, 2.5f}, 2, Paint::flat(kHueGold, 26));
+    }
+    c.dome({16, 17}, 12.5f, 11, 0, body_hue, 7, 27);
+    switch (view) {
+        case MazeView::Side:
+            eye(c, {9, 14}, 3.2f, {-1.2f, 0.3f});
+            c.line({5, 21}, {10, 22}, 1.2f, Paint::flat(kHueGreen, 5));
+            break;
+        case MazeView::Away:
+            c.line({16, 7}, {16, 27}, 1.4f, Paint::flat(body_hue, 6));
+            break;
+        case MazeView::Near:
+            eye(c, {11.5f, 14}, 3.2f, {0, 1});
+            eye(c, {20.5f, 14}, 3.2f, {0, 1});
+            c.line({12, 21.5f}, {16, 23}, 1.2f, Paint::flat(body_hue, 5));
+            c.line({16, 23}, {20, 21.5f}, 1.2f, Paint::flat(body_hue, 5));
+            break;
+    }
+    c.outline(hue_shade(kHueBlue, 2));
+    return c;
+}
+
+// A floating sheet: a round head, a straight body and a hem of three waves.
+Canvas8 ghost_shape() {
+    Canvas8 shape(32, 32);
+    shape.fill_circle({16, 14}, 12, Paint::flat(0, 0));
+    shape.fill_rect(4, 14, 27, 26, Paint::flat(0, 0));
+    for (int k = 0; k < 3; ++k) shape.fill_circle({8.0f + 8 * k, 26}, 4, Paint::flat(0, 0));
+    return shape;
+}
+
+constexpr int kGhostHues[4] = {kHueRed, kHueViolet, kHueAmber, kHueGrey};
+
+Canvas8 ghost_canvas(int hue, int dark, int bright, MazeView view, bool frightened) {
+    const Canvas8 shape = ghost_shape();
+    Canvas8 c(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            if (!shape.drawn(x, y)) continue;
+            const float dx = (x + 0.5f - 11) / 20, dy = (y + 0.5f - 9) / 22;
+            const float light = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            c.put(x, y, hue_shade(hue, dark + static_cast<int>(std::lround(light * (bright - dark)))));
+        }
+    if (frightened) {
+        // Pale and gaping.
+        c.fill_circle({11, 12}, 1.6f, Paint::flat(kHueBlue, 3));
+        c.fill_circle({21, 12}, 1.6f, Paint::flat(kHueBlue, 3));
+        c.fill_ellipse({16, 19.5f}, 2.6f, 3.4f, 0, Paint::flat(kHueBlue, 3));
+    } else if (view != MazeView::Away) {
+        // Hollow eyes with a glint toward where it goes.
+        const float look = view == MazeView::Side ? -1.4f : 0;
+        for (float x : {view == MazeView::Side ? 8.0f : 11.0f, view == MazeView::Side ? 17.0f : 21.0f}) {
+            c.fill_ellipse({x, 13}, 3, 4, 0, Paint::flat(kHueBlue, 2));
+            c.fill_circle({x + look, view == MazeView::Side ? 12.0f : 14.0f}, 1.2f, Paint::flat(kHueGrey, 30));
+        }
+    }
+    c.outline(hue_shade(kHueBlue, 2));
+    return c;
+}
+
+// A pear with a stem and a leaf on the side it turns to.
+Canvas8 fruit_canvas(MazeView view) {
+    Canvas8 c(24, 24);
+    c.dome({12, 16}, 8, 7, 0, kHueGold, 10, 28);
+    c.dome({12, 9}, 5, 5.5f, 0, kHueGold, 12, 28);
+    c.line({12, 4}, {13.5f, 0.5f}, 1.6f, Paint::flat(kHueAmber, 8));
+    const float side = view == MazeView::Away ? -1 : 1;
+    if (view != MazeView::Near) c.fill_ellipse({12 + 4 * side, 3}, 3.5f, 1.6f, 0.5f * side, Paint::flat(kHueGreen, 16));
+    else c.fill_circle({9, 14}, 1.5f, Paint::flat(kHueGold, 31));
+    c.outline(hue_shade(kHueAmber, 3));
+    return c;
+}
+
+Canvas8 sphere(int size, float radius, int hue, int dark, int bright) {
+    Canvas8 c(size, size);
+    const float mid = static_cast<float>(size) / 2;
+    c.dome({mid, mid}, radius, radius, 0, hue, dark, bright);
+    return c;
+}
+
+// ------------------------------------------------------------ letters
+
+// Characters the editor font lacks, drawn the same way.
+Glyph extra_glyph(unsigned char ch) {
+    switch (ch) {
+        case '#': return {0x0A, 0x1F, 0x0A, 0x0A, 0x1F, 0x0A, 0x00};
+        case '&': return {0x0C, 0x12, 0x14, 0x08, 0x15, 0x12, 0x0D};
+        case '\'': return {0x04, 0x04, 0x08, 0x00, 0x00, 0x00, 0x00};
+        case '@': return {0x0E, 0x11, 0x17, 0x15, 0x17, 0x10, 0x0E};
+        case '*': return {0x00, 0x15, 0x0E, 0x1F, 0x0E, 0x15, 0x00};
+        case '\\': return {0x10, 0x10, 0x08, 0x04, 0x02, 0x01, 0x01};
+        case '=': return {0x00, 0x00, 0x1F, 0x00, 0x1F, 0x00, 0x00};
+        case '+': return {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00};
+        case '"': return {0x0A, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00};
+        case 255: return {0x00, 0x0A, 0x1F, 0x1F, 0x0E, 0x04, 0x00};  // a heart
+        default: return {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};   // an empty box
+    }
+}
+
+// The editor font's glyph of a character it draws, else -1.
+int editor_glyph_index(unsigned char ch) {
+    if (ch >= 'a' && ch <= 'z') return ch - 'a';
+    if (ch >= 'A' && ch <= 'Z') return 26 + ch - 'A';
+    if (ch >= '0' && ch <= '9') return 52 + ch - '0';
+    static const char kOthers[] = ".,;:";
+    for (int i = 0; kOthers[i]; ++i)
+        if (ch == kOthers[i]) return 62 + i;
+    switch (ch) {
+        case '?': return 67;
+        case '!': return 69;
+        case '(': return 70;
+        case ')': return 71;
+        case '-': return 79;
+        case '$': return 80;
+        case '%': return 81;
+        case '/': return 82;
+        default: return -1;
+    }
+}
+
+Glyph glyph_of(unsigned char ch) {
+    static const std::vector<EditorGlyph> font = editor_font_glyphs();
+    const int index = editor_glyph_index(ch);
+    if (index < 0) return extra_glyph(ch);
+    Glyph glyph;
+    std::copy(font[index].begin(), font[index].end(), glyph.begin());
+    return glyph;
+}
+
+// The letters of `text` at `scale`, one pixel of rim around, the width made
+// even for the picture file.
+Canvas8 lettering(const std::string& text, int scale, int hue) {
+    const int advance = 6 * scale;
+    int width = static_cast<int>(text.size()) * advance - scale + 2;
+    width += width % 2;
+    Canvas8 c(width, 7 * scale + 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const Glyph glyph = glyph_of(static_cast<unsigned char>(text[i]));
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col) {
+                if (!(glyph[row] & (0x10 >> col))) continue;
+                const int x0 = 1 + static_cast<int>(i) * advance + col * scale, y0 = 1 + row * scale;
+                c.fill_rect(x0, y0, x0 + scale - 1, y0 + scale - 1, Paint::flat(hue, 30 - (row * scale * 10) / (7 * scale)));
+            }
+    }
+    c.outline(hue_shade(kHueBlue, 2));
+    return c;
+}
+
+// ------------------------------------------------------------ series
+
+Canvas8 die_frame(int k) {
+    // The beetle flattens and fades to grey, then only a puff is left.
+    if (k >= 6) return sphere(32, 7.0f - 2.5f * (k - 6), kHueGrey, 16, 28);
+    Canvas8 body = player_canvas(MazeView::Near, k < 3 ? kHueGreen : kHueGrey);
+    const int height = 32 - 4 * k;
+    Canvas8 squashed = body.scaled(32 + 2 * k, height);
+    Canvas8 c(32, 32);
+    c.stamp(squashed.cropped(k, 0, k + 31, height - 1), 0, 32 - height);
+    return c;
+}
+
+Canvas8 win_frame(int k) {
+    // A hop with sparkles.
+    const int lift = static_cast<int>(std::lround(5 * std::sin(k * std::numbers::pi / 3)));
+    Canvas8 c(32, 32);
+    c.stamp(player_canvas(MazeView::Near).scaled(26, 26), 3, 6 - std::max(lift, 0));
+    for (int s = 0; s < 3; ++s) {
+        const float angle = static_cast<float>(k) * 0.9f + s * 2.1f;
+        c.fill_circle({16 + 13 * std::cos(angle), 10 + 8 * std::sin(angle)}, 1.6f, Paint::flat(kHueGold, 30));
+    }
+    return c;
+}
+
+Canvas8 fruit_go_frame(int k) {
+    // A ring of light closes in and leaves the fruit.
+    Canvas8 c(24, 24);
+    if (k >= 2) c.stamp(fruit_canvas(MazeView::Near), 0, 0);
+    if (k < 5) c.ring({12, 12}, 11.0f - 2 * k, 1.6f, Paint::flat(kHueGold, 28 - 2 * k));
+    return c;
+}
+
+std::string numbered(const std::string& base, int k) {
+    return base + static_cast<char>('0' + k / 10) + static_cast<char>('0' + k % 10);
+}
+
+}  // namespace
+
+std::vector<MazePicture> maze_floor_pictures() {
+    return {
+        picture_of("FLOOR", corridor_floor()),
+        picture_of("TOP", slab(kHueBlue, 20, 28, 11, 3, 1)),
+        picture_of("UNDER", slab(kHueBlue, 5, 7, 3, 1, 2)),
+        picture_of("HOUSE", checker_floor(kHueViolet, 5, 8)),
+        picture_of("DOOR", door_floor()),
+        picture_of("RIMTOP", slab(kHueViolet, 14, 21, 6, 4, 5)),
+    };
+}
+
+std::vector<MazePicture> maze_wall_pictures() {
+    return {picture_of("WALL", wall(kHueBlue, 1)), picture_of("RIMWALL", wall(kHueViolet, 2))};
+}
+
+MazePicture maze_panorama() {
+    constexpr int kWidth = 480, kHeight = 300;
+    Canvas8 c(kWidth, kHeight);
+    const auto hill = [](float x, float base, float a, float b) {
+        return base - a * std::sin(x * 0.013f + b) - a * 0.5f * std::sin(x * 0.041f + 2 * b);
+    };
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const float fx = static_cast<float>(x);
+            // Ten shades down to the horizon, dithered so that no band shows.
+            const float depth = static_cast<float>(y) * 10 / kHeight;
+            const int shade = 1 + static_cast<int>(depth) + (hash01(x, y, 13) < depth - std::floor(depth));
+            uint8_t colour = hue_shade(kHueBlue, shade);
+            if (hash01(x, y, 11) > 0.9965f && y < 180) colour = hue_shade(kHueGrey, 20 + static_cast<int>(hash01(y, x, 12) * 11));
+            if (y > hill(fx, 215, 22, 0.7f)) colour = hue_shade(kHueViolet, 4);
+            if (y > hill(fx, 250, 16, 2.3f)) colour = hue_shade(kHueBlue, 2);
+            c.put(x, y, colour);
+        }
+    c.dome({380, 58}, 20, 20, 0, kHueGold, 22, 31);
+    c.fill_circle({372, 52}, 4, Paint::flat(kHueGold, 24));
+    return picture_of("SKY", c);
+}
+
+MazePicture player_picture(MazeView view) {
+    static const char* const kNames[] = {"PLAYER_S", "PLAYER_A", "PLAYER_N"};
+    return picture_of(kNames[static_cast<int>(view)], player_canvas(view));
+}
+
+MazePicture dead_player_picture() { return picture_of("PLAYER_D", die_frame(5)); }
+
+MazePicture ghost_picture(int body, MazeView view) {
+    static const char* const kViews[] = {"S", "A", "N"};
+    const int hue = kGhostHues[body & 3];
+    const int bright = hue == kHueGrey ? 30 : 24;
+    return picture_of("GHOST" + std::to_string(body) + "_" + kViews[static_cast<int>(view)],
+                      ghost_canvas(hue, hue == kHueGrey ? 14 : 9, bright, view, false));
+}
+
+MazePicture frightened_ghost_picture(MazeView view) {
+    static const char* const kNames[] = {"FRIGHT_S", "FRIGHT_A", "FRIGHT_N"};
+    return picture_of(kNames[static_cast<int>(view)], ghost_canvas(kHueTeal, 16, 27, view, true));
+}
+
+MazePicture fruit_picture(MazeView view) {
+    static const char* const kNames[] = {"FRUIT_S", "FRUIT_A", "FRUIT_N"};
+    return picture_of(kNames[static_cast<int>(view)], fruit_canvas(view));
+}
+
+MazePicture pellet_picture() { return picture_of("PELLET", sphere(8, 3.2f, kHueGold, 18, 31)); }
+
+MazePicture power_pellet_picture() {
+    Canvas8 c = sphere(16, 6.5f, kHueGold, 14, 31);
+    c.outline(hue_shade(kHueAmber, 12));
+    return picture_of("POWER", c);
+}
+
+MazePicture life_picture() { return picture_of("LIFE", player_canvas(MazeView::Side).scaled(16, 16)); }
+
+MazePicture text_picture(const std::string& name, const std::string& text, int hue) {
+    return picture_of(name, lettering(text, 1, hue));
+}
+
+MazePicture glyph_picture(const std::string& name, unsigned char character) {
+    return picture_of(name, lettering(std::string(1, static_cast<char>(character)), 2, kHueGold));
+}
+
+std::vector<MazePicture> series_pictures(const std::string& base) {
+    std::vector<MazePicture> frames;
+    const int count = base == kDieSeries ? 8 : 6;
+    for (int k = 0; k < count; ++k) {
+        const Canvas8 frame = base == kDieSeries ? die_frame(k) : base == kWinSeries ? win_frame(k) : fruit_go_frame(k);
+        frames.push_back(picture_of(numbered(base, k), frame));
+    }
+    return frames;
+}

@@ -1,0 +1,55 @@
+// The maze game's pictures, drawn in its palette (mazegame_palette.h): the
+// floor and wall textures of its levels, the panorama behind them, and the
+// sprite bitmaps of pellets, player, ghosts, fruit, scores, status-bar words
+// and the sprite font. Every picture is drawn in code, the same on every run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A picture saved as DATA\<name>.PCX; colour 0 is transparent in sprites.
+struct MazePicture {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+constexpr int kMazeFloorSize = 32;   // floor and ceiling bitmaps
+constexpr int kMazeWallWidth = 32;   // wall bitmaps
+constexpr int kMazeWallHeight = 256;
+
+// 32 x 32: FLOOR (corridors), TOP and UNDER (a block's top and underside),
+// HOUSE (the ghost house), DOOR (its door), RIMTOP (the outer rim's top).
+std::vector<MazePicture> maze_floor_pictures();
+// 32 x 256: WALL (inner blocks) and RIMWALL (the outer rim).
+std::vector<MazePicture> maze_wall_pictures();
+// SKY, 480 x 300: a night sky over hills, native at 320 x 200.
+MazePicture maze_panorama();
+
+// The player seen from the side (facing left), from behind, from the front,
+// and dead; each ghost body k (0..3) the same three ways; the frightened
+// ghost; the fruit.
+enum class MazeView { Side, Away, Near };
+MazePicture player_picture(MazeView view);
+MazePicture dead_player_picture();
+MazePicture ghost_picture(int body, MazeView view);
+MazePicture frightened_ghost_picture(MazeView view);
+MazePicture fruit_picture(MazeView view);
+MazePicture pellet_picture();
+MazePicture power_pellet_picture();
+MazePicture life_picture();
+
+// `text` in the 5 x 7 letters, one pixel apart, in gold (or `hue`) with a
+// dark rim: score values, fruit values and the status bar's words.
+MazePicture text_picture(const std::string& name, const std::string& text, int hue);
+// One character of the sprite font, twice the 5 x 7 letter with a rim.
+MazePicture glyph_picture(const std::string& name, unsigned char character);
+
+// The frames of the three sprite series: the player dying (8), the player
+// winning (6) and the fruit appearing (6), named <base>00, <base>01, ...
+std::vector<MazePicture> series_pictures(const std::string& base);
+constexpr const char* kDieSeries = "DIE";
+constexpr const char* kWinSeries = "WIN";
+constexpr const char* kFruitSeries = "FRUITGO";
