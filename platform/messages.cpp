@@ -338,11 +338,13 @@ HWND target_of(const host::Event& e) {
 }
 
 void translate_host_event(host::Event& e) {
+    // The devices' state sees every event, those the menus and panels take
+    // too, so that a key let go while a menu is open is not held for good.
+    input_state::apply(e);
     HWND hwnd = target_of(e);
     // Open menus and panels work on their own input; what they leave has its
     // pointer in client coordinates.
     if (hwnd && ui_layer::take_event(hwnd, e)) return;
-    input_state::apply(e);
     if (!hwnd) return;
     switch (e.type) {
     case host::EventType::KeyDown:

@@ -55,16 +55,6 @@ View* view_of(HWND hwnd) {
     return &v;
 }
 
-// Whether the window's frame holds a menu bar: the client area lies one
-// menu height further down than the style's frame alone puts it.
-bool has_menu_frame(HWND hwnd) {
-    RECT outer{}, frame{0, 0, 0, 0};
-    POINT origin{0, 0};
-    if (!GetWindowRect(hwnd, &outer) || !ClientToScreen(hwnd, &origin)) return false;
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)), FALSE, 0);
-    return origin.y - outer.top == kMenuBarHeight - frame.top;
-}
-
 bool covered(const View& v) {
     return v.hwnd && (menu_bar::is_open(v.hwnd) || help_panel::is_open(v.hwnd) || about_panel::is_open(v.hwnd));
 }
@@ -141,7 +131,7 @@ void present(host::WindowId id, const host::Frame& frame, bool fullscreen) {
     View& v = view_of(id);
     if (v.hwnd && HostWindowOf(v.hwnd) != id) v.hwnd = nullptr;
     v.fullscreen = fullscreen;
-    v.strip = !fullscreen && v.hwnd && has_menu_frame(v.hwnd) ? kMenuBarHeight : 0;
+    v.strip = !fullscreen && v.hwnd && WindowHasMenuStrip(v.hwnd) ? kMenuBarHeight : 0;
     v.frame_width = frame.width;
     v.frame_height = frame.height;
     v.shown.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height + v.strip));

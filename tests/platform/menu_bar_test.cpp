@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host_headless.h"
+#include "input_state.h"
 #include "keymap.h"
 #include "menu_fixture.h"
 #include "messages.h"
@@ -243,6 +244,15 @@ TEST_F(MenuBar, FullScreenShowsTheMenuOnlyWhileOpen) {
     click(kDisplayX, 4);
     EXPECT_EQ(drain(), (std::vector<Seen>{kEnter}));
     EXPECT_TRUE(menu_bar::is_open(hwnd_));
+}
+
+TEST_F(MenuBar, AKeyLetGoWhileTheMenuIsOpenIsNotHeldAfter) {
+    key("Left", true);
+    press("F10");
+    key("Left", false);
+    press("Escape");
+    drain();
+    EXPECT_FALSE(input_state::key_down(host::key_by_name("Left")->scan));
 }
 
 TEST_F(MenuBar, LosingTheFocusClosesTheMenu) {
