@@ -120,29 +120,38 @@ protected:
         return out;
     }
 
-    // Renders `frames` frames of the games' format slice by slice, noting
-    // each row's start; the audio is appended to `audio` when given.
-    static std::vector<RowStart> row_timeline(uint64_t frames, std::vector<s16>* audio = nullptr) {
-        std::vector<RowStart> starts;
+    // Renders `frames` frames of the games' format slice by slice, calling
+    // `at_slice(frame, row_started)` after the first frame of each slice
+    // (the sequencer runs at slice starts) and appending the audio to
+    // `audio` when given. A row started in a slice when a sub-tick ran on a
+    // row's first sub-tick, before or after a row end.
+    template <class AtSlice>
+    static void render_slices(uint64_t frames, std::vector<s16>* audio, AtSlice at_slice) {
         std::vector<s16> chunk;
         for (uint64_t done = 0; done < frames;) {
             const u32 whole = zq_song.pending_samples >> 16;
-            u32 n = static_cast<u32>(std::min<uint64_t>(whole ? whole : 1, frames - done));
+            const u32 n = static_cast<u32>(std::min<uint64_t>(whole ? whole : 1, frames - done));
             const s32 countdown = zq_song.row_countdown;
             const s32 speed = static_cast<s32>(zq_song.speed);
             const u32 row = zq_song.row;
             const u32 order = zq_song.order;
             chunk = render(n);
             if (whole == 0) {
-                // A slice started: a row began in it when a sub-tick ran on
-                // a row's first sub-tick, before or after a row end.
                 const bool ran = zq_song.row_countdown < static_cast<s32>(zq_song.speed);
                 const bool row_ended = zq_song.row != row || zq_song.order != order;
-                if (ran && (countdown == speed || row_ended)) starts.push_back({done, zq_song.order, zq_song.row});
+                at_slice(done, ran && (countdown == speed || row_ended));
             }
             if (audio) audio->insert(audio->end(), chunk.begin(), chunk.end());
             done += n;
         }
+    }
+
+    // Where each row starts over `frames` frames.
+    static std::vector<RowStart> row_timeline(uint64_t frames, std::vector<s16>* audio = nullptr) {
+        std::vector<RowStart> starts;
+        render_slices(frames, audio, [&starts](uint64_t frame, bool row_started) {
+            if (row_started) starts.push_back({frame, zq_song.order, zq_song.row});
+        });
         return starts;
     }
 
