@@ -10,3 +10,7 @@
 #include "tile3d/viewport.h"
 #include "tile3d/colour_tables.h"
 #include "tile3d/editor_font.h"
+#include "tile3d/background.h"
+#include "tile3d/world_objects.h"
+#include "tile3d/level_def.h"
+#include "tile3d/level_map.h"
