@@ -1,0 +1,186 @@
+// The display demo on the real SDL2 host, on xvfb-run's bare X server (no
+// window manager), read back from the server: the window with its drawn
+// menu strip, a menu opened by a click and a resolution chosen, and the F4
+// round trip. Input is made by the server's test extension, as a player's
+// would be. Runs as display_demo_under_xvfb; skipped where no display is
+// set.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <xcb/xtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/scratch_dir.h"
+#include "platform/x_screen.h"
+#include "test_paths.h"
+#include "ui_canvas.h"
+#include "writers/run_tool.h"
+
+namespace {
+
+constexpr uint32_t kBorderColour = 0x0078FF, kFieldColour = 0xFFC800;  // the demo's frame
+constexpr int kStrip = 19;
+// X keysyms of the keys pressed.
+constexpr xcb_keysym_t kF4 = 0xFFC1, kRight = 0xFF53, kReturn = 0xFF0D, kLetterR = 'r';
+
+class SdlDisplayDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; this runs under xvfb-run";
+        ASSERT_FALSE(TestBinDir().empty()) << "ARCADE_TEST_BIN is not set";
+        ASSERT_TRUE(x_.connected());
+        std::filesystem::copy_file(TestDataDir() + "/mazegame/MENUS.RES", dir_.file("MENUS.RES"));
+    }
+
+    void TearDown() override {
+        if (demo_ <= 0) return;
+        ::kill(demo_, SIGTERM);
+        int status = 0;
+        ::waitpid(demo_, &status, 0);
+    }
+
+    // Starts the demo on the SDL host with `ini` as its settings.
+    void start(const std::string& ini) {
+        write_text(dir_.file("demo.ini"), ini);
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("ARCADE_HOST=", 0) != 0) env_text_.push_back(*e);
+        for (std::string& e : env_text_) env_.push_back(e.data());
+        env_.push_back(nullptr);
+        const std::string cls = "ZQDEMOX" + std::to_string(::getpid());
+        demo_ = spawn_program({"timeout", "60", TestBinDir() + "/display_demo", cls}, dir_.path().c_str(),
+                              env_.data(), "demo.out", "");
+        ASSERT_GT(demo_, 0);
+    }
+
+    // Waits until `shown` holds (a hang guard, not a timing goal).
+    static bool wait_until(const std::function<bool()>& shown) {
+        for (int i = 0; i < 400; ++i) {
+            if (shown()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    }
+
+    uint32_t screen_at(int x, int y) {
+        const std::vector<uint32_t> screen = x_.pixels(x_.root, x_.width, x_.height);
+        return screen.empty() ? 0xFFFFFFFFu : screen[static_cast<size_t>(y) * x_.width + x];
+    }
+
+    // The demo's window: the strip, then the frame with its border.
+    bool window_shows_strip_and_frame() {
+        const uint32_t window = x_.find_window("Display demo");
+        int x = 0, y = 0, w = 0, h = 0;
+        if (!window || !x_.geometry(window, x, y, w, h) || w != 320 || h != 200 + kStrip) return false;
+        const std::vector<uint32_t> p = x_.pixels(window, w, h);
+        return !p.empty() && p[static_cast<size_t>(2) * w + 300] == ui_canvas::kFace &&
+               p[static_cast<size_t>(kStrip) * w] == kBorderColour &&
+               p[static_cast<size_t>(kStrip + 10) * w + 10] == kFieldColour;
+    }
+
+    // Full screen: the frame of w x h pixels centred in a mode of
+    // mode_w x mode_h scaled over the whole screen; sampled at its corners,
+    // inside it and outside it.
+    bool screen_shows_frame(int mode_w, int mode_h, int w, int h) {
+        const int left = (mode_w - w) / 2, top = (mode_h - h) / 2;
+        auto on_screen = [&](int fx, int fy) {
+            return screen_at((2 * fx + 1) * x_.width / (2 * mode_w), (2 * fy + 1) * x_.height / (2 * mode_h));
+        };
+        const bool surround = left == 0 || (on_screen(left - 2, top - 2) == 0 && on_screen(left + w + 1, top + h + 1) == 0);
+        return surround && on_screen(left + 1, top + 1) == kBorderColour &&
+               on_screen(left + w - 2, top + h - 2) == kBorderColour && on_screen(left + 12, top + 12) == kFieldColour;
+    }
+
+    // Presses and lets go of each key (X keysyms), through the server's test
+    // extension; a round trip after each makes sure the server has done it.
+    static void keys(const std::vector<xcb_keysym_t>& keysyms) {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        for (const xcb_keysym_t keysym : keysyms) {
+            const xcb_keycode_t code = keycode_of(c, keysym);
+            ASSERT_NE(code, 0) << "no key gives keysym " << keysym;
+            xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_test_fake_input(c, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            sync(c);
+        }
+        xcb_disconnect(c);
+    }
+
+    // The pointer to (x, y) of the screen, and a left click there when asked.
+    void pointer(int x, int y, bool click) {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, x_.root, static_cast<int16_t>(x),
+                            static_cast<int16_t>(y), 0);
+        sync(c);
+        if (click) {
+            xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            sync(c);
+        }
+        xcb_disconnect(c);
+    }
+
+    static void sync(xcb_connection_t* c) { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
+    // The first key the server's keyboard mapping gives `keysym`; 0 when none.
+    static xcb_keycode_t keycode_of(xcb_connection_t* c, xcb_keysym_t keysym) {
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+            c, xcb_get_keyboard_mapping(c, static_cast<xcb_keycode_t>(first), static_cast<uint8_t>(count)), nullptr);
+        if (!map) return 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        const int per_key = map->keysyms_per_keycode;
+        xcb_keycode_t found = 0;
+        for (int k = 0; k < count && !found; ++k)
+            for (int j = 0; j < per_key && !found; ++j)
+                if (syms[k * per_key + j] == keysym) found = static_cast<xcb_keycode_t>(first + k);
+        std::free(map);
+        return found;
+    }
+
+    ScratchDir dir_;
+    XScreen x_;
+    pid_t demo_ = 0;
+    std::vector<std::string> env_text_;
+    std::vector<char*> env_;
+};
+
+TEST_F(SdlDisplayDemo, TheWindowShowsItsMenuStripAboveTheFrame) {
+    start("[Display]\r\n");
+    EXPECT_TRUE(wait_until([&] { return window_shows_strip_and_frame(); }));
+}
+
+// From 640x480 full screen, a click on the top of the screen opens the menu
+// over the frame; the keys go to Display, open Resolution and choose its
+// first item, 320x200, which then fills the screen.
+TEST_F(SdlDisplayDemo, AClickOpensTheMenuAndAResolutionIsChosen) {
+    ASSERT_EQ(x_.width * 3, x_.height * 4) << "the samples assume a 4:3 screen, without bars";
+    start("[Display]\r\nResolution=640x480x8\r\nFullscreen=1\r\n");
+    ASSERT_TRUE(wait_until([&] { return screen_shows_frame(640, 480, 320, 200); }));
+    pointer(20, 4, true);
+    EXPECT_TRUE(wait_until([&] { return screen_at(x_.width - 4, 4) == ui_canvas::kFace; }))
+        << "the strip shows over the frame while the menu is open";
+    keys({kRight, kLetterR, kReturn});
+    EXPECT_TRUE(wait_until([&] { return screen_shows_frame(320, 200, 320, 200); }));
+    EXPECT_NE(screen_at(x_.width - 4, 4), ui_canvas::kFace) << "the menu closed";
+}
+
+// F4 takes the window's mode (the desktop's) full screen with the frame
+// centred, and F4 again brings the window back with its strip.
+TEST_F(SdlDisplayDemo, F4GoesFullScreenAndBack) {
+    start("[Display]\r\n");
+    ASSERT_TRUE(wait_until([&] { return window_shows_strip_and_frame(); }));
+    pointer(100, 100, false);
+    keys({kF4});
+    EXPECT_TRUE(wait_until([&] { return screen_shows_frame(x_.width, x_.height, 320, 200); }));
+    keys({kF4});
+    EXPECT_TRUE(wait_until([&] { return window_shows_strip_and_frame() && screen_at(x_.width - 10, x_.height - 10) == 0; }));
+}
+
+}  // namespace
