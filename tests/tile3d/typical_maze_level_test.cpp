@@ -10,6 +10,8 @@
 
 #include "test_paths.h"
 #include "tile3d/background.h"
+#include "tile3d/colour_tables.h"
+#include "tile3d/editor_font.h"
 #include "tile3d/level_fixture.h"
 #include "tile3d/level_map.h"
 
@@ -77,6 +79,16 @@ TEST_F(TypicalMazeLevelTest, LoadsWithEverythingTheMazeGameLooksFor) {
     for (int s : wanted) EXPECT_TRUE(sprites[s].defined) << "sprite " << s;
     for (const char* name : {"spr_animated_player_die", "spr_animated_player_win", "spr_animated_fruit_start"})
         EXPECT_GE(find_sprite_animation(name), 0) << name;
+}
+
+TEST_F(TypicalMazeLevelTest, ShadeTablesAndFontLoadAsTheGameNamesThem) {
+    load_transparency_tables("data\\transp.tab");
+    load_editor_font("data\\font.dat");
+    EXPECT_TRUE(boxes().empty()) << last_box();
+    EXPECT_EQ(colour_table_count, 5);
+    EXPECT_EQ(editor_glyph_of('A'), 26);
+    free_editor_font();
+    free_transparency_tables();
 }
 
 TEST_F(TypicalMazeLevelTest, SavesAndReloadsToTheSameBytes) {
