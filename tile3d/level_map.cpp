@@ -70,12 +70,13 @@ void read_objects(s32 stored_cell, u8 create_animated_objects, const char* path)
         read_exactly(record, sizeof record, path);
         WorldObject& o = objects[i];
         o = decode_world_object(record);
-        if (i > 0 && !(std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z)))
-            fatal_error(0, "Wrong position of object %d in the map", i);
         if (stored_cell > 0) {
             o.x = o.x * level_settings.cell_size / stored_cell;
             o.z = o.z * level_settings.cell_size / stored_cell;
         }
+        // Positions become cell indexes: none may be infinite or NaN, scaled or not.
+        if (i > 0 && !(std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z)))
+            fatal_error(0, "Wrong position of object %d in the map", i);
     }
     last_object = last;
 }

@@ -234,10 +234,12 @@ TEST_F(LevelMapTest, MapFaults) {
         std::copy(values.begin(), values.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
         return b;
     };
-    const auto with_x = [&](double x) {
+    const auto with_x = [&](double x, uint8_t stored_cell = 32) {
         uint8_t raw[8];
         std::memcpy(raw, &x, 8);
-        return patched(8 + 64 + 32, std::vector<uint8_t>(raw, raw + 8));
+        Bytes b = patched(8 + 64 + 32, std::vector<uint8_t>(raw, raw + 8));
+        b[2] = stored_cell;
+        return b;
     };
     const struct {
         const char* what;
@@ -255,6 +257,7 @@ TEST_F(LevelMapTest, MapFaults) {
         {"one byte", Bytes(1, 0xB4), "The map file is damaged : L.MAP"},
         {"NaN position", with_x(std::nan("")), "Wrong position of object 1 in the map"},
         {"infinite position", with_x(-std::numeric_limits<double>::infinity()), "Wrong position of object 1 in the map"},
+        {"infinite once scaled", with_x(1e308, 1), "Wrong position of object 1 in the map"},
         {"undefined sprite", patched(8 + 64, {7, 0}), "Sprite is NOT defined!!! -> 7"},
     };
     for (const auto& c : cases) {
