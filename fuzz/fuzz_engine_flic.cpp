@@ -1,4 +1,3 @@
-// seeds: *.fl[ci]
 // Any bytes as an FLI/FLC animation: the loader takes the header or refuses
 // it, then up to 64 forced frames are decoded, each drawn in both modes onto
 // a small and a large target, so every decoder and the scaling run on what

@@ -1,4 +1,3 @@
-// seeds: *.dat
 // Any bytes as the packed resource file: the loader must take a well-formed
 // table of contents whole or not at all. Every member it found is then
 // opened, read, read by lines, sought and written the ways the games and the

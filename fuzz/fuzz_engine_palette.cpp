@@ -1,4 +1,3 @@
-// seeds: *.pal
 // Any bytes as a palette file: a file of 768 bytes or more must give exactly
 // its last 768 bytes, a shorter one none. A palette read is then set and
 // faded to black, as far as the fade goes.

@@ -1,4 +1,3 @@
-// seeds: *.pcx
 // Any bytes as a PCX picture, loaded with and without its palette. A refused
 // file must leave the record clear; a loaded one must hold a picture of the
 // size it claims, every pixel and palette byte of which is read here so that

@@ -1,4 +1,3 @@
-// seeds: *.txt
 // The string-file reader on any contents, with a section and key taken from
 // the input: the first two bytes give their lengths (0-15), the bytes after
 // them are the section, then the key, and the rest is the file.

@@ -1,4 +1,3 @@
-// seeds: *.ini
 // The profile writer rewrites an existing settings file, whatever it holds.
 #include <cstdio>
 

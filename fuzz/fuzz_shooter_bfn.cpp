@@ -1,4 +1,3 @@
-// seeds: *.bfn
 // A bitmap font, then every character code through every text drawer, at
 // the screen's edges too.
 #include <vector>

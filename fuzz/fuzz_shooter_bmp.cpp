@@ -1,4 +1,3 @@
-// seeds: *.bmp
 // An 8-bit picture, then its rows onto the screen.
 #include <vector>
 

@@ -1,4 +1,3 @@
-// seeds: *.cfg
 // The settings file as the shooter reads it at start-up, then every field
 // used: each must be in its range and every name terminated, and saving
 // what was read then reading it again must give the same record.

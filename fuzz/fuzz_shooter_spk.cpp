@@ -1,4 +1,3 @@
-// seeds: *.spk
 // A sprite pack, then every image through every blitter, placed so that it
 // is clipped on each side of the screen and drawn whole.
 #include <vector>

@@ -1,4 +1,3 @@
-// seeds: *.wav
 // A sound file as the shooter plays it: loaded on first use by the sound
 // channels, then played and mixed for a few milliseconds on the headless
 // host. It works in a folder of its own: give the corpus as an absolute path.

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # scripts/fuzz.sh [seconds]
-# Builds the fuzz targets with clang and runs each for a while (default 10 s)
-# on a corpus seeded from the generated game data. Needs ./scripts/setup.sh
-# to have run (the data in build/data).
+# Builds the fuzz targets with clang and fuzzes every reader of outside files
+# for a fixed total time (default 120 s), shared out among the targets and
+# run on every core. Each target starts from the seeds that fuzz/seed_writer
+# writes with the project's own writers (a target without any starts from
+# nothing, with a warning), and its inputs may grow to twice its largest
+# seed. Inputs that fail are kept in build-fuzz/failures/.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-seconds=${1:-10}
+budget=${1:-120}
 build="$top/build-fuzz"
-data="$top/build/data"
+failures="$build/failures"
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DARCADE_FUZZ=ON -DARCADE_TESTS=OFF >/dev/null
@@ -16,19 +19,43 @@ cmake --build "$build" -j"$(nproc)" --target fuzz_targets
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+"$build/fuzz/seed_writer" "$work/seeds"
 
-for target in "$build"/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
-  name=$(basename "$target")
-  # Each target names the extension of its seeds in its first line:
-  #   // seeds: *.spk
-  pattern=$(sed -n '1s|^// seeds: ||p' "$top/fuzz/$name.cpp")
-  corpus="$work/$name"
-  mkdir -p "$corpus"
-  if [ -n "$pattern" ] && [ -d "$data" ]; then
-    find "$data" -iname "$pattern" -size -2M -exec cp {} "$corpus" \; 2>/dev/null || true
+targets=()
+for source in "$top"/fuzz/fuzz_*.cpp; do
+  name=$(basename "$source" .cpp)
+  target="$build/fuzz/$name"
+  if [ -z "$(ls -A "$work/seeds/$name" 2>/dev/null)" ]; then
+    echo "warning: $name has no seeds and starts from nothing: give it a seed function in fuzz/seed_writer.cpp" >&2
+    mkdir -p "$work/seeds/$name"
   fi
-  echo "fuzzing $name for ${seconds}s ($(ls "$corpus" | wc -l) seeds)"
-  "$target" -max_total_time="$seconds" -max_len=262144 -rss_limit_mb=2048 -print_final_stats=0 \
-    "$corpus" 2>"$work/$name.log" || { tail -50 "$work/$name.log"; exit 1; }
+  targets+=("$target")
 done
+
+# The targets run in rounds of one per core; each round gets its share.
+jobs=$(nproc)
+rounds=$(( (${#targets[@]} + jobs - 1) / jobs ))
+seconds=$(( budget / rounds ))
+(( seconds >= 1 )) || seconds=1
+echo "fuzzing ${#targets[@]} targets for ${seconds}s each, $jobs at a time"
+mkdir -p "$failures"
+
+fuzz_one() {
+  local target=$1 name corpus largest
+  name=$(basename "$target")
+  corpus="$work/seeds/$name"
+  largest=$(find "$corpus" -type f -printf '%s\n' | sort -n | tail -1)
+  # One write per report, so that reports of parallel runs do not mix.
+  if "$target" -max_total_time="$seconds" -max_len=$(( ${largest:-2048} * 2 )) -rss_limit_mb=2048 \
+       -print_final_stats=0 -artifact_prefix="$failures/$name-" "$corpus" >"$work/$name.log" 2>&1; then
+    echo "$name: $(grep -o 'DONE.*' "$work/$name.log" | tail -1)"
+  else
+    cp "$work/$name.log" "$failures/$name.log"
+    printf '%s failed (log in %s):\n%s\n' "$name" "$failures/$name.log" "$(tail -50 "$work/$name.log")"
+    return 1
+  fi
+}
+export -f fuzz_one
+export work seconds failures
+
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1"' _ {}

@@ -1,0 +1,286 @@
+// seed_writer <folder>
+// Writes the starting corpus of every fuzz target into <folder>/<target>/,
+// each file made by the project's own writers, small enough for quick runs
+// yet covering each format's variants. A new target adds one function here
+// and its line in kTargets; scripts/fuzz.sh warns of a target without seeds.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bfn_writer.h"
+#include "bmp_writer.h"
+#include "flic_writer.h"
+#include "options.h"
+#include "palette_writer.h"
+#include "pcx_writer.h"
+#include "resource_file_writer.h"
+#include "spk_writer.h"
+#include "text_file_writer.h"
+#include "wav_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<uint8_t>;
+
+// Pixels with a flat stretch at the start of each row and changing ones
+// after it, so that run-length coders meet both, and every index 0-255.
+Bytes pattern(int width, int height, int salt) {
+    Bytes pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y) * width + x] =
+                static_cast<uint8_t>(x < width / 3 ? salt : x * 7 + y * 13 + salt);
+    return pixels;
+}
+
+std::vector<RgbColor> palette(int salt) {
+    std::vector<RgbColor> colours(256);
+    for (int i = 0; i < 256; ++i)
+        colours[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * salt)};
+    return colours;
+}
+
+using Lines = std::vector<std::string>;
+
+Bytes text_bytes(const Lines& lines) {
+    ByteWriter out;
+    build_text_file(lines, out);
+    return out.data();
+}
+
+std::string in(const fs::path& dir, const char* name) { return (dir / name).string(); }
+
+// ---------------------------------------------------------------- engine
+
+bool flic_seeds(const fs::path& dir) {
+    struct Case {
+        const char* name;
+        FlicFormat format;
+        int width, height, frames;
+    };
+    const Case cases[] = {
+        {"three_frames.flc", FlicFormat::Flc, 32, 20, 3},
+        {"two_frames.fli", FlicFormat::Fli, 17, 9, 2},
+        {"one_frame.flc", FlicFormat::Flc, 2, 1, 1},
+    };
+    const std::vector<RgbColor> first = palette(3);
+    std::vector<RgbColor> changed = first;
+    changed[200] = {1, 2, 3};
+    bool ok = true;
+    for (const Case& c : cases) {
+        // The second frame repeats the first (a frame without chunks); the
+        // third changes pixels and one palette entry.
+        const Bytes still = pattern(c.width, c.height, 0);
+        const Bytes moved = pattern(c.width, c.height, 5);
+        const FlicFrame all[] = {{still, first}, {still, first}, {moved, changed}};
+        const FlicAnimation animation{c.format, c.width, c.height, 5, std::span(all, c.frames)};
+        ok &= save_flic(in(dir, c.name), animation);
+    }
+    return ok;
+}
+
+bool resource_file_seeds(const fs::path& dir) {
+    const Bytes texts = text_bytes({"[Application]", "Title=Seed", "[Sound]", "MusicVolume=80"});
+    const Bytes font = pattern(16, 4, 9);
+    ByteWriter sound;
+    const Bytes samples = pattern(40, 1, 128);
+    build_wav({1, 8, 11025, samples}, sound);
+    const ResourceMember one[] = {{"DATA\\TEXTS.TXT", "", texts, 0x5C}};
+    const ResourceMember three[] = {
+        {"DATA\\TEXTS.TXT", "", texts, 0x5C},
+        {"data\\font.dat", "FONT.DAT", font, 0},
+        {"SND\\EAT.WAV", "", sound.data(), 0xA7},
+    };
+    return save_resource_file(in(dir, "one_member.dat"), {one, 0x3D}) &&
+           save_resource_file(in(dir, "three_members.dat"), {three, 0x00});
+}
+
+bool palette_seeds(const fs::path& dir) {
+    const Bytes pixels = pattern(8, 4, 2);
+    const std::vector<RgbColor> colours = palette(7);
+    // A picture ends in its palette too, which the palette reader takes.
+    return save_palette(in(dir, "game.pal"), colours) && save_pcx8(in(dir, "picture.pcx"), {8, 4, pixels, colours});
+}
+
+bool pcx_seeds(const fs::path& dir) {
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    const Case cases[] = {{"tiny.pcx", 2, 1}, {"small.pcx", 16, 9}, {"texture.pcx", 64, 48}};
+    const std::vector<RgbColor> colours = palette(5);
+    bool ok = true;
+    for (const Case& c : cases) {
+        const Bytes pixels = pattern(c.width, c.height, 0xC1);
+        ok &= save_pcx8(in(dir, c.name), {c.width, c.height, pixels, colours});
+    }
+    return ok;
+}
+
+// The target reads two length bytes, the section and the key, then the file.
+bool string_file_seeds(const fs::path& dir) {
+    struct Case {
+        const char* name;
+        std::string section, key;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"volume.txt", "Sound", "MusicVolume", {"[Application]", "Title=Seed", "", "[Sound]", "MusicVolume=80", "SoundEffects=1"}},
+        {"file_name.txt", "Levels", "First", {"[Levels]", "First=DATA\\LEVEL1.MAP", "Second=data\\level2.map"}},
+        {"missing_key.txt", "Sound", "Nope", {"[Sound]", "MusicVolume = -75", "[Other]", "Nope=1"}},
+    };
+    bool ok = true;
+    for (const Case& c : cases) {
+        ByteWriter out;
+        out.u8(static_cast<uint8_t>(c.section.size()));
+        out.u8(static_cast<uint8_t>(c.key.size()));
+        out.bytes(c.section.data(), c.section.size());
+        out.bytes(c.key.data(), c.key.size());
+        ok &= build_text_file(c.lines, out) && out.save(in(dir, c.name));
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------- platform
+
+bool profile_seeds(const fs::path& dir) {
+    return save_text_file(in(dir, "settings.ini"), Lines{"[Display]", "Mode=2", "", "[Sound]", "Volume=3", "", ""}) &&
+           save_text_file(in(dir, "no_sound.ini"), Lines{"; settings", "[Display]", "Mode=1"}) &&
+           save_text_file(in(dir, "spaced.ini"), Lines{" [ sound ] ", "  volume = 9", "Other=x"});
+}
+
+// ---------------------------------------------------------------- shooter
+
+bool bfn_seeds(const fs::path& dir) {
+    // Glyphs from one to six pixels wide, one of them empty.
+    std::vector<Bytes> pixels;
+    std::vector<FontGlyph> glyphs;
+    for (int i = 0; i < 40; ++i) pixels.push_back(pattern(i % 7, 7, i));
+    for (int i = 0; i < 40; ++i) glyphs.push_back({i % 7, pixels[i]});
+    const std::span<const FontGlyph> some(glyphs);
+    return save_bfn(in(dir, "text.bfn"), {32, 7, 4, 1, some}) &&
+           save_bfn(in(dir, "three_letters.bfn"), {65, 7, 0, 2, some.subspan(1, 3)}) &&
+           save_bfn(in(dir, "last_letters.bfn"), {127 - 9, 7, 3, 0, some.subspan(0, 10)});
+}
+
+bool bmp_seeds(const fs::path& dir) {
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    // Row lengths with each padding, and a row as wide as the screen.
+    const Case cases[] = {{"dot.bmp", 1, 1}, {"small.bmp", 3, 2}, {"odd.bmp", 13, 7}, {"wide.bmp", 640, 3}};
+    const std::vector<RgbColor> colours = palette(2);
+    bool ok = true;
+    for (const Case& c : cases) {
+        const Bytes pixels = pattern(c.width, c.height, 1);
+        ok &= save_bmp8(in(dir, c.name), {c.width, c.height, pixels, colours});
+    }
+    return ok;
+}
+
+// The settings file is written by the game's own save, in the current folder.
+bool options_seeds(const fs::path& dir) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    bool ok = true;
+    auto save_as = [&ok](const char* name) {
+        OptionsSave();
+        std::error_code error;
+        fs::rename("options.cfg", name, error);
+        ok &= !error;
+    };
+    OptionsSetDefaults();
+    save_as("defaults.cfg");
+
+    g_options.startingLives = 9;
+    g_options.freshField = 1;
+    g_options.difficulty = 2;
+    g_options.soundOn = 0;
+    const char* names[] = {"ACE", "BOB", "CAT", "DOTTY", "EIGHTCHR"};
+    for (int32_t entry = 0; entry < 5; ++entry) {
+        std::strncpy(g_options.names[entry], names[entry], sizeof g_options.names[entry]);
+        HighScoreSetScore(entry, 50000 - entry * 9000);
+    }
+    save_as("played.cfg");
+
+    // Fields out of their ranges and a name without its terminator, as a
+    // damaged file holds them.
+    g_options.startingLives = 0;
+    g_options.difficulty = 7;
+    g_options.cheatsOn = 1;
+    std::memset(g_options.names[2], 'Z', sizeof g_options.names[2]);
+    HighScoreSetScore(4, -1);
+    save_as("damaged.cfg");
+
+    fs::current_path(previous);
+    return ok;
+}
+
+bool spk_seeds(const fs::path& dir) {
+    const Bytes small = pattern(4, 3, 0);
+    const Bytes small_mask = {1, 1, 0, 1, 0, 1, 1, 0, 1, 1, 1, 1};
+    const Bytes wide = pattern(40, 3, 0);
+    const Bytes long_rows = pattern(130, 2, 9);
+    const Bytes dot = pattern(1, 1, 0);
+    const SpriteFrame frames[] = {
+        {4, 3, 2, 1, small, small_mask, -1},
+        {40, 3, 0, 0, wide, {}, 0},       // the flat stretch is the key: holes
+        {130, 2, -3, 5, long_rows, {}, -1},  // runs longer than 127 split
+        {1, 1, 0, 0, dot, {}, -1},
+    };
+    return save_spk(in(dir, "four_images.spk"), frames) &&
+           save_spk(in(dir, "one_image.spk"), std::span(frames).subspan(3, 1));
+}
+
+bool wav_seeds(const fs::path& dir) {
+    const Bytes mono8 = pattern(300, 1, 128);
+    const Bytes stereo16 = pattern(600, 1, 0);
+    const Bytes odd = pattern(151, 1, 64);  // the data chunk gets its pad byte
+    return save_wav(in(dir, "mono8.wav"), {1, 8, 22050, mono8}) &&
+           save_wav(in(dir, "stereo16.wav"), {2, 16, 44100, stereo16}) &&
+           save_wav(in(dir, "mono8_odd.wav"), {1, 8, 11025, odd});
+}
+
+// Every fuzz target and the function that writes its seeds.
+const struct {
+    const char* target;
+    bool (*write)(const fs::path& dir);
+} kTargets[] = {
+    {"fuzz_engine_flic", flic_seeds},
+    {"fuzz_engine_io", resource_file_seeds},
+    {"fuzz_engine_palette", palette_seeds},
+    {"fuzz_engine_pcx", pcx_seeds},
+    {"fuzz_engine_string_file", string_file_seeds},
+    {"fuzz_profile", profile_seeds},
+    {"fuzz_shooter_bfn", bfn_seeds},
+    {"fuzz_shooter_bmp", bmp_seeds},
+    {"fuzz_shooter_options", options_seeds},
+    {"fuzz_shooter_spk", spk_seeds},
+    {"fuzz_shooter_wav", wav_seeds},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: seed_writer <folder>\n");
+        return 2;
+    }
+    const fs::path top = fs::absolute(argv[1]);
+    for (const auto& target : kTargets) {
+        const fs::path dir = top / target.target;
+        std::error_code error;
+        fs::create_directories(dir, error);
+        if (error || !target.write(dir)) {
+            std::fprintf(stderr, "seed_writer: could not write the seeds of %s\n", target.target);
+            return 1;
+        }
+    }
+    return 0;
+}
