@@ -37,8 +37,8 @@ s32 wall_lines = 0;
 // Floor and wall bitmaps placed in the pool so far; each has its own bands.
 s32 floors_placed = 0;
 s32 walls_placed = 0;
-// Which of @d, @e and @f this definition has set; the pool is allocated
-// before the first line read once all three are.
+// Which of @d, @e and @f this definition has set; once all three are, the
+// pool is allocated before the next line is interpreted.
 bool floor_size_set = false;
 bool wall_width_set = false;
 bool wall_height_set = false;
