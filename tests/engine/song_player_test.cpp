@@ -4,7 +4,9 @@
 // ready to play.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 #include "engine/music_fixture.h"
 
@@ -308,6 +310,47 @@ TEST_F(MusicTest, DeselectFreesTheVoices) {
     for (u32 v = 0; v < 16; ++v) EXPECT_TRUE(zq_song.voices[v].flags & ZQ_VOICE_FREE) << v;
     const std::vector<s16> out = render(1000);
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](s16 v) { return v == 0; }));
+}
+
+// The music stream's two threads: the timer thread refilling (under the
+// music lock, whatever state the player is in) while the main thread
+// starts, changes the volume, stops, frees and loads again.
+TEST_F(MusicTest, ARefillThreadAgainstStartStopVolumeAndFree) {
+    write_raw("song.s3m", bytes_of_module(busy_module()));
+    std::atomic<bool> done{false};
+    std::atomic<int> refills{0};
+    std::thread refill([&] {
+        std::vector<u8> segment(17640);
+        while (!done) {
+            std::lock_guard<std::recursive_mutex> hold(zq_song_lock());
+            zq_song_render(segment.data(), static_cast<u32>(segment.size()));
+            ++refills;
+        }
+    });
+    for (int round = 0; round < 40; ++round) {
+        SongHeader* song = zq_s3m_load("song.s3m");
+        ASSERT_NE(song, nullptr);
+        zq_song_register(0, song);
+        {
+            std::lock_guard<std::recursive_mutex> hold(zq_song_lock());
+            ASSERT_EQ(zq_song_select(0), 0);
+            zq_song_set_params(kFullVolume, 44100, kGamesFormat, 0, 0, 0x100, 0x80);
+            zq_song_restart();
+        }
+        for (u32 volume = 0; volume < 20; ++volume) {
+            zq_song_set_params(volume * 0x1000, ZQ_SONG_KEEP, ZQ_SONG_KEEP_FORMAT, ZQ_SONG_KEEP, ZQ_SONG_KEEP,
+                               ZQ_SONG_KEEP, ZQ_SONG_KEEP);
+            zq_song_set_params(ZQ_SONG_KEEP_VOLUME, ZQ_SONG_KEEP, static_cast<u8>(kGamesFormat | (volume % 3) << 2),
+                               ZQ_SONG_KEEP, ZQ_SONG_KEEP, ZQ_SONG_KEEP, ZQ_SONG_KEEP);
+        }
+        // The timer thread renders at least once while the song plays.
+        const int before = refills.load();
+        while (refills.load() == before) std::this_thread::yield();
+        if (round % 2) zq_song_deselect();  // the stream stops first, or the song is freed while selected
+        zq_s3m_unload(0);
+    }
+    done = true;
+    refill.join();
 }
 
 }  // namespace
