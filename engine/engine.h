@@ -8,6 +8,7 @@
 #include "engine/fixed_string.h"
 #include "engine/message_box.h"
 #include "engine/dx_version.h"
+#include "engine/splash.h"
 #include "engine/io.h"
 #include "engine/string_file.h"
 #include "engine/image.h"

@@ -428,7 +428,8 @@ HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, D
             width = kDefaultClientWidth + l + r;
             height = kDefaultClientHeight + t + b;
         }
-        if (x == CW_USEDEFAULT || y == CW_USEDEFAULT) x = y = 0;
+        const bool placed = x != CW_USEDEFAULT && y != CW_USEDEFAULT;
+        if (!placed) x = y = 0;
         w.rect = {x, y, x + width, y + height};
 
         host::WindowDesc desc;
@@ -446,6 +447,8 @@ HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, D
             return nullptr;
         }
         hwnd = handle_of(w);
+        // The host window starts where the program put its window.
+        if (placed) apply_to_host(w);
     }
     if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(param)) == -1) {
         DestroyWindow(hwnd);
