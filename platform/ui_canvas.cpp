@@ -35,6 +35,7 @@ void walk_label(std::string_view text, Draw draw) {
 void Canvas::fill(int x, int y, int w, int h, uint32_t colour) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
+    if (x0 >= x1) return;
     for (int row = y0; row < y1; ++row) std::fill(pixels + row * stride + x0, pixels + row * stride + x1, colour);
 }
 
