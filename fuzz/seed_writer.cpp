@@ -12,11 +12,16 @@
 
 #include "bfn_writer.h"
 #include "bmp_writer.h"
+#include "engine/music/s3m_loader.h"
+#include "engine/music/song_player.h"
 #include "flic_writer.h"
+#include "menu_resource_writer.h"
+#include "fuzz_engine.h"
 #include "options.h"
 #include "palette_writer.h"
 #include "pcx_writer.h"
 #include "resource_file_writer.h"
+#include "s3m_writer.h"
 #include "spk_writer.h"
 #include "text_file_writer.h"
 #include "wav_writer.h"
@@ -81,6 +86,83 @@ bool flic_seeds(const fs::path& dir) {
         const FlicAnimation animation{c.format, c.width, c.height, 5, std::span(all, c.frames)};
         ok &= save_flic(in(dir, c.name), animation);
     }
+    return ok;
+}
+
+// Two patterns over an 8-bit looped sample and a 16-bit one, with notes,
+// volumes, a note cut and effects on three channels.
+S3mModule module(bool mono) {
+    S3mModule m;
+    m.name = "seed";
+    m.mono = mono;
+    m.channel_settings = s3m_stereo_channels(4);
+    if (!mono) m.pan_table = std::vector<uint8_t>{0x23, 0x2C, 0x27};
+    m.orders = {0, 1, S3M_ORDER_MARKER, 0, S3M_ORDER_END};
+    S3mSample looped{"loop", "loop.smp", {}, {}, true, 8, 48};
+    for (int i = 0; i < 48; ++i) looped.pcm.push_back(static_cast<int8_t>(i * 5 - 120));
+    S3mSample deep{"deep", "deep.smp", {}, {}, false};
+    for (int i = 0; i < 40; ++i) deep.pcm16.push_back(static_cast<int16_t>(i * 1500 - 30000));
+    deep.c2_rate = 22050;
+    m.samples = {looped, deep, S3mSample{.empty = true}};
+    S3mPattern first;
+    first.cells = {{0, 0, s3m_note(4, 0), 1, 64, s3m_command('A'), 4},
+                   {0, 1, s3m_note(5, 7), 2, -1, s3m_command('D'), 0x0F},
+                   {4, 0, s3m_note(4, 4), 1, 32, s3m_command('E'), 0x12},
+                   {8, 2, s3m_note(3, 11), 2, 48, s3m_command('H'), 0x46},
+                   {12, 0, S3M_NOTE_CUT},
+                   {63, 1, S3M_NO_NOTE, 0, 10, s3m_command('C'), 0}};
+    S3mPattern second;
+    second.cells = {{0, 3, s3m_note(6, 2), 1, 64, s3m_command('Q'), 0x33},
+                    {2, 3, S3M_NO_NOTE, 0, -1, s3m_command('G'), 0x20},
+                    {5, 0, s3m_note(4, 9), 2, -1, s3m_command('T'), 0x90}};
+    m.patterns = {first, second};
+    return m;
+}
+
+bool s3m_seeds(const fs::path& dir) {
+    return save_s3m(in(dir, "stereo.s3m"), module(false)) && save_s3m(in(dir, "mono.s3m"), module(true));
+}
+
+// The target's input: a count of call bytes, the calls, then one track's
+// event stream, taken here from the module above as the loader converts it.
+bool song_call_seeds(const fs::path& dir) {
+    const std::string path = in(dir, "module.s3m");
+    if (!save_s3m(path, module(false))) return false;
+    const Bytes calls = {
+        4, 0x88, 0x13, 0,  // render 5000 frames
+        8,                 // keep every parameter
+        2,                 // restart
+        3, 64, 0x40, 0x1F, 0, 0x13, 1, 1, 1, 0, 0x80, 0,  // new parameters
+        4, 0x40, 0x1F, 1,  // render
+        1, 0, 0,           // deselect and select again
+        4, 0x10, 0x27, 0,
+    };
+    ZQ_IO_CONFIG config{0, nullptr, nullptr};
+    fuzz_engine_start(&config);
+    zq_s3m_install();
+    zq_song_init(16, 1, 1, 0, 0, 8, 360);
+    bool ok = false;
+    if (SongHeader* song = zq_s3m_load(path.c_str())) {
+        zq_song_register(0, song);
+        int written = 0;
+        for (u32 t = 0; t < song->track_count && written < 3; ++t) {
+            const SongTrack& track = *song->tracks[t];
+            if (!track.events || track.length == 0) continue;
+            ByteWriter out;
+            out.u8(static_cast<uint8_t>(calls.size()));
+            out.bytes(calls.data(), calls.size());
+            out.bytes(track.events, track.length);
+            const std::string name = "track" + std::to_string(++written) + ".bin";
+            if (!out.save(in(dir, name.c_str()))) break;
+        }
+        ok = written == 3;
+        zq_s3m_unload(0);
+    }
+    zq_song_free_pools();
+    zq_song_shutdown();
+    fuzz_engine_stop();
+    std::error_code ignored;
+    fs::remove(path, ignored);
     return ok;
 }
 
@@ -152,6 +234,35 @@ bool profile_seeds(const fs::path& dir) {
     return save_text_file(in(dir, "settings.ini"), Lines{"[Display]", "Mode=2", "", "[Sound]", "Volume=3", "", ""}) &&
            save_text_file(in(dir, "no_sound.ini"), Lines{"; settings", "[Display]", "Mode=1"}) &&
            save_text_file(in(dir, "spaced.ini"), Lines{" [ sound ] ", "  volume = 9", "Other=x"});
+}
+
+// ---------------------------------------------------------------- platform
+
+bool help_seeds(const fs::path& dir) {
+    const std::string paragraph =
+        "Eat every pellet of the maze to finish a level, and keep away from the ghosts that roam it; "
+        "a power pellet turns them blue for a while.";
+    return save_text_file(in(dir, "game.hlp"), Lines{"Game Help", paragraph, "", "KEYS", "  F1          this help",
+                                                      "  Esc\tthe menu", "Fran\xE7" "ais, Fran\xC3\xA7" "ais"}) &&
+           save_text_file(in(dir, "title_only.hlp"), Lines{"Help"});
+}
+
+bool menu_seeds(const fs::path& dir) {
+    using menu_resources::Item;
+    using menu_resources::Kind;
+    const Item separator{Kind::Separator, 0, 0, {}, {}};
+    const Item quality{Kind::Popup, 0, 0, "Music &Quality",
+                       {{Kind::String, 0x08, 51003, "&Low", {}}, {Kind::String, 0x01, 51004, "&Normal", {}}}};
+    const std::vector<Item> bar{
+        {Kind::Popup, 0, 0, "&Game",
+         {{Kind::Popup, 0, 0, "&Language", {{Kind::String, 0x01, 0, "Available Languages", {}}}}, separator,
+          {Kind::String, 0, 40005, "E&xit", {}}}},
+        {Kind::Popup, 0, 0, "&Affichage", {{Kind::String, 0, 50003, "&Plein \xE9" "cran\tF4", {}}, separator, quality}},
+    };
+    std::string error;
+    return save_menu_resource(in(dir, "two_languages.res"), {{"ZQMAZRUN", 0x409, bar}, {"zqmazrun", 0x40C, bar}}, error) &&
+           save_menu_resource(in(dir, "empty_bar.res"), {{"M", 0x407, {}}}, error) &&
+           save_menu_resource(in(dir, "no_menus.res"), {}, error);
 }
 
 // ---------------------------------------------------------------- shooter
@@ -256,13 +367,18 @@ const struct {
     {"fuzz_engine_io", resource_file_seeds},
     {"fuzz_engine_palette", palette_seeds},
     {"fuzz_engine_pcx", pcx_seeds},
+    {"fuzz_engine_s3m", s3m_seeds},
+    {"fuzz_engine_song_api", song_call_seeds},
     {"fuzz_engine_string_file", string_file_seeds},
+    {"fuzz_help_text", help_seeds},
+    {"fuzz_menu_resources", menu_seeds},
     {"fuzz_profile", profile_seeds},
     {"fuzz_shooter_bfn", bfn_seeds},
     {"fuzz_shooter_bmp", bmp_seeds},
     {"fuzz_shooter_options", options_seeds},
     {"fuzz_shooter_spk", spk_seeds},
     {"fuzz_shooter_wav", wav_seeds},
+    {"fuzz_tile3d_pcx", pcx_seeds},  // the 3D engine's textures are the same files
 };
 
 }  // namespace
