@@ -236,8 +236,6 @@ bool profile_seeds(const fs::path& dir) {
            save_text_file(in(dir, "spaced.ini"), Lines{" [ sound ] ", "  volume = 9", "Other=x"});
 }
 
-// ---------------------------------------------------------------- platform
-
 bool help_seeds(const fs::path& dir) {
     const std::string paragraph =
         "Eat every pellet of the maze to finish a level, and keep away from the ghosts that roam it; "
