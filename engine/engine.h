@@ -20,3 +20,5 @@
 #include "engine/pcx.h"
 #include "engine/flic.h"
 #include "engine/timer.h"
+#include "engine/music/song_player.h"
+#include "engine/music/s3m_loader.h"
