@@ -283,4 +283,15 @@ TEST_F(RawTrackTest, AStreamCutShortEndsTheChannel) {
     }
 }
 
+TEST_F(RawTrackTest, TracksOfChannelsPast63AreLeftOut) {
+    play_stream({0, 0x7C, 0x80, 60, 0, 0x00});
+    track_.channel = 200;
+    ASSERT_EQ(zq_song_select(1), 0);
+    EXPECT_EQ(zq_song.channel_count, 1u);
+    zq_song_set_params(kFullVolume, 44100, kGamesFormat, 0, 0, 0x100, 0x80);
+    zq_song_restart();
+    const std::vector<s16> out = render(20000);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](s16 v) { return v == 0; }));
+}
+
 }  // namespace
