@@ -47,6 +47,8 @@ struct State {
     std::vector<Level> levels;
 };
 State g;
+// Counts changes of the open menu's state; see revision().
+uint32_t g_revision = 0;
 // Alt went down with no other key since, on this window: its release opens
 // the bar. Set by the keyboard events.
 HWND g_alt_armed = nullptr;
@@ -210,11 +212,15 @@ void check_state() {
     if (stale) {
         const HWND hwnd = g.hwnd;
         g = State{};
+        ++g_revision;
         if (IsWindow(hwnd)) SendMessage(hwnd, WM_EXITMENULOOP, FALSE, 0);
     }
 }
 
-void show() { ui_layer::redraw(g.hwnd); }
+void show() {
+    ++g_revision;
+    ui_layer::redraw(g.hwnd);
+}
 
 // The next item of the menu that is not a separator, from `from` in
 // direction `step`, wrapping; kNone when there is none.
@@ -247,6 +253,7 @@ void open(HWND hwnd, int top, bool dropped) {
 void close(UINT chosen) {
     const HWND hwnd = g.hwnd;
     g = State{};
+    ++g_revision;
     ui_layer::redraw(hwnd);
     SendMessage(hwnd, WM_EXITMENULOOP, FALSE, 0);
     if (chosen) PostMessage(hwnd, WM_COMMAND, chosen, 0);
@@ -455,8 +462,11 @@ bool is_open(HWND hwnd) {
     return hwnd && g.hwnd == hwnd;
 }
 
+uint32_t revision() { return g_revision; }
+
 void reset_for_tests() {
     g = State{};
+    ++g_revision;
     g_alt_armed = nullptr;
 }
 

@@ -40,6 +40,11 @@ bool take_event(HWND hwnd, const host::Event& event, int x, int y, int width, in
 // True while the window's menu is open.
 bool is_open(HWND hwnd);
 
+// Changes whenever what draw() draws may change through the open menu
+// (opened, closed, another item lit); with MenuRevision it tells the layer
+// when a drawn strip is out of date.
+uint32_t revision();
+
 // Closes any open menu without messages (tests).
 void reset_for_tests();
 

@@ -13,6 +13,9 @@
 namespace ui_layer {
 namespace {
 
+constexpr size_t kPage = 4096;
+constexpr size_t kSlack = kPage / sizeof(uint32_t);  // room to move the picture within a page
+
 // One host window the layer has shown pictures in.
 struct View {
     host::WindowId id = 0;
@@ -26,8 +29,14 @@ struct View {
     // the strip is drawn over it the picture's rows are the picture itself;
     // once menus or panels cover it, `picture` keeps it clean.
     std::vector<uint32_t> shown;
+    size_t start = 0;                // where in `shown` the host's frame begins
     std::vector<uint32_t> picture;
     bool picture_kept = false;       // `picture` holds the last picture
+    // What the strip in `shown` was drawn from: the menus' and the menu
+    // bar's revisions and the width; it is drawn again only when they change.
+    uint32_t strip_menus = 0, strip_bar = 0;
+    int strip_width = 0;
+    size_t strip_start = 0;
 };
 
 // Every host window shown in, by host id; set by present() and the calls
@@ -69,14 +78,30 @@ void apply_logical_size(View& v) {
 }
 
 uint32_t* picture_row(View& v, std::vector<uint32_t>& where, int y) {
-    const int offset = &where == &v.shown ? v.strip : 0;
-    return where.data() + static_cast<size_t>(y + offset) * static_cast<size_t>(v.frame_width);
+    if (&where == &v.shown) return v.shown.data() + v.start + static_cast<size_t>(y + v.strip) * v.frame_width;
+    return where.data() + static_cast<size_t>(y) * static_cast<size_t>(v.frame_width);
+}
+
+// Sizes `shown` for the picture and its strip, and places the picture half
+// a page from `source` modulo a page: a copy whose stores run a few bytes
+// behind its loads there takes a path many times slower on many CPUs, and
+// where the program's buffers lie is the allocator's choice.
+void lay_out_shown(View& v, const void* source) {
+    v.shown.resize(static_cast<size_t>(v.frame_width) * static_cast<size_t>(v.frame_height + v.strip) + kSlack);
+    const uintptr_t rows = reinterpret_cast<uintptr_t>(v.shown.data()) + v.strip * v.frame_width * sizeof(uint32_t);
+    v.start = ((reinterpret_cast<uintptr_t>(source) + kPage / 2 - rows) % kPage) / sizeof(uint32_t);
+}
+
+// The strip in `shown` shows the menus as they are (no strip: nothing to draw).
+bool strip_is_current(const View& v) {
+    if (v.strip == 0) return v.strip_width == 0;
+    return v.strip_width == v.frame_width && v.strip_start == v.start && v.strip_menus == MenuRevision() &&
+           v.strip_bar == menu_bar::revision();
 }
 
 // Makes `shown` the strip, the picture and what covers it, and shows it.
 void compose_and_show(View& v) {
     const int width = v.frame_width, height = v.frame_height + v.strip;
-    v.shown.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     if (covered(v) && !v.picture_kept) {
         v.picture.resize(static_cast<size_t>(width) * static_cast<size_t>(v.frame_height));
         std::memcpy(v.picture.data(), picture_row(v, v.shown, 0), v.picture.size() * sizeof(uint32_t));
@@ -86,20 +111,24 @@ void compose_and_show(View& v) {
         std::memcpy(picture_row(v, v.shown, 0), v.picture.data(), v.picture.size() * sizeof(uint32_t));
     if (!covered(v)) v.picture_kept = false;  // the picture's rows are clean again
 
-    ui_canvas::Canvas canvas{v.shown.data(), width, height, width};
-    if (v.hwnd) {
+    ui_canvas::Canvas canvas{v.shown.data() + v.start, width, height, width};
+    if (v.hwnd && (covered(v) || !strip_is_current(v))) {
         const menu_bar::Placement placement{v.strip > 0, v.fullscreen};
         const RECT client{0, v.strip, width, height};
         help_panel::draw(v.hwnd, canvas, client);
         menu_bar::draw(v.hwnd, canvas, placement);
         about_panel::draw(v.hwnd, canvas, client);
+        v.strip_menus = MenuRevision();
+        v.strip_bar = menu_bar::revision();
+        v.strip_width = v.strip ? width : 0;
+        v.strip_start = v.start;
     }
     apply_logical_size(v);
     host::Frame f;
     f.width = width;
     f.height = height;
     f.format = host::PixelFormat::Xrgb32;
-    f.pixels = v.shown.data();
+    f.pixels = v.shown.data() + v.start;
     f.pitch = width * 4;
     host::get().present(v.id, f);
 }
@@ -134,7 +163,7 @@ void present(host::WindowId id, const host::Frame& frame, bool fullscreen) {
     v.strip = !fullscreen && v.hwnd && WindowHasMenuStrip(v.hwnd) ? kMenuBarHeight : 0;
     v.frame_width = frame.width;
     v.frame_height = frame.height;
-    v.shown.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height + v.strip));
+    lay_out_shown(v, frame.pixels);
     // Covered, the picture goes aside and is laid under the covers; else
     // straight into place.
     v.picture_kept = covered(v);
