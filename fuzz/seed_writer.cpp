@@ -245,6 +245,18 @@ bool help_seeds(const fs::path& dir) {
            save_text_file(in(dir, "title_only.hlp"), Lines{"Help"});
 }
 
+// A splash section as the games write it, one without a text, one with
+// its text placed partly outside the picture in accented letters.
+bool splash_seeds(const fs::path& dir) {
+    return save_text_file(in(dir, "plain.txt"),
+                          Lines{"[Splash]", "Bitmap=SPLASH.PCX", "Text=Loading...", "PosX=2", "PosY=1",
+                                "ColorR=255", "ColorG=255", "ColorB=0"}) &&
+           save_text_file(in(dir, "no_text.txt"), Lines{"[Other]", "Text=x", "[Splash]", "Bitmap=SPLASH.PCX"}) &&
+           save_text_file(in(dir, "outside.txt"),
+                          Lines{"[Splash]", "Bitmap=SPLASH.PCX", "Text=Fran\xE7" "ais \xE9t\xE9", "PosX=-3",
+                                "PosY=2", "ColorR=300", "ColorG=-1", "ColorB=128"});
+}
+
 bool menu_seeds(const fs::path& dir) {
     using menu_resources::Item;
     using menu_resources::Kind;
@@ -367,6 +379,7 @@ const struct {
     {"fuzz_engine_pcx", pcx_seeds},
     {"fuzz_engine_s3m", s3m_seeds},
     {"fuzz_engine_song_api", song_call_seeds},
+    {"fuzz_engine_splash", splash_seeds},
     {"fuzz_engine_string_file", string_file_seeds},
     {"fuzz_help_text", help_seeds},
     {"fuzz_menu_resources", menu_seeds},
