@@ -20,5 +20,6 @@
 #include "engine/pcx.h"
 #include "engine/flic.h"
 #include "engine/timer.h"
+#include "engine/sound.h"
 #include "engine/music/song_player.h"
 #include "engine/music/s3m_loader.h"
