@@ -20,6 +20,8 @@
 #include "engine/pcx.h"
 #include "engine/flic.h"
 #include "engine/timer.h"
+#include "engine/input.h"
+#include "engine/player.h"
 #include "engine/sound.h"
 #include "engine/music/song_player.h"
 #include "engine/music/s3m_loader.h"
