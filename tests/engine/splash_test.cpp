@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -108,6 +109,41 @@ TEST_F(Splash, NoSplashWithoutABitmapOrWithAPictureThatDoesNotLoad) {
         EXPECT_EQ(FindWindow("Splash Screen", nullptr), nullptr);
     }
     EXPECT_TRUE(boxes().empty());
+}
+
+// The system allocator with every call from the `fail_from`th on failing.
+struct AllocatorFailingFrom {
+    static void install(int n) {
+        calls = 0;
+        fail_from = n;
+        zq_mem_set_system(&system);
+    }
+    static bool fails() { return ++calls >= fail_from; }
+    static void* allocate(size_t size) { return fails() ? nullptr : malloc(size); }
+    static void* allocate_zeroed(size_t count, size_t size) { return fails() ? nullptr : calloc(count, size); }
+    static void* resize(void* block, size_t size) { return fails() ? nullptr : realloc(block, size); }
+    static void release(void* block) { free(block); }
+    static constexpr ZQ_MEM_SYSTEM system = {allocate, allocate_zeroed, resize, release};
+    static inline int calls = 0, fail_from = 0;
+};
+
+// Failing from the first call on, then from each later one: the first run
+// that shows a splash is the one whose bitmap header could not be had, and
+// it shows neither picture nor text.
+TEST_F(Splash, WithoutMemoryForTheBitmapHeaderTheSplashShowsBlackWithoutText) {
+    write_texts("Bitmap=DATA\\SPLASH.PCX\r\nText=Ab\r\nPosX=0\r\nPosY=0\r\nColorR=255\r\n");
+    int fail_from = 1;
+    for (; fail_from < 100; ++fail_from) {
+        AllocatorFailingFrom::install(fail_from);
+        const s32 shows = create();
+        zq_mem_set_system(nullptr);
+        if (shows) break;
+        zq_splash_destroy();
+        ResetMessagesForTests();
+    }
+    ASSERT_LT(fail_from, 100);
+    int width = 0, height = 0;
+    EXPECT_EQ(shown(width, height), std::vector<uint32_t>(kWidth * kHeight, 0));
 }
 
 TEST_F(Splash, OnlyTheFirstSplashOfARunShows) {
