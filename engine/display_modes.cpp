@@ -113,7 +113,7 @@ bool resolution_current(const ZQ_RESOLUTION& r) {
 const char* toggle_text(bool fullscreen, s32 language) {
     static const char* const kWindow[] = {"&Window\tF4", "&Fen\xEAtre\tF4", "&Ventana\tF4", "&Fenster\tF4",
                                           "&Finestra\tF4"};
-    static const char* const kFullscreen[] = {"&Fullscreen\tF4", "&Plein \xE9" "cran\tF4", "&Pantalla completa\tF4",
+    static const char* const kFullscreen[] = {"&Fullscreen\tF4", "&Plein \351cran\tF4", "&Pantalla completa\tF4",
                                               "&Vollbild\tF4", "&Schermo intero\tF4"};
     const s32 i = language >= 1 && language <= 5 ? language - 1 : 0;
     return fullscreen ? kWindow[i] : kFullscreen[i];

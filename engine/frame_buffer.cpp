@@ -9,6 +9,7 @@
 #include "engine/display_modes.h"
 #include "engine/io.h"
 #include "engine/memory.h"
+#include "messages.h"
 #include "process_priority.h"
 
 namespace {
@@ -41,11 +42,12 @@ void zq_dsp_resize(ZQ_IMAGE* frame, s16 dw, s16 dh, RECT* view) {
     if (!d.fullscreen) frame->x = frame->y = 0;
     if (dw == 0 && dh == 0) return;
 
-    // Before a mode exists the window is placed from the INI: only the
-    // minimum holds then, the mode set places it again.
+    // Before a mode exists the window is placed from the INI, and the mode
+    // set places it again: until then the screen bounds the frame, so that
+    // a stored size never asks for more than a screenful.
     const ZQ_VIDEO_MODE* mode = zq_display_current_mode();
-    const s32 max_w = mode ? mode->width - d.config->margin_x : kLargestSide;
-    const s32 max_h = mode ? mode->height - d.config->margin_y : kLargestSide;
+    const s32 max_w = mode ? mode->width - d.config->margin_x : GetSystemMetrics(SM_CXSCREEN);
+    const s32 max_h = mode ? mode->height - d.config->margin_y : GetSystemMetrics(SM_CYSCREEN);
     const s32 min_w = std::max<s32>(d.config->min_width, 1), min_h = std::max<s32>(d.config->min_height, 1);
     ZQ_IMAGE next = *frame;
     RECT next_view = view ? *view : RECT{};

@@ -17,7 +17,7 @@ constexpr u32 ZQ_DRAW_CENTRE = 1;  // centre the picture on the mode (full scree
 
 // Changes the frame buffer's size by (dw, dh), each dimension on its own: a
 // new size is taken only between the configuration's minimum and the current
-// mode less its margin (with no mode set, only the minimum holds). Windowed,
+// mode less its margin (with no mode set, the screen's size). Windowed,
 // the frame sits at 0, 0; in full screen an accepted change moves it by half
 // the change the other way (keeping it centred), `view` follows, and the
 // frame is kept inside the mode less its margins. After a change the pixels

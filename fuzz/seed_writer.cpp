@@ -228,6 +228,19 @@ bool string_file_seeds(const fs::path& dir) {
     return ok;
 }
 
+// The user INI of the 3D games: a window, a full screen, and values that
+// lie outside every mode and screen.
+bool display_ini_seeds(const fs::path& dir) {
+    return save_text_file(in(dir, "window.ini"),
+                          Lines{"[Display]", "Resolution=400x300x32", "WindowPosition=10,20,320,200", "Fullscreen=0",
+                                "FullPosition=0,0,320,200", "", "[Application]", "Language=2"}) &&
+           save_text_file(in(dir, "full.ini"),
+                          Lines{"[Display]", "Resolution=320x200x8", "Fullscreen=1", "FullPosition=30,20,340,220"}) &&
+           save_text_file(in(dir, "outside.ini"),
+                          Lines{"[Display]", "Resolution=360x240x16", "WindowPosition=-40,900,100,100", "Fullscreen=1",
+                                "FullPosition=-5000,99999,0,-3", "[Application]", "Language=7"});
+}
+
 // ---------------------------------------------------------------- platform
 
 bool profile_seeds(const fs::path& dir) {
@@ -373,6 +386,7 @@ const struct {
     const char* target;
     bool (*write)(const fs::path& dir);
 } kTargets[] = {
+    {"fuzz_engine_display_ini", display_ini_seeds},
     {"fuzz_engine_flic", flic_seeds},
     {"fuzz_engine_io", resource_file_seeds},
     {"fuzz_engine_palette", palette_seeds},

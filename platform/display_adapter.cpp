@@ -410,14 +410,16 @@ private:
         return 0;
     }
 
+    // The first row pixel by pixel, the others copied from it.
     void fill(const RECT& r, DWORD colour) {
+        if (empty(r)) return;
         const int bytes = bytes_per_pixel();
         uint8_t pixel[4];
         for (int i = 0; i < 4; ++i) pixel[i] = static_cast<uint8_t>(colour >> (8 * i));
-        for (LONG y = r.top; y < r.bottom; ++y) {
-            uint8_t* p = row(y) + static_cast<size_t>(r.left) * bytes;
-            for (LONG x = r.left; x < r.right; ++x, p += bytes) std::memcpy(p, pixel, static_cast<size_t>(bytes));
-        }
+        uint8_t* first = row(r.top) + static_cast<size_t>(r.left) * bytes;
+        const size_t span = static_cast<size_t>(r.right - r.left) * bytes;
+        for (size_t x = 0; x < span; x += bytes) std::memcpy(first + x, pixel, static_cast<size_t>(bytes));
+        for (LONG y = r.top + 1; y < r.bottom; ++y) std::memcpy(row(y) + static_cast<size_t>(r.left) * bytes, first, span);
     }
 
     void copy(const RECT& d, Surface& src, const RECT& s) {

@@ -44,7 +44,7 @@ TEST_F(DisplayTest, ResizeTakesEachDimensionWithinTheMinimumAndTheModeLessItsMar
          608, 458, 16, 11, 12, 12, 620, 470, 10, 5},
         {"one step beyond it is refused", true, 640, 480, 20, 10,
          620, 470, 10, 5, 12, 12, 620, 470, 10, 5},
-        {"before any mode only the minimum holds", false, 0, 0, 0, 0,
+        {"before any mode the screen bounds it", false, 0, 0, 0, 0,
          320, 200, 0, 0, 700, 500, 1020, 700, 0, 0},
         {"an off-centre frame is kept on the surface", true, 640, 480, 0, 0,
          320, 200, 0, 280, 12, 12, 332, 212, 0, 268},
