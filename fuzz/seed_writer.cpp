@@ -15,6 +15,8 @@
 #include "engine/music/s3m_loader.h"
 #include "engine/music/song_player.h"
 #include "flic_writer.h"
+#include "level_def_writer.h"
+#include "level_map_writer.h"
 #include "menu_resource_writer.h"
 #include "fuzz_engine.h"
 #include "options.h"
@@ -228,6 +230,67 @@ bool string_file_seeds(const fs::path& dir) {
     return ok;
 }
 
+// ---------------------------------------------------------------- 3D engine
+
+// Definitions with every directive, from the writer and as a person might
+// type them (blanks, lower case, '!' walls, percent sizes, a series).
+bool level_definition_seeds(const fs::path& dir) {
+    LevelDefinition d;
+    d.settings = {6, 5, 16, 8, 16, 64, 10, 10, 40};
+    d.background = DefBackground{"DATA\\SKY.PCX", 150, 120};
+    d.floors = {{"FLOOR", "F.PCX"}, {"HOLE", "H.PCX", 1, true}};
+    d.walls = {{"WALL", "W.PCX", 2, true}};
+    d.bitmap_animations = {{"WATER", true, {{"FLOOR", 5}, {"HOLE", 7}}}};
+    d.sprite_bitmaps = {{"BALL", "B.PCX", 3}};
+    d.sprite_series = {{"FIRE", true, "FLAME", 3, 10}};
+    d.sprite_animations = {{"BLINK", false, {{"BALL", 4}, {"FIRE01", 6}}}};
+    d.tiles = {{1, "FLOOR", "NULL", {"WALL", true}, {"WALL"}, {}, {"WATER"}}, {2, "HOLE", "FLOOR", {}, {}, {"WALL"}, {}}};
+    d.sprites = {{3, "BALL", -50, -25, 2, {1, 2, 3, 4, 5, 6, 7, 8}}, {0, "NULL", 10, 12, 0, {}}};
+    d.moving_cells = {{2, 3, 1, 0, -50, 1, {{24, 10, 30}, {0, 5, 20}}}};
+    d.animated_objects = {{3, {{0, 0, 0, 2, 5}, {30, 0, 40, 5, 0}}}};
+    ByteWriter written;
+    const Lines typed = {"; typed by hand", "@a 4", "@b 3", "@d 16", "@e 32", "@f 256", "@c 12",
+                         "# floor = F.PCX%1", "$ wall = W.PCX#", "^ ball = B.PCX", "<*spin = ball 3 , ball 4",
+                         "% 7 = floor null wall! wall wall null", "& 298 = spin 8 -100 1 0 0 0 0 0 0 0 0",
+                         "* 1,2 = 7 10 0 2 5 3 1", "+ 298 = 4 0 4 1 0 , 20 0 4 1 3"};
+    return build_def_file(d, written) && written.save(in(dir, "every_directive.def")) &&
+           save_text_file(in(dir, "typed.def"), typed);
+}
+
+// Maps for the target's fixed definition: 6 x 5 cells of 16, tiles 1, 2 and
+// 200, sprites 0..5.
+bool level_map_seeds(const fs::path& dir) {
+    const auto map_of = [](int rows, int columns, int32_t cell, bool old_format) {
+        LevelMapFile map;
+        map.old_format = old_format;
+        map.cell_size = cell;
+        map.rows = rows;
+        map.columns = columns;
+        const int16_t tiles[] = {1, 2, 200, 0};
+        for (int i = 0; i < rows * columns; ++i) {
+            MapCell c;
+            c.tile = tiles[i % 4];
+            c.lower = {int16_t(i % 7), int16_t(i % 5), 0, 3};
+            c.upper = {100, 100, 90, 90};
+            c.light = static_cast<uint8_t>(i % 17);
+            map.cells.push_back(c);
+        }
+        for (int s = 0; s <= 5; ++s) {
+            MapObject o;
+            o.sprite = static_cast<int16_t>(s);
+            o.x = 8 + 16 * s;
+            o.y = s;
+            o.z = 8 + 12 * s;
+            map.objects.push_back(o);
+        }
+        return map;
+    };
+    return save_map_file(in(dir, "current.map"), map_of(5, 6, 16, false)) &&
+           save_map_file(in(dir, "other_cell.map"), map_of(5, 6, 32, false)) &&
+           save_map_file(in(dir, "old_format.map"), map_of(5, 6, 0, true)) &&
+           save_map_file(in(dir, "larger.map"), map_of(7, 8, 16, false));
+}
+
 // The user INI of the 3D games: a window, a full screen, and values that
 // lie outside every mode and screen.
 bool display_ini_seeds(const fs::path& dir) {
@@ -403,6 +466,8 @@ const struct {
     {"fuzz_shooter_options", options_seeds},
     {"fuzz_shooter_spk", spk_seeds},
     {"fuzz_shooter_wav", wav_seeds},
+    {"fuzz_tile3d_def", level_definition_seeds},
+    {"fuzz_tile3d_map", level_map_seeds},
     {"fuzz_tile3d_pcx", pcx_seeds},  // the 3D engine's textures are the same files
 };
 

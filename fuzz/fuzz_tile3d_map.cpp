@@ -1,0 +1,104 @@
+// Any bytes as a level map, loaded behind one fixed definition (pictures
+// served from memory) with its animated objects created. A fault ends the
+// program: here the end unwinds back to the target, after which the level's
+// release must give back every block. A loaded level must hold finite
+// objects within the created range, every listed object must exist, and the
+// map saved back must load to the same bytes.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz_engine.h"
+#include "fuzz_file.h"
+#include "level_def_writer.h"
+#include "tile3d/level_map.h"
+#include "tile3d/tile3d.h"
+
+namespace {
+
+// The end of the program after a fatal box, turned into an unwind to here.
+struct FatalEnd {};
+
+// A host whose boxes go nowhere: many inputs end in one.
+class QuietHost : public host::HeadlessHost {
+public:
+    void message_box(const std::string&, const std::string&, host::BoxIcon) override {}
+};
+
+void served_picture(const char*, PcxPicture* picture) {
+    picture->width = picture->height = 4;
+    picture->pixels = static_cast<u8*>(zq_mem_alooc(16, "pcx data in load pcx file"));
+    for (int i = 0; i < 16; ++i) picture->pixels[i] = static_cast<u8>(10 + i);
+}
+
+// 6 x 5 cells of 16, three tiles, sprites 0..5 and one animated object.
+void write_definition() {
+    LevelDefinition d;
+    d.settings = {6, 5, 16, 32, 32, 256, 10, 10, 100};
+    d.floors = {{"FLOOR", "FLOOR.PCX"}};
+    d.walls = {{"WALL", "WALL.PCX"}};
+    d.sprite_bitmaps = {{"BALL", "BALL.PCX"}};
+    d.tiles = {{1, "FLOOR", "NULL", {}, {}, {}, {}},
+               {2, "FLOOR", "FLOOR", {"WALL"}, {"WALL"}, {"WALL", true}, {"WALL"}},
+               {200, "NULL", "NULL", {}, {}, {}, {}}};
+    for (int s = 0; s <= 5; ++s) d.sprites.push_back({s, s ? "BALL" : "NULL", 10 + s, 4 * s, s % 5, {s}});
+    d.animated_objects = {{3, {{8, 0, 8, 2, 0}, {40, 0, 60, 3, 5}}}};
+    if (!save_def_file("FUZZ_MAP.DEF", d)) __builtin_trap();
+}
+
+std::vector<uint8_t> saved(const char* name) {
+    save_level_map(name, world, level_settings.world_height, level_settings.world_width, objects, last_object);
+    std::ifstream in(name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void check_and_resave() {
+    if (last_object < 0 || last_object > MAX_CREATED_OBJECT) __builtin_trap();
+    for (s32 i = 1; i <= last_object; ++i)
+        if (!std::isfinite(objects[i].x) || !std::isfinite(objects[i].z) || !sprites[objects[i].sprite].defined)
+            __builtin_trap();
+    for (s32 i = 0; i < level_settings.world_width * level_settings.world_height; ++i) {
+        if (world[i].light > 15 || world[i].brightness > 15) __builtin_trap();
+        for (s32 k = 0; k < tiles_obj[i].count; ++k)
+            if (tiles_obj[i].objects[k] < 1 || tiles_obj[i].objects[k] > last_object) __builtin_trap();
+    }
+    const std::vector<uint8_t> first = saved("FUZZ_MAP_1.MAP");
+    if (Load_Level("FUZZ_MAP.DEF", "FUZZ_MAP_1.MAP", 0) != 0) __builtin_trap();
+    if (saved("FUZZ_MAP_2.MAP") != first) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string& path = fuzz_write_input(data, size, ".map");
+    static const std::string home = std::filesystem::current_path().string();
+    if (chdir(path.substr(0, path.rfind('/')).c_str()) != 0) __builtin_trap();
+    ZQ_IO_CONFIG config{0, nullptr, nullptr};
+    fuzz_engine_start(&config);
+    static QuietHost quiet;
+    host::set_for_tests(&quiet);
+    set_fatal_exit_hook([](s32) { throw FatalEnd{}; });
+    set_pcx_load_hook(served_picture);
+    static bool written = (write_definition(), true);
+    (void)written;
+    level_settings = LevelSettings{};
+    const s32 held = zq_mem_total();
+    try {
+        if (Load_Level("FUZZ_MAP.DEF", path.substr(path.rfind('/') + 1).c_str(), 1) != 0) __builtin_trap();
+        check_and_resave();
+    } catch (const FatalEnd&) {
+    }
+    free_level_data();
+    if (zq_mem_total() != held) __builtin_trap();
+    fuzz_engine_stop();
+    std::remove(path.c_str());
+    if (chdir(home.c_str()) != 0) __builtin_trap();
+    return 0;
+}
