@@ -23,6 +23,8 @@ constexpr int kBorder = 4;
 constexpr int kCaption = 19;
 constexpr int kHitClient = 1;          // WM_SETCURSOR: the pointer is over the client area
 constexpr int kIdleWaitUs = 1000;      // an empty PeekMessage's sleep, once the idle wait is on
+constexpr uint8_t kScanLeftAlt = 0x38, kScanRightAlt = 0xB8;  // DirectInput scan codes
+constexpr LPARAM kAltTabUp = 0xE00F0001;  // Tab's release with Alt held: scan 0x0F, context, previous, transition
 
 struct WindowClass {
     bool used;
@@ -280,17 +282,22 @@ LPARAM client_size_lparam(HWND hwnd) {
     return MAKELPARAM(r.right, r.bottom);
 }
 
-void post_window_event(HWND hwnd, const host::Event& e) {
+// The window system keeps Alt+Tab to itself: a full-screen window losing
+// the focus while Alt is held is taken for it, and gets the key's release.
+void post_window_event(HWND hwnd, const host::Event& e, bool alt_held) {
     switch (e.type) {
     case host::EventType::FocusGained: activate(hwnd, false); break;
     case host::EventType::FocusLost: {
-        bool was_active;
+        bool was_active, fullscreen;
         {
             std::lock_guard<std::recursive_mutex> lock(g_lock);
             was_active = g_active == hwnd;
             if (was_active) g_active = nullptr;
+            const Window* w = lookup(hwnd);
+            fullscreen = w && w->host_fullscreen;
         }
         if (was_active) deactivate(hwnd, nullptr, false);
+        if (was_active && fullscreen && alt_held) queue_push(hwnd, WM_SYSKEYUP, VK_TAB, kAltTabUp);
         break;
     }
     case host::EventType::Minimized:
@@ -338,6 +345,7 @@ HWND target_of(const host::Event& e) {
 }
 
 void translate_host_event(host::Event& e) {
+    const bool alt_held = input_state::key_down(kScanLeftAlt) || input_state::key_down(kScanRightAlt);
     // The devices' state sees every event, those the menus and panels take
     // too, so that a key let go while a menu is open is not held for good.
     input_state::apply(e);
@@ -364,7 +372,7 @@ void translate_host_event(host::Event& e) {
         queue_push(hwnd, WM_MOUSEWHEEL, wp, MAKELPARAM(e.mouse.x, e.mouse.y));
         break;
     }
-    default: post_window_event(hwnd, e); break;
+    default: post_window_event(hwnd, e, alt_held); break;
     }
 }
 

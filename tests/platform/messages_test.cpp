@@ -195,6 +195,46 @@ TEST_F(Messages, FocusChangesActivateOnceAndReportLoss) {
     EXPECT_EQ(params[2], static_cast<WPARAM>(WA_ACTIVE));
 }
 
+// The window system keeps Alt+Tab: a full-screen window that loses the
+// focus while Alt is held gets Tab's release with Alt after its
+// deactivation; without Alt, or in a window, nothing more.
+TEST_F(Messages, FocusLostWithAltInFullScreenIsAltTab) {
+    struct Case {
+        const char* name;
+        bool fullscreen, alt;
+        std::vector<UINT> want;
+    };
+    const Case cases[] = {
+        {"full screen with Alt", true, true, {WM_KILLFOCUS, WM_ACTIVATE, WM_SYSKEYUP}},
+        {"full screen without Alt", true, false, {WM_KILLFOCUS, WM_ACTIVATE}},
+        {"a window with Alt", false, true, {WM_KILLFOCUS, WM_ACTIVATE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowWindow(hwnd_, SW_SHOW);
+        SetHostFullscreen(hwnd_, c.fullscreen);
+        if (c.alt) host_.push_event(key_event("LAlt", true));
+        host::Event e;
+        e.type = host::EventType::FocusLost;
+        host_.push_event(e);
+        std::vector<UINT> ids;
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_SYSKEYDOWN) continue;  // Alt itself
+            ids.push_back(m.message);
+            if (m.message == WM_SYSKEYUP) {
+                EXPECT_EQ(m.wParam, static_cast<WPARAM>(VK_TAB));
+            }
+        }
+        EXPECT_EQ(ids, c.want);
+        SetHostFullscreen(hwnd_, FALSE);
+        host::Event gained;
+        gained.type = host::EventType::FocusGained;
+        host_.push_event(gained);
+        drain();
+    }
+}
+
 // Closing runs the whole chain: WM_CLOSE, the default handler destroys the
 // window, WM_DESTROY posts the quit, and WM_QUIT comes after every message
 // still queued, carrying the exit code.
