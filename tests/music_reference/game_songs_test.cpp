@@ -2,7 +2,8 @@
 // its note file composes to, loads with our loader with the orders and
 // samples written, plays through to its loop point in one to two minutes
 // without clipping, and renders in libopenmpt (the library behind
-// openmpt123) as long and as cleanly.
+// openmpt123) as long and as cleanly. Set ARCADE_SONG_WAVS to a folder to
+// keep our renders there as WAV files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "engine/music_fixture.h"
 #include "music_songs.h"
 #include "test_paths.h"
+#include "wav_writer.h"
 
 namespace {
 
@@ -30,9 +32,11 @@ struct GameSong {
 void PrintTo(const GameSong& song, std::ostream* out) { *out << song.game << "/" << song.note_file; }
 
 const GameSong kSongs[] = {
-    {"mazegame", "world1.txt"}, {"mazegame", "world2.txt"}, {"mazegame", "world3.txt"},
-    {"mazegame", "menu.txt"},   {"spacegame", "space1.txt"}, {"spacegame", "space2.txt"},
-    {"spacegame", "space3.txt"}, {"spacegame", "space4.txt"}, {"spacegame", "title.txt"},
+    {"mazegame", "world1.txt"},  {"mazegame", "world2.txt"},  {"mazegame", "world3.txt"},
+    {"mazegame", "menu.txt"},    {"mazegame", "hiscore.txt"}, {"spacegame", "space1.txt"},
+    {"spacegame", "space2.txt"}, {"spacegame", "space3.txt"}, {"spacegame", "space4.txt"},
+    {"spacegame", "space5.txt"}, {"spacegame", "space6.txt"}, {"spacegame", "space7.txt"},
+    {"spacegame", "title.txt"},  {"spacegame", "hiscore.txt"},
 };
 
 // Every name the games load a song by.
@@ -142,6 +146,12 @@ TEST_P(GameSongsTest, PlaysEveryRowToItsLoopPointWithoutClipping) {
     const Levels levels = levels_of(audio);
     EXPECT_LE(levels.clipped, kMostClipped);
     EXPECT_GE(levels.rms, kQuietestRms);
+    // For listening: ARCADE_SONG_WAVS names a folder for our renders.
+    if (const char* folder = std::getenv("ARCADE_SONG_WAVS")) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(audio.data());
+        EXPECT_TRUE(save_wav(std::string(folder) + "/" + files[0] + ".wav",
+                             WavSound{2, 16, 44100, std::span(bytes, audio.size() * 2)}));
+    }
     std::printf("%s: loops after %.1f s, RMS %.1f dB, %.5f%% clipped\n", files[0].c_str(), seconds,
                 20 * std::log10(levels.rms), 100 * levels.clipped);
 }
