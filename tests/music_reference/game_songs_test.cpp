@@ -14,6 +14,7 @@
 
 #include "engine/music_fixture.h"
 #include "music_songs.h"
+#include "platform/scratch_dir.h"
 #include "test_paths.h"
 #include "wav_writer.h"
 
@@ -185,3 +186,77 @@ TEST(GameSongFiles, EveryNameTheGamesLoadIsWritten) {
 }
 
 }  // namespace
+
+// A small song file: two instruments, two drums and the given pattern lines.
+std::string song_text(const std::string& lines, const std::string& order = "song P P") {
+    return "file A.S3M B.S3M\ntitle Small Song\ntempo 120\nspeed 6\n"
+           "instrument lead square sustain=0.5 vol=40\ninstrument drums kit vol=32\n"
+           "drum k sine len=0.1 freq=100 vol=1\ndrum h noise len=0.02 freq=11025 vol=0.2\n"
+           "pattern P\n" + lines + "end\n" + order + "\n";
+}
+
+bool compose_text(const std::string& text, S3mModule& module, std::vector<std::string>& files, std::string& error) {
+    ScratchDir scratch;
+    const std::string path = scratch.file("song.txt");
+    std::ofstream(path) << text;
+    return compose_song(path, module, files, error);
+}
+
+// Notes strike with their instrument, "-" holds, "." releases, drums struck
+// together take a channel each, and a short pattern ends with a break.
+TEST(SongComposer, StepsBecomeCells) {
+    S3mModule module;
+    std::vector<std::string> files;
+    std::string error;
+    ASSERT_TRUE(compose_text(song_text("  lead  C4 - . A#3\n  drums kh . h .\n"), module, files, error)) << error;
+    EXPECT_EQ(files, (std::vector<std::string>{"A.S3M", "B.S3M"}));
+    EXPECT_EQ(module.name, "Small Song");
+    EXPECT_EQ(module.tempo, 120);
+    EXPECT_EQ(module.orders, (std::vector<uint8_t>{0, 0}));
+    ASSERT_EQ(module.patterns.size(), 1u);
+    ASSERT_EQ(module.samples.size(), 4u);  // lead, the kit's empty slot, then its drums in letter order
+    EXPECT_TRUE(module.samples[0].looped);
+    EXPECT_TRUE(module.samples[1].empty);
+    EXPECT_EQ(module.channel_settings.size(), 3u);
+    using Cell = std::tuple<int, int, uint8_t, uint8_t, uint8_t, uint8_t>;  // row, channel, note, instrument, command, info
+    std::vector<Cell> cells;
+    for (const S3mCell& c : module.patterns[0].cells) cells.emplace_back(c.row, c.channel, c.note, c.instrument, c.command, c.info);
+    std::sort(cells.begin(), cells.end());
+    const std::vector<Cell> expected = {
+        {0, 0, s3m_note(4, 0), 1, 0, 0},
+        {0, 1, s3m_note(4, 0), 4, 0, 0},  // k (the kit's drums sort h, k)
+        {0, 2, s3m_note(4, 0), 3, 0, 0},  // h
+        {2, 0, S3M_NO_NOTE, 0, s3m_command('D'), 0x0F},
+        {2, 1, s3m_note(4, 0), 3, 0, 0},
+        {3, 0, s3m_note(3, 10), 1, s3m_command('C'), 0},
+    };
+    EXPECT_EQ(cells, expected);
+}
+
+TEST(SongComposer, BadSongFilesAreRefusedWithTheirLine) {
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {song_text("  lead  C4 - H4 .\n"), "song.txt:10: \"H4\" is not a step of lead"},
+        {song_text("  lead  C4 - . .\n  drums k x . .\n"), "song.txt:11: \"x\" is not a step of drums"},
+        {song_text("  lead  C4 - . .\n  drums k .\n"), "song.txt:11: every line of a pattern needs the same number"},
+        {song_text("  bass  C4 - . .\n"), "song.txt:10: no instrument \"bass\""},
+        {song_text("  lead  C4 - . .\n", "song Q"), "song.txt:12: no pattern \"Q\""},
+        {song_text("  lead  C4 - . .\n", ""), "song.txt: the song line needs 1-255 patterns"},
+        {song_text("  lead  C9 - . .\n"), "song.txt:10: \"C9\" is not a step of lead"},
+        {"tempo 20\n", "song.txt:1: tempo must be 33-255"},
+        {"instrument lead square vol=80\n", "song.txt:1: expected: instrument NAME WAVE|kit fields"},
+        {"pattern P\n  lead C4\n", "song.txt:2: no instrument \"lead\""},
+        {song_text("  lead  C4 - . .\n").substr(17), "song.txt: no file line"},
+        {"instrument lead square\npattern P\n  lead C4 .\nend\nsong P\nfile A.S3M\n",
+         "song.txt: pattern P is short and has no free command for its break"},
+    };
+    for (const auto& c : cases) {
+        S3mModule module;
+        std::vector<std::string> files;
+        std::string error;
+        EXPECT_FALSE(compose_text(c.text, module, files, error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error << "\n" << c.text;
+    }
+}

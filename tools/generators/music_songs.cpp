@@ -207,12 +207,12 @@ int kit_channels(const Song& song, const Instrument& kit) {
     return static_cast<int>(most);
 }
 
-// The cells of one pattern; a short one ends with a break in a channel
-// whose last row has no command (at most 16 of 32 are used).
-void compose_pattern(const Song& song, const std::map<std::string, std::vector<std::string>>& lines,
-                     const std::map<char, uint8_t>& drum_numbers, S3mPattern& pattern) {
+// The cells of one pattern; a short one ends with a break in a cell of its
+// last row that has no command, or in a channel with no cell there. False
+// when every channel's last row already holds a command.
+bool compose_pattern(const Song& song, const std::map<std::string, std::vector<std::string>>& lines,
+                     const std::map<char, uint8_t>& drum_numbers, int channels, S3mPattern& pattern) {
     const int rows = static_cast<int>(lines.begin()->second.size());
-    std::vector<bool> last_row_command(S3M_CHANNELS, false);
     for (size_t n = 0; n < song.instruments.size(); ++n) {
         const Instrument& instrument = song.instruments[n];
         const auto line = lines.find(instrument.name);
@@ -234,7 +234,6 @@ void compose_pattern(const Song& song, const std::map<std::string, std::vector<s
                 cell.command = s3m_command('D');
                 cell.info = kReleaseSlide;
                 pattern.cells.push_back(cell);
-                if (row == rows - 1) last_row_command[static_cast<size_t>(cell.channel)] = true;
             } else if (step != "-") {
                 note_byte(step, cell.note);
                 cell.instrument = static_cast<uint8_t>(n + 1);
@@ -242,13 +241,24 @@ void compose_pattern(const Song& song, const std::map<std::string, std::vector<s
             }
         }
     }
-    if (rows == S3M_ROWS) return;
-    const auto free = std::find(last_row_command.begin(), last_row_command.end(), false);
+    if (rows == S3M_ROWS) return true;
+    std::vector<bool> has_cell(static_cast<size_t>(channels), false);
+    for (S3mCell& cell : pattern.cells) {
+        if (cell.row != rows - 1) continue;
+        if (cell.command == 0) {
+            cell.command = s3m_command('C');
+            return true;
+        }
+        has_cell[static_cast<size_t>(cell.channel)] = true;
+    }
+    const auto free = std::find(has_cell.begin(), has_cell.end(), false);
+    if (free == has_cell.end()) return false;
     S3mCell stop;
     stop.row = rows - 1;
-    stop.channel = static_cast<int>(free - last_row_command.begin());
+    stop.channel = static_cast<int>(free - has_cell.begin());
     stop.command = s3m_command('C');
     pattern.cells.push_back(stop);
+    return true;
 }
 
 }  // namespace
@@ -292,7 +302,11 @@ bool compose_song(const std::string& path, S3mModule& module, std::vector<std::s
         if (!pattern_numbers.count(name)) {
             pattern_numbers[name] = static_cast<uint8_t>(module.patterns.size());
             module.patterns.emplace_back();
-            compose_pattern(song, song.patterns.at(name), drum_numbers, module.patterns.back());
+            if (!compose_pattern(song, song.patterns.at(name), drum_numbers, static_cast<int>(pans.size()),
+                                 module.patterns.back())) {
+                error = path + ": pattern " + name + " is short and has no free command for its break";
+                return false;
+            }
         }
         module.orders.push_back(pattern_numbers[name]);
     }
