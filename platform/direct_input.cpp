@@ -83,7 +83,8 @@ public:
         const DWORD when = flags & (DISCL_FOREGROUND | DISCL_BACKGROUND);
         if (access == 0 || access == (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE)) return DIERR_INVALIDPARAM;
         if (when == 0 || when == (DISCL_FOREGROUND | DISCL_BACKGROUND)) return DIERR_INVALIDPARAM;
-        if (!IsWindow(hwnd)) return DIERR_INVALIDPARAM;
+        // Only a background device may go without a window.
+        if (hwnd ? !IsWindow(hwnd) : (flags & DISCL_FOREGROUND) != 0) return DIERR_INVALIDPARAM;
         window_ = hwnd;
         flags_ = flags;
         return DI_OK;
