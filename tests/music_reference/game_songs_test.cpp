@@ -190,7 +190,7 @@ TEST(GameSongFiles, EveryNameTheGamesLoadIsWritten) {
 // A small song file: two instruments, two drums and the given pattern lines.
 std::string song_text(const std::string& lines, const std::string& order = "song P P") {
     return "file A.S3M B.S3M\ntitle Small Song\ntempo 120\nspeed 6\n"
-           "instrument lead square sustain=0.5 vol=40\ninstrument drums kit vol=32\n"
+           "instrument lead square sustain=0.5 vol=40 vib=3\ninstrument drums kit vol=32\n"
            "drum k sine len=0.1 freq=100 vol=1\ndrum h noise len=0.02 freq=11025 vol=0.2\n"
            "pattern P\n" + lines + "end\n" + order + "\n";
 }
@@ -202,7 +202,7 @@ bool compose_text(const std::string& text, S3mModule& module, std::vector<std::s
     return compose_song(path, module, files, error);
 }
 
-// Notes strike with their instrument, "-" holds, "." releases, drums struck
+// Notes strike with their instrument, "-" holds with a vibrato, "." releases, drums struck
 // together take a channel each, and a short pattern ends with a break.
 TEST(SongComposer, StepsBecomeCells) {
     S3mModule module;
@@ -226,6 +226,7 @@ TEST(SongComposer, StepsBecomeCells) {
         {0, 0, s3m_note(4, 0), 1, 0, 0},
         {0, 1, s3m_note(4, 0), 4, 0, 0},  // k (the kit's drums sort h, k)
         {0, 2, s3m_note(4, 0), 3, 0, 0},  // h
+        {1, 0, S3M_NO_NOTE, 0, s3m_command('H'), 0x43},
         {2, 0, S3M_NO_NOTE, 0, s3m_command('D'), 0x0F},
         {2, 1, s3m_note(4, 0), 3, 0, 0},
         {3, 0, s3m_note(3, 10), 1, s3m_command('C'), 0},
@@ -247,6 +248,7 @@ TEST(SongComposer, BadSongFilesAreRefusedWithTheirLine) {
         {song_text("  lead  C9 - . .\n"), "song.txt:10: \"C9\" is not a step of lead"},
         {"tempo 20\n", "song.txt:1: tempo must be 33-255"},
         {"instrument lead square vol=80\n", "song.txt:1: expected: instrument NAME WAVE|kit fields"},
+        {"instrument lead square vib=16\n", "song.txt:1: expected: instrument NAME WAVE|kit fields"},
         {"pattern P\n  lead C4\n", "song.txt:2: no instrument \"lead\""},
         {song_text("  lead  C4 - . .\n").substr(17), "song.txt: no file line"},
         {"instrument lead square\npattern P\n  lead C4 .\nend\nsong P\nfile A.S3M\n",

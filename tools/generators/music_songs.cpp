@@ -24,6 +24,8 @@ constexpr float kSamplePeak = 120;
 constexpr float kMaxOnsetSeconds = 2;
 // The volume slide that releases a held note within a row (down 15 a tick).
 constexpr uint8_t kReleaseSlide = 0x0F;
+// The vibrato speed of held steps.
+constexpr uint8_t kVibratoSpeed = 0x40;
 
 struct Instrument {
     std::string name;
@@ -33,6 +35,7 @@ struct Instrument {
     float attack = 0.005f, decay = 0.2f, sustain = 0.6f;  // seconds at C4, level
     float cutoff = kSynthRate;                              // Hz at C4
     float volume = 48, pan = 8;                             // 0..64, 0..15
+    float vibrato = 0;                                      // depth 0..15 on held steps
     int first_channel = 0;
 };
 
@@ -54,7 +57,8 @@ bool parse_instrument(const std::vector<std::string>& words, Instrument& instrum
     return number_field(words, "duty", instrument.duty) && number_field(words, "attack", instrument.attack) &&
            number_field(words, "decay", instrument.decay) && number_field(words, "sustain", instrument.sustain) &&
            number_field(words, "cutoff", instrument.cutoff) && number_field(words, "vol", instrument.volume) &&
-           number_field(words, "pan", instrument.pan) && instrument.volume >= 0 && instrument.volume <= 64 &&
+           number_field(words, "pan", instrument.pan) && number_field(words, "vib", instrument.vibrato) &&
+           instrument.vibrato >= 0 && instrument.vibrato <= 15 && instrument.volume >= 0 && instrument.volume <= 64 &&
            instrument.pan >= 0 && instrument.pan <= 15 && instrument.sustain >= 0 && instrument.sustain <= 1;
 }
 
@@ -234,7 +238,12 @@ bool compose_pattern(const Song& song, const std::map<std::string, std::vector<s
                 cell.command = s3m_command('D');
                 cell.info = kReleaseSlide;
                 pattern.cells.push_back(cell);
-            } else if (step != "-") {
+            } else if (step == "-") {
+                if (instrument.vibrato == 0) continue;
+                cell.command = s3m_command('H');
+                cell.info = static_cast<uint8_t>(kVibratoSpeed | std::lround(instrument.vibrato));
+                pattern.cells.push_back(cell);
+            } else {
                 note_byte(step, cell.note);
                 cell.instrument = static_cast<uint8_t>(n + 1);
                 pattern.cells.push_back(cell);

@@ -10,7 +10,7 @@
 //     title Mossy Halls
 //     tempo 125                   rows at speed 6 and tempo 125: 8.3 a second
 //     speed 6
-//     instrument lead square duty=0.5 attack=0.01 decay=0.3 sustain=0.5 cutoff=3000 vol=40 pan=6
+//     instrument lead square duty=0.5 attack=0.01 decay=0.3 sustain=0.5 cutoff=3000 vol=40 pan=6 vib=3
 //     instrument drums kit vol=44 pan=8
 //     drum k sine len=0.22 freq=140>42 vol=1 fade=1.8   (layers as in sounds.txt)
 //     pattern A
@@ -21,11 +21,13 @@
 //
 // A note (C4, F#3, Bb5) strikes, "-" holds and "." releases the note held
 // (or, on the drum line, rests); a drum step names the drums struck
-// together. Envelope times and the cutoff are those heard at C4. A pattern
+// together; held steps of an instrument with a vibrato depth (1-15) get a
+// vibrato. Envelope times and the cutoff are those heard at C4. A pattern
 // of fewer than 64 steps ends early with a break.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "generator_main.h"
 #include "s3m_writer.h"
