@@ -1,10 +1,12 @@
 // A fixture for the input module and the player controls: the engine's first
 // modules on a headless host, a shown (so active) main window whose procedure
 // runs the input hook first, and helpers that feed the host's events and
-// dispatch what they become.
+// dispatch what they become; or a host that plays a script.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "engine/display.h"
 #include "engine/engine_fixture.h"
@@ -16,6 +18,10 @@ class InputTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        if (const char* text = script()) {
+            scripted_ = std::make_unique<host::HeadlessHost>(text);
+            host::set_for_tests(scripted_.get());
+        }
         ResetMessagesForTests();
         input_state::reset_for_tests();
         WNDCLASS wc{};
@@ -40,6 +46,7 @@ protected:
         ResetMessagesForTests();
         input_state::reset_for_tests();
         EngineTest::TearDown();
+        scripted_.reset();
     }
 
     // Starts the module, then shows the window, whose activation and focus
@@ -78,6 +85,10 @@ protected:
         host_.push_event(e);
     }
 
+    // A fixture whose input comes from a host script gives it here.
+    virtual const char* script() const { return nullptr; }
+
+    std::unique_ptr<host::HeadlessHost> scripted_;  // the host while a script plays
     HWND hwnd_ = nullptr;
     ZQ_DISPLAY_CONFIG display_config_{};
     ZQ_INPUT_CONFIG input_config_{0, 0};

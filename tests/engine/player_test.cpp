@@ -123,4 +123,28 @@ TEST_F(PlayerTest, NullRecordsAndConfigurationAreRefused) {
     EXPECT_EQ(zq_player_init(nullptr), 0);
 }
 
+// A player scripted on the headless host, through the devices, the input
+// module and the bindings to the action bytes.
+class ScriptedPlayerTest : public PlayerTest {
+protected:
+    const char* script() const override {
+        return "frame 0 joyadd 3\n"
+               "at 10 keydown Left\n"
+               "at 10 mouserel -40 0\n"
+               "at 10 joybutton 3 0 down\n"
+               "at 10 joyaxis 3 1 -32768\n";
+    }
+};
+
+TEST_F(ScriptedPlayerTest, ScriptLinesReachTheActionBytes) {
+    ASSERT_EQ(zq_player_add(&first_.actions), 1);
+    zq_input_update();  // takes the joystick
+    Sleep(20);
+    pump();
+    EXPECT_EQ(zq_input_update(), 1);
+    zq_player_update();
+    const u8 want[ZQ_PLAYER_ACTIONS] = {128, 0, 0xA8, 0, 0, 0, 0x80, 0};
+    for (s32 a = 0; a < ZQ_PLAYER_ACTIONS; ++a) EXPECT_EQ(first_.actions.action[a], want[a]) << a;
+}
+
 }  // namespace
