@@ -395,8 +395,10 @@ void zq_display_place_window(s32 x, s32 y, s32 width, s32 height, RECT* out) {
     const ZQ_VIDEO_MODE* mode = zq_display_current_mode();
     RECT r;
     if (d.fullscreen && mode) {
+        // The frame keeps the view's size (the stored FullPosition, as the
+        // frame keys left it): the client size is the window's.
         r = RECT{0, 0, mode->width, mode->height};
-        zq_display_fit_frame(std::min(width, mode->width), std::min(height, mode->height));
+        zq_display_fit_frame(d.view.right - d.view.left, d.view.bottom - d.view.top);
         set_fullscreen_style(hwnd);
     } else {
         width = std::max<s32>(width, config->min_width);

@@ -104,12 +104,10 @@ struct ZQ_DISPLAY_STATE {
     s32 minimised;                            // set and cleared by the hook's minimise and restore
     s32 active;                               // the engine's active flag (pause model)
     s32 resolution_count;                     // entries of the game's resolution table, counted by the menu build
-    s32 lowres_entry, highres_entry;          // the flagged entries, -1 when none
     IDirectDraw2* ddraw;                      // objects of the current mode, made by the mode set
     IDirectDrawSurface2* primary;
     IDirectDrawSurface2* back;                // the flip buffer, or the windowed off-screen surface
     IDirectDrawPalette* ddraw_palette;        // 8-bit modes: the one palette object, reused
-    RECT source;                              // the off-screen surface, 0, 0, width, height
     RECT window;                              // the main window's outer rectangle, screen coordinates
     RECT client;                              // client area, client coordinates
     RECT client_screen;                       // client area, screen coordinates
@@ -181,8 +179,8 @@ void zq_display_preset_fullscreen();
 s32 zq_display_create_window(ZQ_DISPLAY_CONFIG* config);
 // Places the main window for a client area of width x height at x, y
 // (windowed: raised to the minimum, kept inside the work area; full screen:
-// the whole mode with the frame centred). With `out` the rectangle is only
-// stored there.
+// the whole mode, with the frame of the view's size centred). With `out`
+// the rectangle is only stored there.
 void zq_display_place_window(s32 x, s32 y, s32 width, s32 height, RECT* out);
 // Reads the window back after a move or size; the frame follows the client
 // area, and a client area under the minimum is placed once more.

@@ -57,13 +57,14 @@ void release(T*& object) {
     object = nullptr;
 }
 
-// DirectDrawCreate and the second interface, the first released.
-IDirectDraw2* create_directdraw(HRESULT* failed_step) {
+// DirectDrawCreate and the second interface, the first released. On a
+// failure, `failed` tells which: 1 the create, 2 the interface.
+IDirectDraw2* create_directdraw(int* failed) {
     IDirectDraw* first = nullptr;
-    *failed_step = 1;
+    *failed = 1;
     if (DirectDrawCreate(nullptr, &first, nullptr) != DD_OK) return nullptr;
     IDirectDraw2* ddraw = nullptr;
-    *failed_step = 2;
+    *failed = 2;
     const HRESULT result = first->QueryInterface(IID_IDirectDraw2, reinterpret_cast<void**>(&ddraw));
     first->Release();
     return result == DD_OK ? ddraw : nullptr;
@@ -162,7 +163,6 @@ s32 create_surfaces(const ZQ_VIDEO_MODE& mode) {
     ClientToScreen(main_window(), &origin);
     GetClientRect(main_window(), &client);
     d.client_screen = RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
-    d.source = RECT{0, 0, mode.width, mode.height};
     return 1;
 }
 
@@ -226,7 +226,7 @@ s32 zq_display_probe_modes() {
     d.valid = d.surfaces_ready = 0;
     set_game_flag(config().display_ready, 0);
     d.mode_count = 0;
-    HRESULT step = 0;
+    int step = 0;
     IDirectDraw2* ddraw = create_directdraw(&step);
     if (!ddraw) return zq_display_fatal(step == 1 ? "DirectDraw Init FAILED 01" : "DirectDraw Init FAILED 02");
     const char* failure = nullptr;
@@ -303,7 +303,7 @@ s32 zq_display_set_mode() {
     const ZQ_VIDEO_MODE* current = zq_display_current_mode();
     if (!current) return 0;
     const ZQ_VIDEO_MODE mode = *current;
-    HRESULT step = 0;
+    int step = 0;
     d.ddraw = create_directdraw(&step);
     if (!d.ddraw || d.ddraw->SetCooperativeLevel(main_window(), kCooperation) != DD_OK ||
         d.ddraw->SetDisplayMode(mode.width, mode.height, mode.bits, mode.refresh, 0) != DD_OK)

@@ -279,6 +279,36 @@ TEST_F(DisplayModes, F4GoesFullScreenAndBack) {
     EXPECT_TRUE(boxes().empty());
 }
 
+// Full screen centres a frame of the stored view's size, held between the
+// minimum and the mode, whatever the window's client size.
+TEST_F(DisplayModes, FullScreenCentresAFrameOfTheStoredViewsSize) {
+    struct Case {
+        const char* full_position;
+        RECT want;  // the frame's place
+    };
+    const Case cases[] = {
+        {"0,0,400,300", {120, 90, 520, 390}},
+        {"-50,-50,2000,2000", {0, 0, 640, 480}},
+        {"10,10,100,50", {160, 140, 480, 340}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.full_position);
+        write_ini(std::string("[Display]\r\nResolution=640x480x8\r\nFullscreen=1\r\nWindowPosition=0,0,500,400\r\n"
+                              "FullPosition=") + c.full_position + "\r\n");
+        start_game();
+        const ZQ_IMAGE& f = zq_display_state.frame;
+        EXPECT_EQ(f.x, c.want.left);
+        EXPECT_EQ(f.y, c.want.top);
+        EXPECT_EQ(f.x + f.width, c.want.right);
+        EXPECT_EQ(f.y + f.height, c.want.bottom);
+        const RECT& v = zq_display_state.view;
+        EXPECT_TRUE(v.left == f.x && v.top == f.y && v.right == f.x + f.width && v.bottom == f.y + f.height);
+        zq_display_deinit();
+        zq_display_state = {};
+        ResetMessagesForTests();
+    }
+}
+
 // The low-res and high-res commands go full screen in their entry's 8-bit
 // mode with the frame over the whole mode, and set the game's flags; without
 // such a mode they do nothing.
