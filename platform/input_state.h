@@ -32,7 +32,7 @@ void apply(const host::Event& event);
 const uint8_t* keys();
 bool key_down(uint8_t scan);
 
-// Bit 0 left, 1 right, 2 middle, 3 X1, 4 X2 (the host's button - 1).
+// Bit 0 left, 1 middle, 2 right, 3 X1, 4 X2 (the host's button - 1).
 uint8_t mouse_buttons();
 // Motion since the last call, then zero.
 void take_mouse_motion(int& dx, int& dy);
