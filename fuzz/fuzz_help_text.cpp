@@ -15,7 +15,9 @@
 
 namespace {
 
-LRESULT plain_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) { return DefWindowProc(hwnd, msg, wparam, lparam); }
+LRESULT plain_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    return DefWindowProc(hwnd, msg, wparam, lparam);
+}
 
 void press(host::HeadlessHost& host, uint8_t vk) {
     host::Event e;

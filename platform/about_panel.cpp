@@ -79,7 +79,9 @@ Rect panel_rect(int width, int height, const RECT& client) {
     return Rect{x, y, kPanelWidth, kPanelHeight};
 }
 
-Rect body_of(const Rect& panel) { return Rect{panel.x + kBorder, panel.y + kBorder + kCaptionHeight, kBodyWidth, kBodyHeight}; }
+Rect body_of(const Rect& panel) {
+    return Rect{panel.x + kBorder, panel.y + kBorder + kCaptionHeight, kBodyWidth, kBodyHeight};
+}
 
 Rect button_of(const Rect& panel) {
     const Rect body = body_of(panel);
@@ -180,7 +182,8 @@ void draw(HWND hwnd, Canvas& c, const RECT& client) {
 
     const Rect body = body_of(p);
     for (int i = 0; i < kLines; ++i)
-        centred_text(c, body.x + dlu_x(4), body.y + dlu_y(10 * (i + 1)), dlu_x(160), g.lines[i], ui_canvas::kText, false);
+        centred_text(c, body.x + dlu_x(4), body.y + dlu_y(10 * (i + 1)), dlu_x(160), g.lines[i], ui_canvas::kText,
+                     false);
     const Rect b = button_of(p);
     c.fill(b.x, b.y, b.w, b.h, ui_canvas::kDarkShadow);  // the default button's outline
     c.fill(b.x + 1, b.y + 1, b.w - 2, b.h - 2, ui_canvas::kFace);

@@ -113,6 +113,42 @@ void rewrap(int columns) {
     g.wrap_columns = columns;
 }
 
+void draw_frame(Canvas& c, const Rect& p) {
+    c.fill(p.x, p.y, p.w, p.h, ui_canvas::kFace);
+    c.edge(p.x, p.y, p.w, p.h, true);
+    c.fill(p.x + kBorder, p.y + kBorder, p.w - 2 * kBorder, kCaptionHeight - 1, ui_canvas::kCaption);
+    const Rect x_box = close_box(p);
+    std::string title = g.title;
+    while (!title.empty() && ui_font::text_width(title) > x_box.x - p.x - kBorder - 8) title.pop_back();
+    c.text(p.x + kBorder + 4, p.y + kBorder + 2, title, ui_canvas::kCaptionText);
+    c.fill(x_box.x, x_box.y, x_box.w, x_box.h, ui_canvas::kFace);
+    c.edge(x_box.x, x_box.y, x_box.w, x_box.h, true);
+    c.glyph(x_box.x + (x_box.w - ui_font::kWidth) / 2, x_box.y + (x_box.h - ui_font::kHeight) / 2, 'x',
+            ui_canvas::kText);
+}
+
+// The text wrapped to the area's width, from the first line shown.
+void draw_text(Canvas& c, const Rect& t) {
+    c.fill(t.x, t.y, t.w, t.h, ui_canvas::kWindow);
+    rewrap((t.w - 2 * kTextInset) / ui_font::kWidth);
+    g.visible = std::max(1, (t.h - 2 * kTextInset) / ui_font::kHeight);
+    g.top = std::max(0, std::min(g.top, static_cast<int>(g.lines.size()) - g.visible));
+    Canvas area = c;  // nothing drawn past the area's right edge
+    area.width = std::min(t.x + t.w, c.width);
+    for (int i = 0; i < g.visible && g.top + i < static_cast<int>(g.lines.size()); ++i) {
+        const int y = t.y + kTextInset + i * ui_font::kHeight;
+        if (y + ui_font::kHeight > t.y + t.h) break;
+        area.text(t.x + kTextInset, y, g.lines[static_cast<size_t>(g.top + i)], ui_canvas::kText);
+    }
+}
+
+void draw_scroll_bar(Canvas& c, const Rect& bar) {
+    c.fill(bar.x, bar.y, bar.w, bar.h, ui_canvas::kFace);
+    const int total = std::max(static_cast<int>(g.lines.size()), g.visible);
+    const int thumb_y = bar.y + bar.h * g.top / total, thumb_h = std::max(6, bar.h * g.visible / total);
+    c.fill(bar.x, std::min(thumb_y, bar.y + bar.h - thumb_h), bar.w, thumb_h, ui_canvas::kShadow);
+}
+
 void scroll_to(int top) {
     const int last = std::max(0, static_cast<int>(g.lines.size()) - g.visible);
     top = std::max(0, std::min(top, last));
@@ -186,36 +222,9 @@ void draw(HWND hwnd, Canvas& c, const RECT& client) {
     if (!is_open(hwnd)) return;
     const Rect p = panel_rect(client);
     if (p.w < 4 * kBorder + kScrollWidth || p.h < 2 * kBorder + kCaptionHeight + ui_font::kHeight) return;
-    c.fill(p.x, p.y, p.w, p.h, ui_canvas::kFace);
-    c.edge(p.x, p.y, p.w, p.h, true);
-    c.fill(p.x + kBorder, p.y + kBorder, p.w - 2 * kBorder, kCaptionHeight - 1, ui_canvas::kCaption);
-    const Rect x_box = close_box(p);
-    std::string title = g.title;
-    while (!title.empty() && ui_font::text_width(title) > x_box.x - p.x - kBorder - 8) title.pop_back();
-    c.text(p.x + kBorder + 4, p.y + kBorder + 2, title, ui_canvas::kCaptionText);
-    c.fill(x_box.x, x_box.y, x_box.w, x_box.h, ui_canvas::kFace);
-    c.edge(x_box.x, x_box.y, x_box.w, x_box.h, true);
-    c.glyph(x_box.x + (x_box.w - ui_font::kWidth) / 2, x_box.y + (x_box.h - ui_font::kHeight) / 2, 'x', ui_canvas::kText);
-
-    const Rect t = text_rect(p);
-    c.fill(t.x, t.y, t.w, t.h, ui_canvas::kWindow);
-    rewrap((t.w - 2 * kTextInset) / ui_font::kWidth);
-    g.visible = std::max(1, (t.h - 2 * kTextInset) / ui_font::kHeight);
-    g.top = std::max(0, std::min(g.top, static_cast<int>(g.lines.size()) - g.visible));
-    Canvas text = c;  // cut to the text area
-    const int right = std::min(t.x + t.w, c.width), bottom = std::min(t.y + t.h, c.height);
-    for (int i = 0; i < g.visible && g.top + i < static_cast<int>(g.lines.size()); ++i) {
-        const int y = t.y + kTextInset + i * ui_font::kHeight;
-        if (y + ui_font::kHeight > bottom) break;
-        text.width = right;
-        text.text(t.x + kTextInset, y, g.lines[static_cast<size_t>(g.top + i)], ui_canvas::kText);
-    }
-
-    const Rect bar = scroll_rect(p);
-    c.fill(bar.x, bar.y, bar.w, bar.h, ui_canvas::kFace);
-    const int total = std::max(static_cast<int>(g.lines.size()), g.visible);
-    const int thumb_y = bar.y + bar.h * g.top / total, thumb_h = std::max(6, bar.h * g.visible / total);
-    c.fill(bar.x, std::min(thumb_y, bar.y + bar.h - thumb_h), bar.w, thumb_h, ui_canvas::kShadow);
+    draw_frame(c, p);
+    draw_text(c, text_rect(p));
+    draw_scroll_bar(c, scroll_rect(p));
 }
 
 bool take_event(HWND hwnd, const host::Event& e, int x, int y, const RECT& client) {

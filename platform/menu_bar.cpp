@@ -104,7 +104,8 @@ Box menu_size(HMENU menu) {
         accelerators = std::max(accelerators, ui_font::text_width(item.accelerator));
         height += item_height(item);
     }
-    const int width = 2 * kBorder + kCheckArea + labels + (accelerators ? kAcceleratorGap + accelerators : 0) + kArrowArea;
+    const int accelerator_room = accelerators ? kAcceleratorGap + accelerators : 0;
+    const int width = 2 * kBorder + kCheckArea + labels + accelerator_room + kArrowArea;
     return Box{0, 0, width, height};
 }
 
@@ -173,31 +174,35 @@ void draw_strip(Canvas& c, HWND hwnd, HMENU bar) {
     }
 }
 
+// One item in the row from x to right, top y, h high.
+void draw_item(Canvas& c, const ItemInfo& item, bool lit, int x, int right, int y, int h) {
+    if (item.separator()) {
+        c.fill(x + 1, y + h / 2 - 1, right - x - 2, 1, ui_canvas::kShadow);
+        c.fill(x + 1, y + h / 2, right - x - 2, 1, ui_canvas::kLight);
+        return;
+    }
+    const bool enabled = item.enabled();
+    const uint32_t ink = lit ? ui_canvas::kSelectionText : ui_canvas::kText;
+    const uint32_t mark = enabled ? ink : ui_canvas::kShadow;
+    if (lit) c.fill(x, y, right - x, h, ui_canvas::kSelection);
+    const int text_y = y + (h - ui_font::kHeight) / 2;
+    if (item.state & MF_CHECKED) draw_bits(c, x + 6, y + (h - 7) / 2, kCheckMark, mark);
+    draw_label(c, x + kCheckArea, text_y, item.label, enabled, ink);
+    if (!item.accelerator.empty()) {
+        const int ax = right - kArrowArea - ui_font::text_width(item.accelerator);
+        if (!enabled && !lit) c.text(ax + 1, text_y + 1, item.accelerator, ui_canvas::kLight);
+        c.text(ax, text_y, item.accelerator, mark);
+    }
+    if (item.popup) draw_bits(c, right - kArrowArea + 6, y + (h - 7) / 2, kArrow, mark);
+}
+
 void draw_menu(Canvas& c, const Level& level, const Box& box) {
     c.fill(box.x, box.y, box.w, box.h, ui_canvas::kFace);
     c.edge(box.x, box.y, box.w, box.h, true);
-    const int right = box.x + box.w - kBorder;
     for (int i = 0, y = box.y + kBorder; i < GetMenuItemCount(level.menu); ++i) {
         const ItemInfo item = item_info(level.menu, i);
         const int h = item_height(item);
-        if (item.separator()) {
-            c.fill(box.x + kBorder + 1, y + h / 2 - 1, box.w - 2 * kBorder - 2, 1, ui_canvas::kShadow);
-            c.fill(box.x + kBorder + 1, y + h / 2, box.w - 2 * kBorder - 2, 1, ui_canvas::kLight);
-        } else {
-            const bool lit = i == level.highlight;
-            const uint32_t ink = lit ? ui_canvas::kSelectionText : ui_canvas::kText;
-            const bool enabled = item.enabled();
-            if (lit) c.fill(box.x + kBorder, y, box.w - 2 * kBorder, h, ui_canvas::kSelection);
-            const int text_y = y + (h - ui_font::kHeight) / 2;
-            if (item.state & MF_CHECKED) draw_bits(c, box.x + kBorder + 6, y + (h - 7) / 2, kCheckMark, enabled ? ink : ui_canvas::kShadow);
-            draw_label(c, box.x + kBorder + kCheckArea, text_y, item.label, enabled, ink);
-            if (!item.accelerator.empty()) {
-                const int ax = right - kArrowArea - ui_font::text_width(item.accelerator);
-                if (!enabled && !lit) c.text(ax + 1, text_y + 1, item.accelerator, ui_canvas::kLight);
-                c.text(ax, text_y, item.accelerator, enabled ? ink : ui_canvas::kShadow);
-            }
-            if (item.popup) draw_bits(c, right - kArrowArea + 6, y + (h - 7) / 2, kArrow, enabled ? ink : ui_canvas::kShadow);
-        }
+        draw_item(c, item, i == level.highlight, box.x + kBorder, box.x + box.w - kBorder, y, h);
         y += h;
     }
 }
@@ -239,7 +244,8 @@ void drop(int top, bool keyboard) {
     g.top = top;
     g.levels.clear();
     const ItemInfo item = item_info(g.bar, top);
-    if (item.popup && item.enabled()) g.levels.push_back({item.popup, keyboard ? next_item(item.popup, kNone, 1) : kNone});
+    if (item.popup && item.enabled())
+        g.levels.push_back({item.popup, keyboard ? next_item(item.popup, kNone, 1) : kNone});
 }
 
 void open(HWND hwnd, int top, bool dropped) {
@@ -328,7 +334,8 @@ void key(uint8_t vk) {
             activate(g.bar, g.top, true);
         } else {
             Level& l = g.levels.back();
-            l.highlight = next_item(l.menu, l.highlight == kNone && vk == VK_UP ? 0 : l.highlight, vk == VK_UP ? -1 : 1);
+            const int from = l.highlight == kNone && vk == VK_UP ? 0 : l.highlight;
+            l.highlight = next_item(l.menu, from, vk == VK_UP ? -1 : 1);
             show();
         }
         return;
@@ -421,7 +428,8 @@ bool take_closed(HWND hwnd, const host::Event& e, int x, int y, Placement placem
     if (e.type == host::EventType::MouseDown) g_alt_armed = nullptr;
     const bool on_strip = y >= 0 && y < kMenuBarHeight && (placement.strip || placement.fullscreen);
     if (!on_strip) return false;
-    if (e.type == host::EventType::MouseDown && e.mouse.button == host::ButtonLeft && bar && GetMenuItemCount(bar) > 0) {
+    const bool left_down = e.type == host::EventType::MouseDown && e.mouse.button == host::ButtonLeft;
+    if (left_down && bar && GetMenuItemCount(bar) > 0) {
         const int top = strip_item_at(bar, x, y);
         if (top != kNone) open(hwnd, top, true);
         else if (placement.fullscreen) open(hwnd, 0, false);

@@ -26,7 +26,9 @@ std::string text_of(HMENU menu, UINT item, UINT flags) {
     return buffer;
 }
 
-LRESULT plain_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) { return DefWindowProc(hwnd, msg, wparam, lparam); }
+LRESULT plain_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    return DefWindowProc(hwnd, msg, wparam, lparam);
+}
 
 class Menus : public ::testing::Test {
 protected:

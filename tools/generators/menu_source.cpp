@@ -55,7 +55,8 @@ struct Parser {
             open.pop_back();
             return true;
         }
-        if (keyword == "separator") return rest.empty() ? add(Item{Kind::Separator, 0, 0, {}, {}}) : fail("text after 'separator'");
+        if (keyword == "separator")
+            return rest.empty() ? add(Item{Kind::Separator, 0, 0, {}, {}}) : fail("text after 'separator'");
         if (keyword == "popup") return popup(rest);
         if (keyword == "item") return item(rest);
         return fail("unknown statement '" + keyword + "'");

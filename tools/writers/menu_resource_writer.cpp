@@ -10,7 +10,8 @@ bool write_items(const std::vector<Item>& items, int depth, int& count, ByteWrit
     if (count > menu_resources::kMaxItems) return error = "too many items", false;
     out.u16(static_cast<uint16_t>(items.size()));
     for (const Item& item : items) {
-        if (item.kind != Kind::String && (item.state || item.id)) return error = "state or id on a separator or popup", false;
+        if (item.kind != Kind::String && (item.state || item.id))
+            return error = "state or id on a separator or popup", false;
         if (item.state & ~menu_resources::kStateBits) return error = "unknown item state", false;
         if (item.kind != Kind::Popup && !item.items.empty()) return error = "items under a string or separator", false;
         out.u8(static_cast<uint8_t>(item.kind));
