@@ -458,6 +458,7 @@ const struct {
     {"fuzz_engine_song_api", song_call_seeds},
     {"fuzz_engine_splash", splash_seeds},
     {"fuzz_engine_string_file", string_file_seeds},
+    {"fuzz_engine_wav", wav_seeds},  // the 3D games' effects are the same files
     {"fuzz_help_text", help_seeds},
     {"fuzz_menu_resources", menu_seeds},
     {"fuzz_profile", profile_seeds},
