@@ -319,19 +319,34 @@ public:
 
 TEST_F(SoundTest, WithoutADeviceEveryCallIsHarmless) {
     NoAudioHost no_audio;
-    host::set_for_tests(&no_audio);
-    write_wav("ok.wav", wav_bytes(WavLayout{}));
-    EXPECT_EQ(start_sound(), 0);
-    ASSERT_EQ(no_audio.boxes().size(), 1u);
-    EXPECT_EQ(no_audio.boxes()[0].title, "Terminating");
-    EXPECT_EQ(no_audio.boxes()[0].text, "DirectSoundCreate failed");
-    EXPECT_EQ(zq_sound_create("ok.wav"), nullptr);
-    EXPECT_EQ(sound_code(), 16);
-    send(WM_ACTIVATE, WA_ACTIVE);
-    send(WM_ACTIVATE, WA_INACTIVE);
-    send(WM_COMMAND, ZQ_CMD_QUALITY_8);
-    zq_sound_set_music_volume(10);
-    EXPECT_EQ(stop_sound(), 0);
-    EXPECT_EQ(no_audio.boxes().size(), 1u);
-    host::set_for_tests(&host_);
+    struct Case {
+        host::HeadlessHost* host;
+        ZQ_DISPLAY_CONFIG* display;  // null: no main window
+        const char* box;
+    };
+    for (const Case& c : {Case{&no_audio, &display_config_, "DirectSoundCreate failed"},
+                          Case{&host_, nullptr, "SetCooperativeLevel failed"}}) {
+        SCOPED_TRACE(c.box);
+        host::set_for_tests(c.host);
+        zq_display_state.config = c.display;
+        const size_t boxes_before = c.host->boxes().size();
+        write_wav("ok.wav", wav_bytes(WavLayout{}));
+        EXPECT_EQ(start_sound(), 0);
+        ASSERT_EQ(c.host->boxes().size(), boxes_before + 1);
+        EXPECT_EQ(c.host->boxes().back().title, "Terminating");
+        EXPECT_EQ(c.host->boxes().back().text, c.box);
+        EXPECT_EQ(zq_sound_create("ok.wav"), nullptr);
+        EXPECT_EQ(sound_code(), 16);
+        send(WM_ACTIVATE, WA_ACTIVE);
+        send(WM_ACTIVATE, WA_INACTIVE);
+        send(WM_COMMAND, ZQ_CMD_QUALITY_8);
+        zq_sound_set_music_volume(10);
+        EXPECT_EQ(stop_sound(), 0);
+        EXPECT_EQ(c.host->boxes().size(), boxes_before + 1);
+        // The device was given back: the next start finds it free.
+        host::set_for_tests(&host_);
+        zq_display_state.config = &display_config_;
+        EXPECT_EQ(start_sound(), 1);
+        EXPECT_EQ(stop_sound(), 1);
+    }
 }
