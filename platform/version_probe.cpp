@@ -83,6 +83,7 @@ ULONG machine_release(PROBE_OBJECT object) { return object_of(object)->Release()
 
 void machine_debug_text(const char* text) { std::fputs(text, stderr); }
 
+// The answers of this machine, through the host and the display adapter.
 const VERSION_PROBE kMachineProbe = {
     machine_version,         machine_load_library,          machine_entry,
     machine_free_library,    machine_directdraw_create,     machine_query_interface,
