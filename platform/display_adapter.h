@@ -3,7 +3,8 @@
 // The real video mode is never changed. The adapter keeps a list of virtual
 // modes, records the mode the program sets, and gives memory surfaces in the
 // mode's depth (8, 16, 24 or 32 bits); what the program shows is converted
-// once per present and handed to the host window.
+// once per present and handed to the layer (ui_layer.h), which lays the
+// menu strip and open menus over it and shows it in the host window.
 //
 // - Modes: 320x200, 320x240, 640x480, 800x600 and 1024x768 at 8, 16 and 32
 //   bits (320x240x8 being a Mode X mode), then the host's desktop size at 32
