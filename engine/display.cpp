@@ -54,11 +54,9 @@ bool parse_numbers(const char* text, char separator, s32* out, int count) {
     return true;
 }
 
-const char* ini_path() { return zq_io_ini_path(); }
-
 // The value of a [Display] key, or `fallback` when it is missing or empty.
 void read_display_key(const char* key, char* out, const char* fallback) {
-    if (zq_io_strfile_get(kDisplay, key, out, kValueSize, ini_path()) == 0 && fallback)
+    if (zq_io_strfile_get(kDisplay, key, out, kValueSize, zq_io_ini_path()) == 0 && fallback)
         std::snprintf(out, kValueSize, "%s", fallback);
 }
 
@@ -222,7 +220,7 @@ void zq_display_return_fullscreen() { zq_display_toggle_fullscreen(); }
 s32 zq_display_read_language(ZQ_DISPLAY_CONFIG* config) {
     if (!config || !config->multi_language) return 0;
     s32 id = 0;
-    zq_io_strfile_get_int("Application", "Language", &id, ini_path());
+    zq_io_strfile_get_int("Application", "Language", &id, zq_io_ini_path());
     if (id == 0 || !config->language) return id;
     // An id no entry has takes the first entry, so it is never saved back.
     if (language_known(config, id))
@@ -235,7 +233,7 @@ s32 zq_display_read_language(ZQ_DISPLAY_CONFIG* config) {
 void zq_display_save_language(ZQ_DISPLAY_CONFIG* config) {
     if (!config || !config->multi_language || !config->language || !language_known(config, *config->language))
         return;
-    zq_io_strfile_put_int("Application", "Language", *config->language, ini_path());
+    zq_io_strfile_put_int("Application", "Language", *config->language, zq_io_ini_path());
 }
 
 s32 zq_display_language_index(ZQ_DISPLAY_CONFIG* config) {
@@ -336,7 +334,7 @@ void zq_display_load_ini() {
     if (parse_numbers(value, ',', n, 4)) zq_display_place_window(n[0], n[1], n[2], n[3], &d.window);
 
     s32 fullscreen = 0;
-    zq_io_strfile_get_int(kDisplay, "Fullscreen", &fullscreen, ini_path());
+    zq_io_strfile_get_int(kDisplay, "Fullscreen", &fullscreen, zq_io_ini_path());
     d.fullscreen = fullscreen != 0 ? 1 : (config->default_fullscreen != 0);
 
     read_display_key("FullPosition", value, fallback);
@@ -346,20 +344,20 @@ void zq_display_load_ini() {
 void zq_display_save_ini() {
     const ZQ_DISPLAY_STATE& d = zq_display_state;
     char value[64];
-    zq_io_strfile_put_int(kDisplay, "Fullscreen", d.fullscreen, ini_path());
+    zq_io_strfile_put_int(kDisplay, "Fullscreen", d.fullscreen, zq_io_ini_path());
     if (const ZQ_VIDEO_MODE* mode = zq_display_current_mode()) {
         std::snprintf(value, sizeof(value), "%dx%dx%d", mode->width, mode->height, mode->bits);
-        zq_io_strfile_put(kDisplay, "Resolution", value, ini_path());
+        zq_io_strfile_put(kDisplay, "Resolution", value, zq_io_ini_path());
     }
     std::snprintf(value, sizeof(value), "%d,%d,%d,%d", d.window.left, d.window.top, d.client.right - d.client.left,
                   d.client.bottom - d.client.top);
-    zq_io_strfile_put(kDisplay, "WindowPosition", value, ini_path());
+    zq_io_strfile_put(kDisplay, "WindowPosition", value, zq_io_ini_path());
     std::snprintf(value, sizeof(value), "%d,%d,%d,%d", d.view.left, d.view.top, d.view.right - d.view.left,
                   d.view.bottom - d.view.top);
-    zq_io_strfile_put(kDisplay, "FullPosition", value, ini_path());
+    zq_io_strfile_put(kDisplay, "FullPosition", value, zq_io_ini_path());
 }
 
-void zq_display_preset_fullscreen() { zq_io_strfile_put_int(kDisplay, "Fullscreen", 1, ini_path()); }
+void zq_display_preset_fullscreen() { zq_io_strfile_put_int(kDisplay, "Fullscreen", 1, zq_io_ini_path()); }
 
 // ---------------------------------------------------------------- the window
 

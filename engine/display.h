@@ -152,10 +152,12 @@ void zq_display_deinit();
 void zq_display_quit();
 
 // With multi_language on: [Application] Language of the user INI, stored in
-// the config when nonzero. Its value, or 0 (and nothing read) when off.
+// the config when nonzero (an id of no entry stores entry 0's, so it is
+// never saved back). Its value, or 0 (and nothing read) when off.
 s32 zq_display_read_language(ZQ_DISPLAY_CONFIG* config);
 void zq_display_save_language(ZQ_DISPLAY_CONFIG* config);
-// The first language entry whose id is the current language; -1 when none.
+// The first language entry whose id is the current language; entry 0 when
+// none has it (callers build names from the entry), -1 for an empty table.
 s32 zq_display_language_index(ZQ_DISPLAY_CONFIG* config);
 // Loads the menu of the current language onto the main window, builds its
 // resolution and Language popups and calls the language callback. An id
