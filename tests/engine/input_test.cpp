@@ -68,7 +68,10 @@ TEST_F(InputTest, MouseButtonsAndKeysSetTheirBytes) {
 // coming back takes them again and clears every byte, so a key held while
 // switching does not stay down.
 TEST_F(InputTest, FocusRoundTripReleasesTheDevicesAndClearsEveryByte) {
-    ASSERT_EQ(start_input(), 1);
+    ASSERT_EQ(zq_input_init(&input_config_), 1);
+    EXPECT_FALSE(host_.relative_mouse());  // nothing is taken before the first activation
+    ShowWindow(hwnd_, SW_SHOW);
+    pump();
     EXPECT_TRUE(host_.relative_mouse());
     push_key("Space", true);
     pump();
