@@ -17,6 +17,7 @@ ZQ_SOUND_STATE zq_sound_state;
 
 namespace {
 
+// The module's alert texts, indexed by error code.
 const char* const kMessages[] = {
     "Could not create DirectSound Object",
     "Could not set cooperate level",
