@@ -17,6 +17,7 @@
 #include "fuzz_engine.h"
 #include "menus.h"
 #include "messages.h"
+#include "ui_layer.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zq_display_state = {};
     ResetMenusForTests();
     ResetMessagesForTests();
+    ui_layer::reset_for_tests();  // the layer keeps each window's last picture
     display_adapter::reset_for_tests();
     fuzz_engine_stop();
     std::remove(ini.c_str());
