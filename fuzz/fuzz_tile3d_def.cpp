@@ -4,29 +4,14 @@
 // the program: here the end unwinds back to the target, after which the
 // level's release must give back every block. A loaded level is walked
 // through, so a table that claims more than it holds shows.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
 
-#include "fuzz_engine.h"
-#include "fuzz_file.h"
+#include "fuzz_tile3d.h"
 #include "tile3d/level_map.h"
 #include "tile3d/tile3d.h"
 
 namespace {
-
-// The end of the program after a fatal box, turned into an unwind to here.
-struct FatalEnd {};
-
-// A host whose boxes go nowhere: many inputs end in one.
-class QuietHost : public host::HeadlessHost {
-public:
-    void message_box(const std::string&, const std::string&, host::BoxIcon) override {}
-};
 
 void served_picture(const char*, PcxPicture* picture) {
     picture->width = picture->height = 8;
@@ -60,28 +45,17 @@ u32 walk_level() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& path = fuzz_write_input(data, size, ".def");
-    static const std::string home = std::filesystem::current_path().string();
-    if (chdir(path.substr(0, path.rfind('/')).c_str()) != 0) __builtin_trap();
-    ZQ_IO_CONFIG config{0, nullptr, nullptr};
-    fuzz_engine_start(&config);
-    static QuietHost quiet;
-    host::set_for_tests(&quiet);
-    set_fatal_exit_hook([](s32) { throw FatalEnd{}; });
+    const Tile3dFuzzInput input = fuzz_tile3d_begin(data, size, ".def");
     set_pcx_load_hook(served_picture);
     level_settings = LevelSettings{};
-    const s32 held = zq_mem_total();
     try {
-        if (Load_Level(path.substr(path.rfind('/') + 1).c_str(), "NO_SUCH.MAP", 1) == 0) {
+        if (Load_Level(input.name.c_str(), "NO_SUCH.MAP", 1) == 0) {
             volatile u32 keep = walk_level();
             (void)keep;
         }
     } catch (const FatalEnd&) {
     }
     free_level_data();
-    if (zq_mem_total() != held) __builtin_trap();
-    fuzz_engine_stop();
-    std::remove(path.c_str());
-    if (chdir(home.c_str()) != 0) __builtin_trap();
+    fuzz_tile3d_end(input);
     return 0;
 }

@@ -4,33 +4,19 @@
 // release must give back every block. A loaded level must hold finite
 // objects within the created range, every listed object must exist, and the
 // map saved back must load to the same bytes.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "fuzz_engine.h"
-#include "fuzz_file.h"
+#include "fuzz_tile3d.h"
 #include "level_def_writer.h"
 #include "tile3d/level_map.h"
 #include "tile3d/tile3d.h"
 
 namespace {
-
-// The end of the program after a fatal box, turned into an unwind to here.
-struct FatalEnd {};
-
-// A host whose boxes go nowhere: many inputs end in one.
-class QuietHost : public host::HeadlessHost {
-public:
-    void message_box(const std::string&, const std::string&, host::BoxIcon) override {}
-};
 
 void served_picture(const char*, PcxPicture* picture) {
     picture->width = picture->height = 4;
@@ -77,28 +63,17 @@ void check_and_resave() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& path = fuzz_write_input(data, size, ".map");
-    static const std::string home = std::filesystem::current_path().string();
-    if (chdir(path.substr(0, path.rfind('/')).c_str()) != 0) __builtin_trap();
-    ZQ_IO_CONFIG config{0, nullptr, nullptr};
-    fuzz_engine_start(&config);
-    static QuietHost quiet;
-    host::set_for_tests(&quiet);
-    set_fatal_exit_hook([](s32) { throw FatalEnd{}; });
+    const Tile3dFuzzInput input = fuzz_tile3d_begin(data, size, ".map");
     set_pcx_load_hook(served_picture);
     static bool written = (write_definition(), true);
     (void)written;
     level_settings = LevelSettings{};
-    const s32 held = zq_mem_total();
     try {
-        if (Load_Level("FUZZ_MAP.DEF", path.substr(path.rfind('/') + 1).c_str(), 1) != 0) __builtin_trap();
+        if (Load_Level("FUZZ_MAP.DEF", input.name.c_str(), 1) != 0) __builtin_trap();
         check_and_resave();
     } catch (const FatalEnd&) {
     }
     free_level_data();
-    if (zq_mem_total() != held) __builtin_trap();
-    fuzz_engine_stop();
-    std::remove(path.c_str());
-    if (chdir(home.c_str()) != 0) __builtin_trap();
+    fuzz_tile3d_end(input);
     return 0;
 }

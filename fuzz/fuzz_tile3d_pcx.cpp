@@ -2,27 +2,13 @@
 // unwinds back to the target, and the loader must have released its file and
 // blocks first. A loaded picture must be of a size the loader allows, and
 // every pixel of it is read, so a block smaller than the picture shows.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "fuzz_engine.h"
-#include "fuzz_file.h"
+#include "fuzz_tile3d.h"
 #include "tile3d/tile3d.h"
 
 namespace {
-
-// The end of the program after a fatal box, turned into an unwind to here.
-struct FatalEnd {};
-
-// A host whose boxes go nowhere: nearly every input ends in one.
-class QuietHost : public host::HeadlessHost {
-public:
-    void message_box(const std::string&, const std::string&, host::BoxIcon) override {}
-};
 
 void load_and_use(const char* name) {
     PcxPicture picture{0, 0, nullptr};
@@ -45,22 +31,8 @@ void load_and_use(const char* name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Textures are opened by plain relative names only: the input is read
-    // from the folder it was written to, and the fuzzer's own folder is
-    // restored before it writes anything.
-    const std::string& path = fuzz_write_input(data, size, ".pcx");
-    static const std::string home = std::filesystem::current_path().string();
-    if (chdir(path.substr(0, path.rfind('/')).c_str()) != 0) __builtin_trap();
-    ZQ_IO_CONFIG config{0, nullptr, nullptr};
-    fuzz_engine_start(&config);
-    static QuietHost quiet;
-    host::set_for_tests(&quiet);
-    set_fatal_exit_hook([](s32) { throw FatalEnd{}; });
-    const s32 held = zq_mem_total();
-    load_and_use(path.substr(path.rfind('/') + 1).c_str());
-    if (zq_mem_total() != held) __builtin_trap();
-    fuzz_engine_stop();
-    std::remove(path.c_str());
-    if (chdir(home.c_str()) != 0) __builtin_trap();
+    const Tile3dFuzzInput input = fuzz_tile3d_begin(data, size, ".pcx");
+    load_and_use(input.name.c_str());
+    fuzz_tile3d_end(input);
     return 0;
 }
