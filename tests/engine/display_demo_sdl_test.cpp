@@ -1,6 +1,6 @@
 // The display demo on the real SDL2 host, on xvfb-run's bare X server (no
 // window manager), read back from the server: the window with its drawn
-// menu strip, a menu opened by a click and a resolution chosen, and the F4
+// menu strip, a menu opened by F10 and a resolution chosen, and the F4
 // round trip. Input is made by the server's test extension, as a player's
 // would be. Runs as display_demo_under_xvfb; skipped where no display is
 // set.
@@ -28,7 +28,7 @@ namespace {
 constexpr uint32_t kBorderColour = 0x0078FF, kFieldColour = 0xFFC800;  // the demo's frame
 constexpr int kStrip = 19;
 // X keysyms of the keys pressed.
-constexpr xcb_keysym_t kF4 = 0xFFC1, kRight = 0xFF53, kReturn = 0xFF0D, kLetterR = 'r';
+constexpr xcb_keysym_t kF4 = 0xFFC1, kF10 = 0xFFC7, kReturn = 0xFF0D, kLetterD = 'd', kLetterR = 'r';
 
 class SdlDisplayDemo : public ::testing::Test {
 protected:
@@ -111,17 +111,12 @@ protected:
         xcb_disconnect(c);
     }
 
-    // The pointer to (x, y) of the screen, and a left click there when asked.
-    void pointer(int x, int y, bool click) {
+    // The pointer to (x, y) of the screen.
+    void pointer(int x, int y) {
         xcb_connection_t* c = xcb_connect(nullptr, nullptr);
         xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, x_.root, static_cast<int16_t>(x),
                             static_cast<int16_t>(y), 0);
         sync(c);
-        if (click) {
-            xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-            xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-            sync(c);
-        }
         xcb_disconnect(c);
     }
 
@@ -156,17 +151,18 @@ TEST_F(SdlDisplayDemo, TheWindowShowsItsMenuStripAboveTheFrame) {
     EXPECT_TRUE(wait_until([&] { return window_shows_strip_and_frame(); }));
 }
 
-// From 640x480 full screen, a click on the top of the screen opens the menu
-// over the frame; the keys go to Display, open Resolution and choose its
-// first item, 320x200, which then fills the screen.
-TEST_F(SdlDisplayDemo, AClickOpensTheMenuAndAResolutionIsChosen) {
+// From 640x480 full screen, F10 opens the menu over the frame (the demo's
+// input module holds the mouse, as in the games, so a click cannot reach the
+// strip); the keys open Display, then Resolution, and choose its first item,
+// 320x200, which then fills the screen.
+TEST_F(SdlDisplayDemo, F10OpensTheMenuAndAResolutionIsChosen) {
     ASSERT_EQ(x_.width * 3, x_.height * 4) << "the samples assume a 4:3 screen, without bars";
     start("[Display]\r\nResolution=640x480x8\r\nFullscreen=1\r\n");
     ASSERT_TRUE(wait_until([&] { return screen_shows_frame(640, 480, 320, 200); }));
-    pointer(20, 4, true);
+    keys({kF10});
     EXPECT_TRUE(wait_until([&] { return screen_at(x_.width - 4, 4) == ui_canvas::kFace; }))
         << "the strip shows over the frame while the menu is open";
-    keys({kRight, kLetterR, kReturn});
+    keys({kLetterD, kLetterR, kReturn});
     EXPECT_TRUE(wait_until([&] { return screen_shows_frame(320, 200, 320, 200); }));
     EXPECT_NE(screen_at(x_.width - 4, 4), ui_canvas::kFace) << "the menu closed";
 }
@@ -176,7 +172,7 @@ TEST_F(SdlDisplayDemo, AClickOpensTheMenuAndAResolutionIsChosen) {
 TEST_F(SdlDisplayDemo, F4GoesFullScreenAndBack) {
     start("[Display]\r\n");
     ASSERT_TRUE(wait_until([&] { return window_shows_strip_and_frame(); }));
-    pointer(100, 100, false);
+    pointer(100, 100);
     keys({kF4});
     EXPECT_TRUE(wait_until([&] { return screen_shows_frame(x_.width, x_.height, 320, 200); }));
     keys({kF4});

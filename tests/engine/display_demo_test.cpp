@@ -1,7 +1,9 @@
 // The display demo run whole on the headless host, over the maze game's
 // generated menus: a resolution chosen through the drawn menu, the F4 round
-// trip, the settings written at the end; and a second start raising the
-// first copy.
+// trip, the settings written at the end; a second start raising the first
+// copy; and the arrow keys moving the square through the input module and
+// the player controls, with the step effect heard unless F3 turned effects
+// off.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +20,7 @@
 #include "test_paths.h"
 #include "writers/ppm_text.h"
 #include "writers/run_tool.h"
+#include "wav_writer.h"
 
 namespace {
 
@@ -30,6 +33,11 @@ protected:
         if (TestBinDir().empty()) GTEST_SKIP() << "run through ctest (ARCADE_TEST_BIN)";
         std::filesystem::copy_file(TestDataDir() + "/mazegame/MENUS.RES", dir_.file("MENUS.RES"));
         class_ = "ZQDEMOTEST" + std::to_string(::getpid());
+        // The step effect: a tenth of a second of a loud square wave.
+        std::vector<uint8_t> samples(2205);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 25) % 2 ? 0xE0 : 0x20;
+        std::filesystem::create_directory(dir_.file("snd"));
+        ASSERT_TRUE(save_wav(dir_.file("snd/step.wav"), WavSound{1, 8, 22050, samples}));
     }
 
     // The environment with the headless host and `script` (none when empty).
@@ -37,6 +45,7 @@ protected:
         env_text_.clear();
         for (char** e = environ; *e; ++e) env_text_.push_back(*e);
         env_text_.push_back("ARCADE_HOST=headless");
+        env_text_.push_back("ARCADE_AUDIO_CAPTURE=capture.wav");
         if (!script.empty()) {
             write_text(dir_.file(script + ".txt"), scripts_[script]);
             env_text_.push_back("ARCADE_SCRIPT=" + script + ".txt");
@@ -89,6 +98,59 @@ bool read_image(const std::string& path, Image& image) {
 uint32_t at(const Image& image, int x, int y) {
     const auto* p = reinterpret_cast<const uint8_t*>(image.rgb.data()) + (static_cast<size_t>(y) * image.width + x) * 3;
     return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+}
+
+// The left edge of the square (colour 3) on the frame's lower rows, or -1.
+int square_left(const Image& shown) {
+    const int row = shown.height - 4 - 8;
+    for (int x = 0; x < shown.width; ++x)
+        if (at(shown, x, row) == 0xFFFFFF) return x;
+    return -1;
+}
+
+// The 16-bit samples of a captured WAV that are not 0; -1 without its data.
+long loud_samples(const std::string& wav) {
+    const size_t data = wav.find("data");
+    if (data == std::string::npos) return -1;
+    long loud = 0;
+    for (size_t i = data + 8; i + 1 < wav.size(); i += 2) loud += wav[i] != 0 || wav[i + 1] != 0;
+    return loud;
+}
+
+// The right arrow held for ten frames moves the square right from its start
+// against the left border; the effect plays as the move starts, unless F3
+// turned effects off first, which the settings then keep.
+TEST_F(DisplayDemo, TheArrowsMoveTheSquareAndTheStepIsHeardUnlessF3TurnedEffectsOff) {
+    const char* moves = R"(frame 3 dump before.ppm
+frame 3 keydown Right
+frame 13 keyup Right
+frame 20 dump after.ppm
+frame 21 close
+at 600000 end 9
+)";
+    for (const bool effects : {true, false}) {
+        SCOPED_TRACE(effects ? "effects on" : "F3 first");
+        scripts_["moves"] = std::string(effects ? "" : "frame 1 key F3\n") + moves;
+        const pid_t demo = start("moves", "moves");
+        ASSERT_GT(demo, 0);
+        ASSERT_EQ(wait_exit(demo), 0) << read_text(dir_.file("moves.out"));
+
+        Image before, after;
+        ASSERT_TRUE(read_image(dir_.file("before.ppm"), before));
+        ASSERT_TRUE(read_image(dir_.file("after.ppm"), after));
+        EXPECT_EQ(square_left(before), 4);
+        const int moved = square_left(after) - 4;
+        EXPECT_GE(moved, 16);
+        EXPECT_EQ(moved % 2, 0);
+
+        const long loud = loud_samples(read_text(dir_.file("capture.wav")));
+        if (effects)
+            EXPECT_GT(loud, 1000);
+        else
+            EXPECT_EQ(loud, 0);
+        const std::string ini = read_text(dir_.file("demo.ini"));
+        EXPECT_NE(ini.find(effects ? "SoundEffects=1\r\n" : "SoundEffects=0\r\n"), std::string::npos) << ini;
+    }
 }
 
 // Windowed: the menu strip above the frame. The keys open the menu, go to
