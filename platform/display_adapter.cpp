@@ -149,7 +149,37 @@ void set_logical_size(host::WindowId id, int width, int height) {
 
 // ---------------------------------------------------------------- objects
 
-class Palette final : public IDirectDrawPalette {
+// Reference counting as every object of the adapter does it: made holding
+// one reference, destroyed by the Release that drops the last.
+template <class Interface>
+class Counted : public Interface {
+public:
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+private:
+    ULONG refs_ = 1;
+};
+
+// A counted object that hands out itself for one interface id (its
+// interface's second version), unless a test injected a failure.
+template <class Interface, IID answered>
+class Answering : public Counted<Interface> {
+public:
+    HRESULT QueryInterface(IID iid, void** out) override {
+        if (const HRESULT failed = take_failure(Call::QueryInterface)) return failed;
+        if (!out || iid != answered) return E_NOINTERFACE;
+        this->AddRef();
+        *out = static_cast<Interface*>(this);
+        return DD_OK;
+    }
+};
+
+class Palette final : public Counted<IDirectDrawPalette> {
 public:
     explicit Palette(const PALETTEENTRY* entries) {
         std::memcpy(entries_, entries, sizeof(entries_));
@@ -158,12 +188,6 @@ public:
     ~Palette() override { --g.live.palettes; }
 
     HRESULT QueryInterface(IID, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT SetEntries(DWORD, DWORD start, DWORD count, const PALETTEENTRY* entries) override {
         if (!entries || start > 256 || count > 256 - start) return DDERR_INVALIDPARAMS;
@@ -179,22 +203,15 @@ public:
     const PALETTEENTRY* entries() const { return entries_; }
 
 private:
-    ULONG refs_ = 1;
     PALETTEENTRY entries_[256];
 };
 
-class Clipper final : public IDirectDrawClipper {
+class Clipper final : public Counted<IDirectDrawClipper> {
 public:
     Clipper() { ++g.live.clippers; }
     ~Clipper() override { --g.live.clippers; }
 
     HRESULT QueryInterface(IID, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT SetHWnd(DWORD, HWND hwnd) override {
         window_ = hwnd;
@@ -204,7 +221,6 @@ public:
     HWND window() const { return window_; }
 
 private:
-    ULONG refs_ = 1;
     HWND window_ = nullptr;
 };
 
@@ -215,7 +231,7 @@ void replace_ref(T*& slot, T* next) {
     slot = next;
 }
 
-class Surface final : public IDirectDrawSurface {
+class Surface final : public Answering<IDirectDrawSurface, IID_IDirectDrawSurface2> {
 public:
     enum class Kind { FlipFront, FlipBack, Desktop, OffScreen };
 
@@ -245,20 +261,6 @@ public:
     void attach_back(Surface* back) {
         back_ = back;
         back->front_ = this;
-    }
-
-    HRESULT QueryInterface(IID iid, void** out) override {
-        if (const HRESULT failed = take_failure(Call::QueryInterface)) return failed;
-        if (!out || iid != IID_IDirectDrawSurface2) return E_NOINTERFACE;
-        AddRef();
-        *out = static_cast<IDirectDrawSurface2*>(this);
-        return DD_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
     }
 
     HRESULT Lock(RECT* rect, DDSURFACEDESC* desc, DWORD, void*) override {
@@ -493,7 +495,6 @@ private:
         present(id, area, area.left - client.left, area.top - client.top, cw, ch);
     }
 
-    ULONG refs_ = 1;
     Kind kind_;
     int width_, height_;
     DDPIXELFORMAT format_;
@@ -514,7 +515,7 @@ std::unique_ptr<uint8_t[]> surface_memory(int width, int height, int bits) {
     return memory;
 }
 
-class DirectDraw final : public IDirectDraw {
+class DirectDraw final : public Answering<IDirectDraw, IID_IDirectDraw2> {
 public:
     DirectDraw() { ++g.live.directdraws; }
     ~DirectDraw() override {
@@ -525,20 +526,6 @@ public:
             set_host_fullscreen(nullptr, false);
         }
         --g.live.directdraws;
-    }
-
-    HRESULT QueryInterface(IID iid, void** out) override {
-        if (const HRESULT failed = take_failure(Call::QueryInterface)) return failed;
-        if (!out || iid != IID_IDirectDraw2) return E_NOINTERFACE;
-        AddRef();
-        *out = static_cast<IDirectDraw2*>(this);
-        return DD_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
     }
 
     HRESULT SetCooperativeLevel(HWND hwnd, DWORD flags) override {
@@ -673,8 +660,6 @@ private:
         *out = new Surface(Surface::Kind::OffScreen, width, height, format, std::move(memory));
         return DD_OK;
     }
-
-    ULONG refs_ = 1;
 };
 
 }  // namespace
