@@ -6,6 +6,10 @@
 // (zq_error_report), which records the module and code as the current error
 // and shows an "Alert" box only when the module's show_errors or the force
 // flag is set.
+//
+// Any thread may report. Boxes show only on the thread that ran
+// zq_error_init: an alert raised elsewhere (the timer thread's music render)
+// waits until the main thread's next report or zq_error_show_pending.
 #pragma once
 
 #include "engine/types.h"
@@ -76,6 +80,8 @@ s32 zq_error_register(const char* name, ZQ_ERROR_TABLE table);
 
 // Shows the current error ("Alert", exclamation icon) and empties the detail.
 void zq_error_alert();
+// On the main thread, shows the alert another thread left waiting, if any.
+void zq_error_show_pending();
 // A plain "Alert" box with the exclamation icon, shown whatever the flags.
 void zq_error_alert_text(const char* text);
 
