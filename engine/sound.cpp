@@ -9,6 +9,7 @@
 #include "engine/message_box.h"
 #include "engine/music/s3m_loader.h"
 #include "engine/music/song_player.h"
+#include "engine/music_stream.h"
 #include "engine/string_file.h"
 #include "menus.h"
 #include "messages.h"
@@ -62,12 +63,6 @@ void write_game(s32* variable, s32 value) {
 }
 
 HWND main_window() { return zq_display_state.config ? zq_display_state.config->main_window : nullptr; }
-
-u8 format_byte() {
-    const ZQ_SOUND_STATE& s = state();
-    return (u8)(ZQ_FORMAT_SIGNED + (s.channels == 2 ? ZQ_FORMAT_STEREO : 0) + (s.bits == 16 ? ZQ_FORMAT_16BIT : 0) +
-                s.settings.interpolation);
-}
 
 bool music_audible() { return state().settings.digital_music && state().playing; }
 
@@ -257,15 +252,25 @@ void zq_sound_set_quality(s32 quality) {
     s.settings.interpolation = (quality == 4 || quality == 8) ? quality : 0;
     write_game(s.config ? s.config->interpolation : nullptr, s.settings.interpolation);
     if (music_audible())
-        zq_song_set_params(ZQ_SONG_KEEP_VOLUME, ZQ_SONG_KEEP, format_byte(), ZQ_SONG_KEEP, ZQ_SONG_KEEP, ZQ_SONG_KEEP,
-                           ZQ_SONG_KEEP);
+        zq_song_set_params(ZQ_SONG_KEEP_VOLUME, ZQ_SONG_KEEP, zq_sound_format_byte(), ZQ_SONG_KEEP, ZQ_SONG_KEEP,
+                           ZQ_SONG_KEEP, ZQ_SONG_KEEP);
     zq_sound_update_menu();
+}
+
+u8 zq_sound_format_byte() {
+    const ZQ_SOUND_STATE& s = state();
+    return (u8)(ZQ_FORMAT_SIGNED + (s.channels == 2 ? ZQ_FORMAT_STEREO : 0) + (s.bits == 16 ? ZQ_FORMAT_16BIT : 0) +
+                s.settings.interpolation);
 }
 
 s32 zq_sound_toggle_music() {
     ZQ_SOUND_STATE& s = state();
     s.settings.digital_music = !s.settings.digital_music;
     write_game(s.config ? s.config->digital_music : nullptr, s.settings.digital_music);
+    if (s.settings.digital_music)
+        zq_music_start(s.song);
+    else
+        zq_music_stop(s.song);
     zq_sound_update_menu();
     return s.settings.digital_music;
 }

@@ -33,7 +33,8 @@ struct ZQ_SOUND_SETTINGS {
 };
 
 // The module's process-wide state, set by init and the setters, cleared by
-// deinit. The music stream reads and writes `playing` and `song`.
+// deinit. The music stream reads and writes `playing` and `song`, atomically
+// (the timer thread reads them).
 struct ZQ_SOUND_STATE {
     ZQ_SOUND_CONFIG* config;      // the game's record, kept by init
     s32 module_id;                // "Sound" in the error registry
@@ -79,6 +80,9 @@ void zq_sound_update_menu();
 void zq_sound_set_music_volume(s32 percent);
 void zq_sound_set_effects_volume(s32 percent);
 void zq_sound_set_quality(s32 quality);
+// The song player's format byte for the device and the Interpolation setting.
+u8 zq_sound_format_byte();
+// Flips DigitalMusic and stops the loaded song, or starts it from its beginning.
 s32 zq_sound_toggle_music();
 s32 zq_sound_toggle_effects();
 
