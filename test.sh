@@ -23,8 +23,9 @@ cmake -S "$top" -B "$tsan" "${checked[@]}" -DARCADE_TSAN=ON >/dev/null
 cmake --build "$tsan" -j"$jobs" --target platform_tests engine_tests
 # TSan needs address-space randomisation it can live with on newer kernels.
 setarch "$(uname -m)" -R "$tsan/tests/platform_tests" --gtest_filter='RealTimer*:VirtualTimer*:SoundTest.CallsFromAnotherThreadWhileMixing:SoundDeviceTest.*'
-# The memory module is shared with the timer thread's music refill.
-setarch "$(uname -m)" -R "$tsan/tests/engine_tests" --gtest_filter='MemoryTest.AllocationsFromTwoThreads*'
+# The memory module, the song player and the error registry are shared with
+# the timer thread's music refill.
+setarch "$(uname -m)" -R "$tsan/tests/engine_tests" --gtest_filter='MemoryTest.AllocationsFromTwoThreads*:MusicTest.ARefillThreadAgainstStartStopVolumeAndFree:MusicStreamTest.ARefillThreadAgainstStartStopVolumeAndFree:MusicStreamTest.AnAlertFromTheTimerThread*:TimerRealClock*'
 
 # Every test, the programs they start and the game data's generators under
 # the address and undefined-behaviour sanitizers.
