@@ -9,6 +9,7 @@
 
 #include "shooter_content.h"
 #include "shooter_synth.h"
+#include "tune_text.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ struct Song {
     int tempo = 125, speed = 6;
     std::vector<Instrument> instruments;
     std::map<char, std::vector<SoundLayer>> drums;
-    std::map<std::string, std::map<std::string, std::vector<std::string>>> patterns;  // name -> line -> steps
+    std::map<std::string, PatternLines> patterns;
     std::vector<std::string> order;
 };
 
@@ -84,7 +85,7 @@ bool is_step(const std::string& token, const Instrument& instrument, const Song&
 bool read_song(const std::string& path, Song& song, std::string& error) {
     std::vector<ContentLine> lines;
     if (!read_content_lines(path, lines, error)) return false;
-    std::map<std::string, std::vector<std::string>>* pattern = nullptr;
+    PatternLines* pattern = nullptr;
     for (const ContentLine& line : lines) {
         std::vector<std::string> words = split_words(line.text);
         std::erase(words, "|");
@@ -98,16 +99,13 @@ bool read_song(const std::string& path, Song& song, std::string& error) {
                 pattern = nullptr;
                 continue;
             }
-            const auto instrument = std::find_if(song.instruments.begin(), song.instruments.end(),
-                                                 [&](const Instrument& i) { return i.name == words[0]; });
-            if (instrument == song.instruments.end()) return fail("no instrument \"" + words[0] + "\"");
-            const std::vector<std::string> steps(words.begin() + 1, words.end());
-            for (const std::string& step : steps)
-                if (!is_step(step, *instrument, song)) return fail("\"" + step + "\" is not a step of " + words[0]);
-            if (steps.empty() || steps.size() > S3M_ROWS) return fail("a pattern line holds 1-64 steps");
-            if (!pattern->empty() && pattern->begin()->second.size() != steps.size())
-                return fail("every line of a pattern needs the same number of steps");
-            (*pattern)[words[0]] = steps;
+            auto step_error = [&](const Instrument& instrument, const std::string& step) {
+                return is_step(step, instrument, song) ? std::string()
+                                                       : "\"" + step + "\" is not a step of " + instrument.name;
+            };
+            std::string what;
+            if (!read_pattern_line(words, song.instruments, step_error, {1, S3M_ROWS}, *pattern, what))
+                return fail(what);
         } else if (words[0] == "file" && words.size() >= 2) {
             song.files.assign(words.begin() + 1, words.end());
         } else if (words[0] == "title" && words.size() >= 2) {
@@ -214,7 +212,7 @@ int kit_channels(const Song& song, const Instrument& kit) {
 // The cells of one pattern; a short one ends with a break in a cell of its
 // last row that has no command, or in a channel with no cell there. False
 // when every channel's last row already holds a command.
-bool compose_pattern(const Song& song, const std::map<std::string, std::vector<std::string>>& lines,
+bool compose_pattern(const Song& song, const PatternLines& lines,
                      const std::map<char, uint8_t>& drum_numbers, int channels, S3mPattern& pattern) {
     const int rows = static_cast<int>(lines.begin()->second.size());
     for (size_t n = 0; n < song.instruments.size(); ++n) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -9,6 +10,7 @@
 
 #include "shooter_content.h"
 #include "shooter_synth.h"
+#include "tune_text.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ struct Instrument {
 
 struct Pattern {
     int steps = 0;
-    std::map<std::string, std::vector<std::string>> lines;  // instrument name -> tokens
+    PatternLines lines;
 };
 
 struct Tune {
@@ -102,17 +104,14 @@ bool read_tune(const std::string& path, const DrumKit& kit, Tune& tune, std::str
                 pattern = nullptr;
                 continue;
             }
-            const auto instrument = std::find_if(tune.instruments.begin(), tune.instruments.end(),
-                                                 [&](const Instrument& i) { return i.name == words[0]; });
-            if (instrument == tune.instruments.end()) return fail("no instrument \"" + words[0] + "\"");
-            const std::vector<std::string> tokens(words.begin() + 1, words.end());
-            for (const std::string& token : tokens)
-                if (instrument->kit ? !is_drum_token(token, kit) : !is_note_token(token))
-                    return fail("\"" + token + "\" is not a " + (instrument->kit ? "drum" : "note, - or ."));
-            if (pattern->steps != 0 && static_cast<int>(tokens.size()) != pattern->steps)
-                return fail("every line of a pattern needs the same number of steps");
-            pattern->steps = static_cast<int>(tokens.size());
-            pattern->lines[words[0]] = tokens;
+            auto token_error = [&](const Instrument& instrument, const std::string& token) {
+                if (instrument.kit ? is_drum_token(token, kit) : is_note_token(token)) return std::string();
+                return "\"" + token + "\" is not a " + (instrument.kit ? "drum" : "note, - or .");
+            };
+            std::string what;
+            if (!read_pattern_line(words, tune.instruments, token_error, {0, SIZE_MAX}, pattern->lines, what))
+                return fail(what);
+            pattern->steps = static_cast<int>(pattern->lines.begin()->second.size());
         } else if (words[0] == "tempo" && words.size() == 2) {
             tune.tempo = std::strtof(words[1].c_str(), nullptr);
             if (tune.tempo < 30 || tune.tempo > 300) return fail("tempo must be 30-300 beats a minute");
