@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr size_t kHeaderBytes = 0x60;
-constexpr size_t kSampleHeaderBytes = 80;
 constexpr size_t kParagraph = 16;
 constexpr uint8_t kEndOfFile = 0x1A;
 constexpr uint8_t kModuleType = 16;
