@@ -13,13 +13,22 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 jobs=$(nproc)
 ctest --test-dir "$top/build" --output-on-failure -j"$jobs"
 
-# The sanitizer builds are optimised lightly, with line tables for their
-# reports and asserts kept: quick to build, quick enough to run.
-checked=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1"
-         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1")
+# The sanitizer builds are made by clang, a second compiler's view of the
+# code and a third quicker to build than gcc here, optimised lightly, with
+# line tables for their reports and asserts kept.
+sanitizer_build() {
+  local dir=$1
+  shift
+  # A build folder keeps its first compiler: one made by another starts afresh.
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++$' "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+  fi
+  CC=clang CXX=clang++ cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" "$@" >/dev/null
+}
 
 tsan="$top/build-tsan"
-cmake -S "$top" -B "$tsan" "${checked[@]}" -DARCADE_TSAN=ON >/dev/null
+sanitizer_build "$tsan" -DARCADE_TSAN=ON
 cmake --build "$tsan" -j"$jobs" --target platform_tests engine_tests
 # TSan needs address-space randomisation it can live with on newer kernels.
 setarch "$(uname -m)" -R "$tsan/tests/platform_tests" --gtest_filter='RealTimer*:VirtualTimer*:SoundTest.CallsFromAnotherThreadWhileMixing:SoundDeviceTest.*'
@@ -30,7 +39,7 @@ setarch "$(uname -m)" -R "$tsan/tests/engine_tests" --gtest_filter='MemoryTest.A
 # Every test, the programs they start and the game data's generators under
 # the address and undefined-behaviour sanitizers.
 asan="$top/build-asan"
-cmake -S "$top" -B "$asan" "${checked[@]}" -DARCADE_SANITIZE=ON >/dev/null
+sanitizer_build "$asan" -DARCADE_SANITIZE=ON
 cmake --build "$asan" -j"$jobs"
 ctest --test-dir "$asan" --output-on-failure -j"$jobs"
 
