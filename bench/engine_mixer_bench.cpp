@@ -9,6 +9,11 @@
 // largest time of one refill, and the allocations made while rendering.
 // MeasureRefills takes any render and baseline, so that other renderers of
 // the same modules can be set against the player the same way.
+//
+// The songs: ritam.s3m and stage1.s3m played by our player in each
+// interpolation mode against libopenmpt and libxmp in the closest mode of
+// theirs, all three rendering the songs' first 10 seconds over and over a
+// refill at a time, to memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,7 +23,10 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "engine/engine.h"
 #include "engine/music/mixer.h"
+#include "host_headless.h"
+#include "music_reference/module_players.h"
 
 namespace {
 
@@ -26,6 +34,7 @@ constexpr u32 kRefillFrames = 4410;
 constexpr u32 kRefillBytes = kRefillFrames * 4;
 constexpr double kRefillSeconds = 0.1;
 constexpr u32 kSampleLength = 4000;
+constexpr u32 kSongRefills = 100;  // the 10 seconds of each song rendered
 
 // Allocations through the player's callbacks; the figures report how many
 // happened while rendering.
@@ -36,6 +45,22 @@ void count_alloc(u32 size, void** block, void** handle) {
     *block = *handle = std::malloc(size);
 }
 void free_handle(void* handle) { std::free(handle); }
+
+// The engine memory's system allocator, counting into g_allocations; the
+// song benchmark gives it to the memory module.
+void* counted_allocate(size_t size) {
+    ++g_allocations;
+    return std::malloc(size);
+}
+void* counted_allocate_zeroed(size_t count, size_t size) {
+    ++g_allocations;
+    return std::calloc(count, size);
+}
+void* counted_resize(void* block, size_t size) {
+    ++g_allocations;
+    return std::realloc(block, size);
+}
+constexpr ZQ_MEM_SYSTEM kCountedSystem = {counted_allocate, counted_allocate_zeroed, counted_resize, std::free};
 
 // The player's shared state as a selected song leaves it: one output map,
 // one channel per voice, every voice sounding a looped 8-bit sample.
@@ -122,15 +147,16 @@ double percentile(std::vector<double>& times, double fraction) {
 
 // Times `render` (one refill per call) as the figure, against `baseline`:
 // audio seconds per CPU second, the refill's p50, p99 and largest wall time
-// in microseconds, and the allocations made while rendering.
+// in microseconds, and the allocations made while rendering. The figure's
+// seconds, for further ratios.
 template <class Render, class Baseline>
-void MeasureRefills(benchmark::State& state, const char* baseline_name, Render&& render, Baseline&& baseline) {
+double MeasureRefills(benchmark::State& state, const char* baseline_name, Render&& render, Baseline&& baseline) {
     using Clock = std::chrono::steady_clock;
     std::vector<double> times;
     times.reserve(1 << 16);
     render();  // warm-up: caches, and anything a first render sets up
     const int allocations_before = g_allocations;
-    bench::RunWithRatio(
+    const double figure_seconds = bench::RunWithRatio(
         state, baseline_name,
         [&] {
             const Clock::time_point start = Clock::now();
@@ -142,10 +168,11 @@ void MeasureRefills(benchmark::State& state, const char* baseline_name, Render&&
     state.counters["audio_s_per_cpu_s"] =
         benchmark::Counter(kRefillSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["allocations"] = g_allocations - allocations_before;
-    if (times.empty()) return;
+    if (times.empty()) return figure_seconds;
     state.counters["p50_us"] = percentile(times, 0.50);
     state.counters["p99_us"] = percentile(times, 0.99);
     state.counters["max_us"] = *std::max_element(times.begin(), times.end());
+    return figure_seconds;
 }
 
 // Arguments: voices, interpolation mode.
@@ -165,6 +192,117 @@ void BM_MixerRefill(benchmark::State& state) {
 BENCHMARK(BM_MixerRefill)
     ->ArgNames({"voices", "mode"})
     ->ArgsProduct({{4, 8, 16}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The engine started as the sound module starts it (16 voices, 8 ms slices,
+// blocks of 360 frames) with a module loaded and playing in `mode`; loaded()
+// is false when the file is missing or refused.
+class SongScene {
+public:
+    SongScene(const char* path, u8 mode) {
+        host::set_for_tests(&host_);
+        zq_error_init(&config_);
+        zq_list_init(&config_);
+        zq_mem_init(&config_);
+        zq_string_init(&config_);
+        zq_io_init(&io_config_);
+        zq_s3m_install();
+        zq_mem_set_system(&kCountedSystem);
+        if (zq_song_init(16, 1, 1, 0, 0, 8, 360) != 0) return;
+        SongHeader* song = zq_s3m_load(path);
+        if (!song) return;
+        zq_song_register(0, song);
+        if (zq_song_select(0) != 0) return;
+        const u8 format = static_cast<u8>(ZQ_FORMAT_SIGNED | ZQ_FORMAT_16BIT | ZQ_FORMAT_STEREO | mode << ZQ_FORMAT_MODE_SHIFT);
+        zq_song_set_params(0x20000, module_players::kRate, format, 0, 0, 0x100, 0x80);
+        zq_song_restart();
+        loaded_ = true;
+    }
+
+    ~SongScene() {
+        zq_song_deselect();
+        zq_s3m_unload(0);
+        zq_song_free_pools();
+        zq_song_shutdown();
+        zq_mem_set_system(nullptr);
+        zq_io_deinit();
+        zq_string_deinit();
+        zq_mem_deinit();
+        zq_list_deinit();
+        zq_error_deinit();
+        host::set_for_tests(nullptr);
+    }
+    SongScene(const SongScene&) = delete;
+    SongScene& operator=(const SongScene&) = delete;
+
+    bool loaded() const { return loaded_; }
+
+private:
+    host::HeadlessHost host_;
+    ZQ_CONFIG config_{0};
+    ZQ_IO_CONFIG io_config_{0, nullptr, nullptr};
+    bool loaded_ = false;
+};
+
+// Calls `render` for one refill, and `restart` before every kSongRefills-th
+// so that the first 10 seconds of the song play over and over.
+template <class Render, class Restart>
+auto looping(Render render, Restart restart) {
+    return [render, restart, refills = u32{0}]() mutable {
+        if (refills++ == kSongRefills) {
+            restart();
+            refills = 1;
+        }
+        render();
+    };
+}
+
+const char* const kSongPaths[] = {module_players::kRitam, module_players::kStage1};
+
+// Arguments: song (0 ritam.s3m, 1 stage1.s3m), interpolation mode. Counters
+// x_openmpt and x_xmp: our refill's time over theirs.
+void BM_SongRefill(benchmark::State& state) {
+    const char* path = kSongPaths[state.range(0)];
+    const int mode = static_cast<int>(state.range(1));
+    const std::vector<uint8_t> bytes = module_players::read_file(path);
+    if (bytes.empty()) {
+        state.SkipWithError((std::string(path) + " is missing").c_str());
+        return;
+    }
+    SongScene scene(path, static_cast<u8>(mode));
+    const module_players::XmpPlayer xmp(bytes, mode);
+    if (!scene.loaded() || !xmp.ok()) {
+        state.SkipWithError("a player cannot load the module");
+        return;
+    }
+    std::unique_ptr<openmpt::module> openmpt;
+    try {
+        openmpt = module_players::open_openmpt(bytes, mode);
+    } catch (const openmpt::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    std::vector<s16> out(2 * kRefillFrames);
+    const auto keep = [&out] {
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    };
+    const double ours = MeasureRefills(
+        state, "openmpt",
+        looping([&] { zq_song_render(out.data(), kRefillBytes);
+                    keep(); }, [] { zq_song_restart(); }),
+        looping([&] { openmpt->read_interleaved_stereo(module_players::kRate, kRefillFrames, out.data());
+                    keep(); },
+                [&] { openmpt->set_position_seconds(0); }));
+    auto xmp_refill = looping([&] { xmp_play_buffer(xmp.context(), out.data(), kRefillBytes, 0);
+                    keep(); },
+                              [&] { xmp_seek_time(xmp.context(), 0); });
+    bench::ReportRatio(state, "xmp", ours, xmp_refill);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRefillBytes);
+}
+BENCHMARK(BM_SongRefill)
+    ->ArgNames({"song", "mode"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,27 +14,25 @@
 // our writer's; menu.s3m (pachi-data), whose patterns carry junk bytes,
 // only has to play.
 #include <gtest/gtest.h>
-#include <xmp.h>
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <libopenmpt/libopenmpt.hpp>
 #include <numeric>
 
 #include "engine/music_fixture.h"
+#include "music_reference/module_players.h"
 
 namespace {
 
-constexpr int kRate = 44100;
+using module_players::kMenu;
+using module_players::kRate;
+using module_players::kRitam;
+using module_players::kStage1;
+using module_players::read_file;
+
 constexpr int64_t kTolerance = 400;  // frames
 constexpr double kFloorDb = -60.0;
 constexpr u32 kChannels = 16;
-
-const char* const kRitam = "/usr/share/games/njam/data/ritam.s3m";
-const char* const kStage1 = "/usr/share/pachi/music/stage1.s3m";
-const char* const kMenu = "/usr/share/pachi/music/menu.s3m";
 
 struct Render {
     std::vector<RowStart> rows;
@@ -42,28 +40,18 @@ struct Render {
     std::vector<s16> audio;  // interleaved stereo
 };
 
-std::vector<uint8_t> read_file(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 Render render_openmpt(const std::vector<uint8_t>& bytes) {
-    openmpt::module module(bytes);
-    module.select_subsong(0);
-    module.set_repeat_count(0);
-    module.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 1);
-    module.set_render_param(openmpt::module::RENDER_VOLUMERAMPING_STRENGTH, 0);
-    module.set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, 100);
+    const std::unique_ptr<openmpt::module> module = module_players::open_openmpt(bytes);
     Render out;
     constexpr size_t kPoll = 32;
     std::vector<s16> chunk(2 * kPoll);
     int32_t order = -1, row = -1;
     for (uint64_t frame = 0;;) {
-        const size_t got = module.read_interleaved_stereo(kRate, kPoll, chunk.data());
+        const size_t got = module->read_interleaved_stereo(kRate, kPoll, chunk.data());
         if (got == 0) break;
-        if (module.get_current_order() != order || module.get_current_row() != row) {
-            order = module.get_current_order();
-            row = module.get_current_row();
+        if (module->get_current_order() != order || module->get_current_row() != row) {
+            order = module->get_current_order();
+            row = module->get_current_row();
             out.rows.push_back({frame, static_cast<u32>(order), static_cast<u32>(row)});
         }
         out.audio.insert(out.audio.end(), chunk.begin(), chunk.begin() + 2 * got);
@@ -75,15 +63,12 @@ Render render_openmpt(const std::vector<uint8_t>& bytes) {
 // libxmp renders one tick per call, so its rows and notes are exact.
 Render render_xmp(const std::vector<uint8_t>& bytes) {
     Render out;
-    xmp_context context = xmp_create_context();
-    if (xmp_load_module_from_memory(context, bytes.data(), static_cast<long>(bytes.size())) != 0) {
-        xmp_free_context(context);
+    const module_players::XmpPlayer player(bytes);
+    if (!player.ok()) {
         ADD_FAILURE() << "libxmp cannot load the module";
         return out;
     }
-    xmp_start_player(context, kRate, 0);
-    xmp_set_player(context, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);
-    xmp_set_player(context, XMP_PLAYER_MODE, XMP_MODE_ST3);
+    const xmp_context context = player.context();
     xmp_module_info module_info{};
     xmp_get_module_info(context, &module_info);
     const u32 channels = std::min<u32>(kChannels, static_cast<u32>(module_info.mod->chn));
@@ -104,9 +89,6 @@ Render render_xmp(const std::vector<uint8_t>& bytes) {
         out.audio.insert(out.audio.end(), samples, samples + info.buffer_size / 2);
         frame += static_cast<uint64_t>(info.buffer_size) / 4;
     }
-    xmp_end_player(context);
-    xmp_release_module(context);
-    xmp_free_context(context);
     return out;
 }
 
