@@ -81,26 +81,32 @@ s32 device_failure(const char* text) {
     return 0;
 }
 
-// Keeps the lowest and highest of 44100, 22050 and 11025 Hz that the
-// primary buffer accepts, then settles on the highest.
-void probe_primary_format() {
-    ZQ_SOUND_STATE& s = state();
+// PCM in the device's channels and bits at `rate`.
+WAVEFORMATEX primary_format(u32 rate) {
+    const ZQ_SOUND_STATE& s = state();
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = (WORD)s.channels;
     format.wBitsPerSample = (WORD)s.bits;
     format.nBlockAlign = (WORD)(s.bits / 8 * s.channels);
+    format.nSamplesPerSec = rate;
+    format.nAvgBytesPerSec = rate * format.nBlockAlign;
+    return format;
+}
+
+// Keeps the lowest and highest of 44100, 22050 and 11025 Hz that the
+// primary buffer accepts, then settles on the highest.
+void probe_primary_format() {
+    ZQ_SOUND_STATE& s = state();
     s.rate_low = 100000;
     s.rate_high = 100;
     for (u32 rate = 44100; rate >= 11025; rate /= 2) {
-        format.nSamplesPerSec = rate;
-        format.nAvgBytesPerSec = rate * format.nBlockAlign;
+        WAVEFORMATEX format = primary_format(rate);
         if (s.primary->SetFormat(&format) != DS_OK) continue;
         if (rate < s.rate_low) s.rate_low = rate;
         if (rate > s.rate_high) s.rate_high = rate;
     }
-    format.nSamplesPerSec = s.rate_high;
-    format.nAvgBytesPerSec = s.rate_high * format.nBlockAlign;
+    WAVEFORMATEX format = primary_format(s.rate_high);
     s.primary->SetFormat(&format);
     s.primary->Play(0, 0, DSBPLAY_LOOPING);
 }
@@ -108,13 +114,7 @@ void probe_primary_format() {
 // One second of the primary format, played looping by the music stream.
 void create_stream_buffer() {
     ZQ_SOUND_STATE& s = state();
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = (WORD)s.channels;
-    format.wBitsPerSample = (WORD)s.bits;
-    format.nBlockAlign = (WORD)(s.bits / 8 * s.channels);
-    format.nSamplesPerSec = s.rate_high;
-    format.nAvgBytesPerSec = s.rate_high * format.nBlockAlign;
+    WAVEFORMATEX format = primary_format(s.rate_high);
     DSBUFFERDESC desc{kDsBufferDescSize32, ZQ_SOUND_STREAM_FLAGS, format.nAvgBytesPerSec, 0, &format};
     if (s.device->CreateSoundBuffer(&desc, &s.stream, nullptr) != DS_OK) {
         s.stream = nullptr;
