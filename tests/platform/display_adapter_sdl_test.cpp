@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr uint64_t kHangGuardUs = 5000000;
-
 class SdlHostDisplayAdapter : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -93,8 +93,6 @@ Canvas8 wall(int hue, int salt) {
 
 // ------------------------------------------------------------ creatures
 
-constexpr CanvasPoint kCentre{16, 16};
-
 void eye(Canvas8& c, CanvasPoint at, float radius, CanvasPoint look) {
     c.fill_ellipse(at, radius, radius * 1.25f, 0, Paint::flat(kHueGrey, 30));
     c.fill_circle({at.x + look.x, at.y + look.y}, radius * 0.55f, Paint::flat(kHueBlue, 3));
