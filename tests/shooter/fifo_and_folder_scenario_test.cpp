@@ -70,7 +70,7 @@ Outcome RunWith(Stand stand) {
     return run;
 }
 
-TEST(SpecialFilesScenario, FifosAndFoldersRunAsMissingFiles) {
+TEST(FifoAndFolderScenario, FifosAndFoldersRunAsMissingFiles) {
     const Outcome missing = RunWith(Stand::Missing);
     EXPECT_GT(missing.frames.size(), 300u);
     EXPECT_EQ(missing.errors,
