@@ -70,7 +70,9 @@ void read_objects(s32 stored_cell, u8 create_animated_objects, const char* path)
         read_exactly(record, sizeof record, path);
         WorldObject& o = objects[i];
         o = decode_world_object(record);
-        if (stored_cell > 0) {
+        // A map saved at this cell size is taken as it stands: scaling by one
+        // would still turn a huge position infinite and quiet a stored NaN.
+        if (stored_cell > 0 && stored_cell != level_settings.cell_size) {
             o.x = o.x * level_settings.cell_size / stored_cell;
             o.z = o.z * level_settings.cell_size / stored_cell;
         }

@@ -146,6 +146,25 @@ TEST_F(LevelMapTest, ObjectsScaleByTheCellSizeTheMapWasSavedWith) {
     }
 }
 
+TEST_F(LevelMapTest, MapSavedAtThisCellSizeKeepsItsPositionsBitForBit) {
+    // Scaling by 32/32 would make the first object's x infinite (a fault)
+    // and quiet the unused slot's signalling NaN (a map that no longer
+    // saves back to its own bytes).
+    FixtureLevel level = solid_colour_level(corridor_layout(), 32, 16, {{1e308, 96}});
+    level.map.cell_size = 32;
+    write_fixture_level(level, "L");
+    Bytes map = file_bytes("L.MAP");
+    const double nan = std::numeric_limits<double>::signaling_NaN();
+    std::memcpy(&map[8 + 52], &nan, sizeof nan);  // the unused slot's z
+    write_bytes("L.MAP", map);
+    load_ok();
+    EXPECT_EQ(objects[1].x, 1e308);
+    save_level_map("S.MAP", world, level_settings.world_height, level_settings.world_width, objects, last_object);
+    const Bytes saved = file_bytes("S.MAP");
+    ASSERT_GE(saved.size(), 8 + 64u);
+    EXPECT_TRUE(std::equal(map.begin(), map.begin() + 8 + 64, saved.begin())) << "header and unused slot";
+}
+
 TEST_F(LevelMapTest, MapOfAnotherSizeIsCutOrPadded) {
     const struct {
         const char* what;
