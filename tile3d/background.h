@@ -14,6 +14,23 @@ struct PanoramaPicture {
 
 extern PanoramaPicture panorama;  // the one panorama of the loaded level; the definition reader fills it
 
-// Frees the panorama's pixels when one is loaded and clears the flag, so
-// the next level's '@j' line loads its own.
+// The panorama scaled to the level's percentages of the screen size.
+struct ScaledBackground {
+    s32 width, height;
+    u8* pixels;  // width x height bytes
+    u8 exists;
+};
+extern ScaledBackground scaled_background;
+
+// Frees the panorama's pixels (and its scaled copy) when one is loaded and
+// clears the flag, so the next level's '@j' line loads its own.
 void free_background_picture();
+
+// Rebuilds the scaled copy at width x height by nearest-neighbour scaling;
+// set_3d_viewport calls it with the level's percentages of the screen size.
+// Without a loaded panorama it does nothing.
+void resize_background(s32 height, s32 width);
+void free_background();
+// Copies a screen-sized window of the scaled copy into frame_buffer: across
+// by the camera's x over the world's width, up and down by its height.
+void draw_background(double x, double height);

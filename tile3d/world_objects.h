@@ -21,3 +21,16 @@ void place_object(s32 object, double x, double y, double z);
 // Empties every cell list, then lists the objects from `first` to
 // last_object again at their stored positions.
 void relink_objects(s32 first);
+
+// Creates an object of `sprite` at last_object + 1 and places it at (x, y,
+// z): its sprite's definition, not mirrored or flipped, light 0, brightness
+// 15. From index 998 on: "I cant create more objects\n\n", fatal.
+s32 create_object(s32 sprite, double x, double y, double z);
+
+// Gives the object its own running copy of animation `animation` (an
+// index from find_sprite_animation), starting at `start_frame` and running
+// `loops` times (-1 for ever). The object's first call takes one sprite
+// bitmap and one animated bitmap slot for the rest of the level; later
+// calls reuse them. Object_EStuff's loop mirror reads 0 when a counted
+// animation has finished.
+void asign_animation_to_object(s32 object, s32 animation, s32 loops, s32 start_frame);
