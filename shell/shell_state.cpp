@@ -24,3 +24,6 @@ ZQ_IMAGE screen_image = {};
 s32 fullscreen_flag = 0;
 ZQ_SOUND* sound_effect_samples[SHELL_MAX_EFFECTS] = {};
 s32 sound_effect_count = 0;
+char help_file_name[SHELL_FILE_NAME_SIZE] = "";
+void (*game_demo_init)() = nullptr;
+void (*game_redraw_after_mode_change)() = nullptr;

@@ -18,6 +18,9 @@ struct SongHeader;
 // game's 21 names and an empty slot use 22).
 constexpr s32 SHELL_MAX_EFFECTS = 23;
 
+// Size of the shell's file-name buffers (a game may use fewer of its bytes).
+constexpr s32 SHELL_FILE_NAME_SIZE = 20;
+
 // Initial settings shared with the sound module.
 constexpr s32 SHELL_DEFAULT_VOLUME = 75;
 constexpr s32 SHELL_DEFAULT_INTERPOLATION = 4;
@@ -46,3 +49,9 @@ extern ZQ_IMAGE screen_image;         // the game's copy of the frame-buffer rec
 extern s32 fullscreen_flag;           // full screen is on; written by the display
 extern ZQ_SOUND* sound_effect_samples[SHELL_MAX_EFFECTS];  // effect n in slot n-1, null when silent; WinMain loads them
 extern s32 sound_effect_count;        // slots in use by this game's table; WinMain sets it with the samples
+extern char help_file_name[SHELL_FILE_NAME_SIZE];  // [Application] HLPFile; read by WinMain, used by Show_Help and shut-down
+
+// The game's own routines the shell's animation end calls; WinMain binds
+// them (null: skipped).
+extern void (*game_demo_init)();                 // the game's Demo_Init: the next attract-mode entry
+extern void (*game_redraw_after_mode_change)();  // the game's Redraw_After_Mode_Change
