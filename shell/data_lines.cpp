@@ -1,0 +1,45 @@
+#include "shell/data_lines.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "tile3d/error_box.h"
+#include "tile3d/named_alloc.h"
+#include "tile3d/text_line.h"
+
+ZQ_FILE* data_lines_file = nullptr;
+char* data_line = nullptr;
+
+void data_lines_allocate(const char* tag, const char* no_memory_text) {
+    data_line = static_cast<char*>(zq_mem_alooc(DATA_LINE_SIZE, tag));
+    if (!data_line) data_lines_fatal("%s", no_memory_text);
+}
+
+s32 data_lines_open(const char* path) {
+    data_lines_close();
+    data_lines_file = zq_io_file_open(path, "rb");
+    return data_lines_file ? 1 : 0;
+}
+
+s32 data_lines_next() { return read_text_line(data_lines_file, data_line, DATA_LINE_SIZE) == 0 ? 1 : 0; }
+
+void data_lines_close() {
+    if (data_lines_file) zq_io_file_close(data_lines_file);
+    data_lines_file = nullptr;
+}
+
+void release_data_lines() {
+    data_lines_close();
+    if (data_line) zq_mem_alooc_free(data_line);
+    data_line = nullptr;
+}
+
+void data_lines_fatal(const char* format, ...) {
+    char text[ERROR_BOX_TEXT_SIZE];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    release_data_lines();
+    fatal_error(0, "%s", text);
+}

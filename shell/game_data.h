@@ -1,0 +1,28 @@
+// The game tables both 3D games share: the key table the window procedure
+// and the controls write and the logic reads, the message texts of the
+// current language, and the recorded steps of a demo. Each game's data
+// set-up allocates the key table and the step table; the messages load at
+// start-up and again on every change of language.
+#pragma once
+
+#include "engine/types.h"
+
+constexpr s32 KEY_TABLE_SIZE = 256;
+// Message slots: at most GAME_MESSAGE_SLOTS - 1 messages are read.
+constexpr s32 GAME_MESSAGE_SLOTS = 70;
+// Steps a demo can record.
+constexpr s32 PLAYER_MOVEMENT_TABLE_SIZE = 20000;
+
+extern u8* MAPA_TECLADO;                          // by scan code, 1 = pressed this frame; allocated by the game's data set-up
+extern char* game_messages[GAME_MESSAGE_SLOTS];   // by message number, null when the file has no such message; Load_Game_Messages
+extern s32 game_message_count;                    // messages loaded; Load_Game_Messages and Free_Game_Messages
+extern u8* Player_Movement_Table;                 // a demo's step bytes (PLAYER_MOVEMENT_TABLE_SIZE); allocated by the game's data set-up
+
+// Reads the messages file: each line starting with '#' is the next message,
+// the rest of the line its text. A name that is not a safe data path is not
+// opened. Failures end the program.
+void Load_Game_Messages(const char* file_name);
+// Frees the texts, last first; the count becomes 0.
+void Free_Game_Messages();
+// Clears the keys the game reads once per frame; other entries stay.
+void Clear_Keys();
