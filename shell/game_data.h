@@ -1,8 +1,8 @@
 // The game tables both 3D games share: the key table the window procedure
 // and the controls write and the logic reads, the message texts of the
 // current language, and the recorded steps of a demo. Each game's own data
-// set-up (its Game_Data_Init) allocates the key table and the step table; the messages load at
-// start-up and again on every change of language.
+// set-up (its Game_Data_Init) allocates the key table and the step table;
+// the messages load at start-up and again on every change of language.
 #pragma once
 
 #include "engine/types.h"
