@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "latin1_text.h"
 #include "menu_source.h"
 #include "menus.h"
 #include "text_file_writer.h"
@@ -18,17 +19,9 @@ bool write_help(const char* program, const std::string& source, const std::strin
     std::string line, latin1;
     for (int number = 1; in && std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        latin1.clear();
-        for (size_t i = 0; i < line.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(line[i]);
-            if (c < 0x80) {
-                latin1.push_back(static_cast<char>(c));
-            } else if ((c == 0xC2 || c == 0xC3) && i + 1 < line.size() && (line[i + 1] & 0xC0) == 0x80) {
-                latin1.push_back(static_cast<char>(((c & 0x03) << 6) | (line[++i] & 0x3F)));
-            } else {
-                std::fprintf(stderr, "%s: %s: line %d: not Latin-1\n", program, source.c_str(), number);
-                return false;
-            }
+        if (!utf8_to_latin1(line, latin1)) {
+            std::fprintf(stderr, "%s: %s: line %d: not Latin-1\n", program, source.c_str(), number);
+            return false;
         }
         lines.push_back(latin1);
     }

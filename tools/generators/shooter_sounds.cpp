@@ -33,10 +33,7 @@ bool write_shooter_sounds(const std::string& content_folder, const std::string& 
         sounds[number].push_back(layer);
     }
     for (const auto& [number, layers] : sounds) {
-        std::vector<float> mix(static_cast<size_t>(sound_layers_seconds(layers) * kSynthRate) + 2, 0.0f);
-        for (size_t i = 0; i < layers.size(); ++i)
-            render_sound_layer(layers[i], static_cast<uint32_t>(number) * 101u + static_cast<uint32_t>(i) * 7u, mix, 0,
-                               1);
+        const std::vector<float> mix = mix_sound_layers(layers, static_cast<uint32_t>(number) * 101u);
         char name[32];
         std::snprintf(name, sizeof name, "/snd%03d.wav", number);
         if (!save_mix(sound_folder + name, mix, kEffectPeak)) {

@@ -106,6 +106,13 @@ void render_sound_layer(const SoundLayer& layer, uint32_t seed, std::vector<floa
     }
 }
 
+std::vector<float> mix_sound_layers(std::span<const SoundLayer> layers, uint32_t seed) {
+    std::vector<float> mix(static_cast<size_t>(sound_layers_seconds(layers) * kSynthRate) + 2, 0.0f);
+    for (size_t i = 0; i < layers.size(); ++i)
+        render_sound_layer(layers[i], seed + static_cast<uint32_t>(i) * 7u, mix, 0, 1);
+    return mix;
+}
+
 bool parse_wave(std::string_view name, Wave& wave) {
     const struct {
         const char* name;

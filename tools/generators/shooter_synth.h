@@ -66,6 +66,10 @@ float sound_layers_seconds(std::span<const SoundLayer> layers);
 // Adds the layer, times `gain`, to the mix from frame `offset` on (cut at the mix's end).
 void render_sound_layer(const SoundLayer& layer, uint32_t seed, std::vector<float>& mix, size_t offset, float gain);
 
+// The layers mixed into one sound of their full length (two frames to
+// spare); layer i draws its noise from seed + 7 i.
+std::vector<float> mix_sound_layers(std::span<const SoundLayer> layers, uint32_t seed);
+
 // Frequency of a note given as a name and octave ("C4", "F#3", "Bb5"; A4 =
 // 440 Hz); false when the name is not a note.
 bool parse_note(std::string_view name, float& frequency);
