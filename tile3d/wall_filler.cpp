@@ -1,0 +1,135 @@
+#include "tile3d/wall_filler.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "tile3d/pixel_rules.h"
+#include "tile3d/viewport.h"
+#include "tile3d/world.h"
+
+namespace {
+
+// Screen positions are stepped in 64 bits: a near wall at 1024x768 projects
+// rows far beyond 32767, which 16.16 in 32 bits cannot hold.
+s64 fixed(s64 value) { return value * 65536; }
+
+// Where the bitmap's rows start: this far into the wall bitmap's height, so
+// its first row shows a little before the face's top.
+constexpr s64 kWallStartMargin = 30000;
+
+// One column of the face: rows first..last inclusive, already clipped.
+template <class Rule>
+void draw_wall_column(u8* screen, s64 pitch, s64 rows, const u8* texels, s64 v, s64 v_step, Rule rule) {
+    for (; rows > 0; --rows) {
+        rule.put(screen, texels[((v >> 16) & 255) << 8]);
+        v += v_step;
+        screen += pitch;
+    }
+}
+
+// The values stepped across the face, one add per column each.
+struct WallStepper {
+    s64 top, top_step;        // 16.16 screen rows
+    s64 bottom, bottom_step;
+    s64 u, u_step;            // 16.16 texture column (linear mode)
+    double u_over_z, u_over_z_step;    // perspective mode
+    double one_over_z, one_over_z_step;
+    s64 height, height_step;  // 16.16 projected bitmap height (perspective mode)
+    bool perspective;
+
+    void advance(s64 columns) {
+        top += top_step * columns;
+        bottom += bottom_step * columns;
+        if (perspective) {
+            u_over_z += u_over_z_step * static_cast<double>(columns);
+            one_over_z += one_over_z_step * static_cast<double>(columns);
+            height += height_step * columns;
+        } else {
+            u += u_step * columns;
+        }
+    }
+    s64 column_u() const {
+        return perspective ? static_cast<s64>(u_over_z / one_over_z) : u;
+    }
+};
+
+WallStepper start_stepping(const WallFace& face) {
+    const s64 width = static_cast<s64>(face.x_right) - face.x_left;
+    // The edges' step is the difference times 65536 / width, divided first;
+    // a face one column wide has nothing to step.
+    const s64 per_column = width > 0 ? 65536 / width : 0;
+    WallStepper s{};
+    s.top = fixed(face.top_left);
+    s.top_step = (static_cast<s64>(face.top_right) - face.top_left) * per_column;
+    s.bottom = fixed(face.bottom_left);
+    s.bottom_step = (static_cast<s64>(face.bottom_right) - face.bottom_left) * per_column;
+    s.perspective = face.perspective && face.depth_left != face.depth_right;
+    if (s.perspective) {
+        // u/z and 1/z are linear across the screen; depths below 1 never
+        // come from the renderer and are taken as 1.
+        const double z_left = std::max<s32>(face.depth_left, 1);
+        const double z_right = std::max<s32>(face.depth_right, 1);
+        s.u_over_z = face.u_left / z_left;
+        s.one_over_z = 1.0 / z_left;
+        if (width > 0) {
+            s.u_over_z_step = (face.u_right / z_right - s.u_over_z) / static_cast<double>(width);
+            s.one_over_z_step = (1.0 / z_right - s.one_over_z) / static_cast<double>(width);
+        }
+        s.height = fixed(face.height_left);
+        s.height_step = width > 0 ? fixed(static_cast<s64>(face.height_right) - face.height_left) / width : 0;
+    } else {
+        s.u = face.u_left;
+        s.u_step = (static_cast<s64>(face.u_right) - face.u_left) / (width + 1);
+    }
+    return s;
+}
+
+template <class Rule>
+void draw_wall_columns(const WallFace& face, Rule rule) {
+    const s64 max_x = viewport.max_x;
+    const s64 max_y = viewport.max_y;
+    const s64 pitch = max_x + 1;
+    const s64 bitmap_height = level_settings.wall_height;
+    // A projected height below one row would divide by zero.
+    const s64 linear_v_step = fixed(bitmap_height) / std::max<s32>(face.height_left, 1);
+    const s64 first = std::max<s64>(face.x_left, 0);
+    const s64 last = std::min<s64>(face.x_right, max_x);
+    WallStepper s = start_stepping(face);
+    s.advance(first - face.x_left);
+    for (s64 x = first; x <= last; ++x, s.advance(1)) {
+        const s64 top = s.top >> 16;
+        const s64 bottom = s.bottom >> 16;
+        const s64 rows = bottom - top + 2;  // top .. bottom + 1
+        if (rows <= 0) continue;
+        s64 v_step = s.perspective ? fixed(bitmap_height) / std::max<s64>(s.height >> 16, 1) : linear_v_step;
+        // A property wall shows its whole bitmap once over the face.
+        if (face.property && rows != 1) v_step = fixed(bitmap_height - 1) / rows;
+        s64 v = fixed(bitmap_height) - kWallStartMargin;
+        if (face.hash) v -= (rows - 1) * v_step;  // the bitmap's last rows meet the bottom
+        const s64 first_row = std::max<s64>(top, 0);
+        const s64 last_row = std::min(bottom + 1, max_y);
+        if (first_row > last_row) continue;
+        v += (first_row - top) * v_step;
+        const u8* texels = face.pixels + ((s.column_u() >> 16) & 255);
+        draw_wall_column(frame_buffer + first_row * pitch + x, pitch, last_row - first_row + 1, texels, v, v_step,
+                         rule);
+    }
+}
+
+}  // namespace
+
+void draw_wall_face(const WallFace& face_in) {
+    if (!frame_buffer || !face_in.pixels) return;
+    WallFace face = face_in;
+    if (face.x_left > face.x_right) {
+        std::swap(face.x_left, face.x_right);
+        std::swap(face.top_left, face.top_right);
+        std::swap(face.bottom_left, face.bottom_right);
+        std::swap(face.depth_left, face.depth_right);
+        std::swap(face.u_left, face.u_right);
+        std::swap(face.height_left, face.height_right);
+    }
+    if (face.x_right < 0 || face.x_left > viewport.max_x) return;
+    with_pixel_rule(face.blend, face.has_colour0, face.shade,
+                    [&](auto rule) { draw_wall_columns(face, rule); });
+}
