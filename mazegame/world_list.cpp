@@ -105,7 +105,8 @@ void read_world(s32 w) {
 
 void Load_Worlds_Filenames() {
     WorldSelection = Get_World_Selection();
-    data_lines_allocate("aux buffer for load_worlds_levelnames", "Not enough memory for buffer in Load_Worlds_Filenames()");
+    data_lines_allocate("aux buffer for load_worlds_levelnames",
+                        "Not enough memory for buffer in Load_Worlds_Filenames()");
     for (s32 w = 0; w < WORLD_COUNT; ++w) read_world(w);
     release_data_lines();
 }

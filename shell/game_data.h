@@ -13,10 +13,15 @@ constexpr s32 GAME_MESSAGE_SLOTS = 70;
 // Steps a demo can record.
 constexpr s32 PLAYER_MOVEMENT_TABLE_SIZE = 20000;
 
-extern u8* MAPA_TECLADO;                          // by scan code, 1 = pressed this frame; allocated by the game's data set-up
-extern char* game_messages[GAME_MESSAGE_SLOTS];   // by message number, null when the file has no such message; Load_Game_Messages
-extern s32 game_message_count;                    // messages loaded; Load_Game_Messages and Free_Game_Messages
-extern u8* Player_Movement_Table;                 // a demo's step bytes (PLAYER_MOVEMENT_TABLE_SIZE); allocated by the game's data set-up
+// By scan code, 1 = pressed this frame; allocated by the game's data set-up.
+extern u8* MAPA_TECLADO;
+// By message number, null when the file has no such message; Load_Game_Messages.
+extern char* game_messages[GAME_MESSAGE_SLOTS];
+// Messages loaded; Load_Game_Messages and Free_Game_Messages.
+extern s32 game_message_count;
+// A demo's step bytes (PLAYER_MOVEMENT_TABLE_SIZE); allocated by the game's
+// data set-up, filled by the demo loader.
+extern u8* Player_Movement_Table;
 
 // Reads the messages file: each line starting with '#' is the next message,
 // the rest of the line its text. A name that is not a safe data path is not

@@ -9,11 +9,15 @@
 // Values a demo can record.
 constexpr s32 RAND_TABLE_SIZE = 10000;
 
-extern u32* Rand_Table;         // the demo's recorded values (RAND_TABLE_SIZE); allocated by the game's data set-up, filled by the demo loader
-extern s32 rand_index;          // the next recorded value to hand out; reset by the demo loader and the level-start timer's end
-extern s32 rand_count;          // values the loaded demo recorded (M); set by the demo loader
-extern u8 demo_playback;        // a demo plays back (the space game: its attract mode); set by the attract mode
-extern float level_start_timer; // the maze step's level-start countdown; the space game has none and leaves it 0
+// The demo's recorded values (RAND_TABLE_SIZE); allocated by the game's data
+// set-up, filled by the demo loader.
+extern u32* Rand_Table;
+// The next recorded value to hand out; reset by the demo loader and at the
+// end of the level-start timer.
+extern s32 rand_index;
+extern s32 rand_count;           // values the loaded demo recorded (M); set by the demo loader
+extern u8 demo_playback;         // a demo plays back (the space game: its attract mode); the attract mode
+extern float level_start_timer;  // the maze step's start countdown; the space game has none and leaves it 0
 
 // The next random value, 0..0x7FFFFFFF. During playback the next recorded
 // value with its top bit cleared (a value of the file is never negative

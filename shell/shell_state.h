@@ -49,7 +49,8 @@ extern ZQ_IMAGE screen_image;         // the game's copy of the frame-buffer rec
 extern s32 fullscreen_flag;           // full screen is on; written by the display
 extern ZQ_SOUND* sound_effect_samples[SHELL_MAX_EFFECTS];  // effect n in slot n-1, null when silent; WinMain loads them
 extern s32 sound_effect_count;        // slots in use by this game's table; WinMain sets it with the samples
-extern char help_file_name[SHELL_FILE_NAME_SIZE];  // [Application] HLPFile; read by WinMain, used by Show_Help and shut-down
+// [Application] HLPFile; read by WinMain, used by Show_Help and shut-down.
+extern char help_file_name[SHELL_FILE_NAME_SIZE];
 
 // The game's own routines the shell's animation end calls; WinMain binds
 // them (null: skipped).
