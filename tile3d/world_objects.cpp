@@ -31,6 +31,8 @@ void list(s32 object, s32 row, s32 first_column, s32 span) {
     }
 }
 
+constexpr u8 kFullBrightness = 15;  // what a created object starts with
+
 // Columns and rows are s16 in the record: clamp what lies beyond, which is
 // outside every grid anyway.
 s16 to_s16(s32 value) { return static_cast<s16>(value < -32768 ? -32768 : value > 32767 ? 32767 : value); }
@@ -75,4 +77,59 @@ void relink_objects(s32 first) {
         o.first_column = NOT_LISTED;
         place_object(i, o.x, o.y, o.z);
     }
+}
+
+s32 create_object(s32 sprite, double x, double y, double z) {
+    const s32 index = last_object + 1;
+    if (index > MAX_CREATED_OBJECT) fatal_error(0, "I cant create more objects\n\n");
+    WorldObject& o = objects[index];
+    o = {};
+    o.sprite = static_cast<s16>(sprite);
+    apply_sprite_definition(index);
+    last_object = index;
+    o.first_column = NOT_LISTED;
+    o.brightness = kFullBrightness;
+    o.placed_width = o.width;
+    place_object(index, x, y, z);
+    return index;
+}
+
+void asign_animation_to_object(s32 object, s32 animation, s32 loops, s32 start_frame) {
+    if (animation < 0 || animation >= animated_bitmap_count)
+        fatal_error(0, "There is no animation %d ( asign_animation_to_object )", animation);
+    const AnimatedBitmap& source = animated_bitmap_index[animation];
+    if (start_frame < 0 || start_frame >= source.frame_count)
+        fatal_error(0, "Animation %d has no frame %d ( asign_animation_to_object )", animation, start_frame);
+    ObjectExtra& extra = Object_EStuff[object];
+    if (extra.own_sprite_bitmap == -1) {
+        if (sprite_bitmap_count >= MAX_SPRITE_BITMAPS)
+            fatal_error(0, "Too many Sprite Bitmaps! ( asign_animation_to_object )");
+        if (animated_bitmap_count >= MAX_ANIMATED_BITMAPS)
+            fatal_error(0, "Too many animated Bitmaps! ( asign_animation_to_object )");
+        extra.own_sprite_bitmap = static_cast<s16>(sprite_bitmap_count++);
+        extra.own_animation = static_cast<s16>(animated_bitmap_count++);
+    }
+    extra.loops = static_cast<s16>(loops);
+
+    AnimatedBitmap& own = animated_bitmap_index[extra.own_animation];
+    own = source;
+    own.kind = ANIMATION_OF_SPRITE_BITMAPS;
+    own.current_frame = static_cast<u8>(start_frame);
+    own.target = extra.own_sprite_bitmap;
+    own.timer = own.delays[start_frame];
+    own.active = 1;
+    own.direction = 0;
+    own.loops = static_cast<s16>(loops);
+    own.owner = static_cast<s16>(object);
+
+    // Borrows the frame's pixels: the level frees them with the frame's entry.
+    SpriteBitmapEntry& entry = sprite_bitmap_index[extra.own_sprite_bitmap];
+    const SpriteBitmapEntry& first = sprite_bitmap_index[own.frames[start_frame]];
+    entry = {};
+    entry.height = first.height;
+    entry.width = first.width;
+    entry.pixels = first.pixels;
+    entry.blend = first.blend;
+    entry.animation = extra.own_animation;
+    objects[object].sprite_bitmap = extra.own_sprite_bitmap;
 }

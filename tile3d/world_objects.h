@@ -32,5 +32,6 @@ s32 create_object(s32 sprite, double x, double y, double z);
 // `loops` times (-1 for ever). The object's first call takes one sprite
 // bitmap and one animated bitmap slot for the rest of the level; later
 // calls reuse them. Object_EStuff's loop mirror reads 0 when a counted
-// animation has finished.
+// animation has finished. An animation that does not exist (-1 included)
+// or a start frame it does not have is fatal.
 void asign_animation_to_object(s32 object, s32 animation, s32 loops, s32 start_frame);
