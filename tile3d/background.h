@@ -20,17 +20,20 @@ struct ScaledBackground {
     u8* pixels;  // width x height bytes
     u8 exists;
 };
-extern ScaledBackground scaled_background;
+extern ScaledBackground scaled_background;  // the copy in use; resize_background builds it, free_background frees it
 
-// Frees the panorama's pixels (and its scaled copy) when one is loaded and
-// clears the flag, so the next level's '@j' line loads its own.
+// Frees the panorama's pixels when one is loaded and clears the flag, so the
+// next level's '@j' line loads its own.
 void free_background_picture();
 
 // Rebuilds the scaled copy at width x height by nearest-neighbour scaling;
 // set_3d_viewport calls it with the level's percentages of the screen size.
-// Without a loaded panorama it does nothing.
+// Without a loaded panorama it does nothing. No memory for the copy is
+// fatal: "Not enough memory for background".
 void resize_background(s32 height, s32 width);
+// Frees the scaled copy when there is one; free_level_data calls it.
 void free_background();
 // Copies a screen-sized window of the scaled copy into frame_buffer: across
 // by the camera's x over the world's width, up and down by its height.
+// Without a copy the frame keeps what it holds.
 void draw_background(double x, double height);

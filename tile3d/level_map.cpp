@@ -189,6 +189,7 @@ void free_level_data() {
     for (s32 i = 0; sprite_bitmap_index && i < sprite_bitmap_count; ++i)
         if (sprite_bitmap_index[i].owns_pixels) free_table(sprite_bitmap_index[i].pixels);
     free_background_picture();
+    free_background();
     free_table(tile_buffer);
     tile_buffer_size = 0;
     free_table(Ani_Objects_Index);
