@@ -1,0 +1,133 @@
+#include "tile3d/hud_sprites.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tile3d/level_fixture.h"
+#include "tile3d/viewport.h"
+
+namespace {
+
+TEST(SpriteFontTest, CharactersMapToTheirSprites) {
+    init_sprite_font();
+    const struct {
+        int code, sprite;
+    } cases[] = {
+        {'A', 200}, {'Z', 225}, {'0', 226}, {'9', 235}, {' ', 236}, {'-', 237}, {255, 238}, {'!', 239},
+        {')', 246}, {'@', 247}, {'*', 248}, {'\\', 249}, {':', 250}, {',', 251}, {'=', 252}, {'.', 253},
+        {'+', 254}, {'?', 255}, {'"', 256}, {';', 257}, {'/', 258}, {'a', 170}, {'z', 170}, {0, 170},
+        {128, 170}, {254, 170},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SpriteFontMap[c.code], c.sprite) << c.code;
+}
+
+// Sprites drawn flat on a 320 x 200 screen at the projection 200 / 166:
+// the fixture's sprite 1 and the characters A, B, 1 and the unknown
+// character's sprite 170, each a solid colour of its own.
+class HudSpriteTest : public LevelTest {
+protected:
+    static constexpr uint8_t kA = 70, kB = 71, kOne = 72, kUnknown = 73;
+
+    void SetUp() override {
+        LevelTest::SetUp();
+        FixtureLevel level = solid_colour_level(corridor_layout());
+        const struct {
+            const char* name;
+            int sprite;
+            uint8_t colour;
+        } glyphs[] = {{"GA", 200, kA}, {"GB", 201, kB}, {"G1", 227, kOne}, {"GX", 170, kUnknown}};
+        for (const auto& g : glyphs) {
+            write_picture(std::string(g.name) + ".PCX", 4, 4, {g.colour});
+            level.definition.sprite_bitmaps.push_back({g.name, std::string(g.name) + ".PCX"});
+            level.definition.sprites.push_back({g.sprite, g.name, 4, 4, 0, {}});
+        }
+        write_fixture_level(level, "HUD");
+        ASSERT_EQ(Load_Level("HUD.DEF", "HUD.MAP", 1), 0);
+        init_sprite_font();
+        viewport = ViewportState{};
+        viewport.focal_x = 200;
+        viewport.focal_y = 166;
+        frame.assign(320 * 200, 0);
+        frame_buffer = frame.data();
+    }
+    void TearDown() override {
+        frame_buffer = nullptr;
+        viewport = ViewportState{};
+        LevelTest::TearDown();
+    }
+
+    struct Box {
+        int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1, count = 0;
+        int width() const { return right - left + 1; }
+        int height() const { return bottom - top + 1; }
+    };
+    // Where the frame holds `colour`.
+    Box box_of(uint8_t colour) const {
+        Box b;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                if (frame[y * 320 + x] != colour) continue;
+                b.left = std::min(b.left, x);
+                b.right = std::max(b.right, x);
+                b.top = std::min(b.top, y);
+                b.bottom = std::max(b.bottom, y);
+                ++b.count;
+            }
+        return b;
+    }
+
+    std::vector<uint8_t> frame;
+};
+
+TEST_F(HudSpriteTest, PositionAndSizeAreInHudUnits) {
+    draw_hud_sprite(kFixtureSprite, 10, 10, 0, 15, 0, 12, 8, 0, 0);
+    const Box b = box_of(kSpriteColour);
+    EXPECT_EQ(b.left, 20);
+    EXPECT_EQ(b.top, 18);
+    EXPECT_EQ(b.width(), 16);
+    EXPECT_EQ(b.height(), 19);
+    EXPECT_EQ(b.count, 16 * 19);
+
+    const WorldObject& scratch = objects[HUD_OBJECT];
+    EXPECT_EQ(scratch.height, 12);
+    EXPECT_EQ(scratch.width, 8);
+    EXPECT_EQ(scratch.z, 0);
+}
+
+TEST_F(HudSpriteTest, LightAndBrightnessAreKeptWithinTheShadeTable) {
+    const struct {
+        int light, brightness, kept_light, kept_brightness;
+    } cases[] = {{40, 99, 15, 15}, {-3, -1, 0, 0}, {7, 9, 7, 9}};
+    for (const auto& c : cases) {
+        draw_hud_sprite(kFixtureSprite, 10, 10, c.light, c.brightness, 1, 12, 8, 1, 1);
+        EXPECT_EQ(objects[HUD_OBJECT].light, c.kept_light);
+        EXPECT_EQ(objects[HUD_OBJECT].brightness, c.kept_brightness);
+        EXPECT_EQ(objects[HUD_OBJECT].flag, 1) << "the given flag, not the sprite's";
+        EXPECT_EQ(objects[HUD_OBJECT].mirror, 1);
+        EXPECT_EQ(objects[HUD_OBJECT].flip, 1);
+    }
+}
+
+TEST_F(HudSpriteTest, TextStepsEveryCharacterBlanksIncluded) {
+    draw_sprite_text("AB 1", 10, 10, 0, 15, 0, 12, 8, 0, 0, 10);
+    const struct {
+        uint8_t colour;
+        int left;
+    } glyphs[] = {{kA, 20}, {kB, 40}, {kOne, 80}};
+    for (const auto& g : glyphs) {
+        const Box b = box_of(g.colour);
+        EXPECT_EQ(b.left, g.left) << int(g.colour);
+        EXPECT_EQ(b.top, 18) << int(g.colour);
+        EXPECT_EQ(b.count, 16 * 19) << int(g.colour);
+    }
+    EXPECT_EQ(box_of(0).count, 320 * 200 - 3 * 16 * 19) << "the blank draws nothing";
+
+    frame.assign(frame.size(), 0);
+    draw_sprite_text("a\xFE", 10, 10, 0, 15, 0, 12, 8, 0, 0, 10);  // lower case and codes past 127
+    EXPECT_EQ(box_of(kUnknown).count, 2 * 16 * 19);
+}
+
+}  // namespace
