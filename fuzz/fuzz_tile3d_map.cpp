@@ -55,9 +55,12 @@ void check_and_resave() {
         for (s32 k = 0; k < tiles_obj[i].count; ++k)
             if (tiles_obj[i].objects[k] < 1 || tiles_obj[i].objects[k] > last_object) __builtin_trap();
     }
-    const std::vector<uint8_t> first = saved("FUZZ_MAP_1.MAP");
-    if (Load_Level("FUZZ_MAP.DEF", "FUZZ_MAP_1.MAP", 0) != 0) __builtin_trap();
-    if (saved("FUZZ_MAP_2.MAP") != first) __builtin_trap();
+    // Named for this process: parallel jobs share the folder.
+    static const std::string first_name = "FUZZ_MAP_1_" + std::to_string(getpid()) + ".MAP";
+    static const std::string second_name = "FUZZ_MAP_2_" + std::to_string(getpid()) + ".MAP";
+    const std::vector<uint8_t> first = saved(first_name.c_str());
+    if (Load_Level("FUZZ_MAP.DEF", first_name.c_str(), 0) != 0) __builtin_trap();
+    if (saved(second_name.c_str()) != first) __builtin_trap();
 }
 
 }  // namespace
