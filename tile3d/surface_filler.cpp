@@ -65,21 +65,21 @@ struct SurfaceStepper {
     s64 left, left_step;    // 16.16 screen columns
     s64 right, right_step;
     s64 v, v_step;          // 16.16 texture row (linear mode)
-    double v_over_z, v_over_z_step;  // perspective mode
+    double v_over_z, v_over_z_step;  // depth-correct mode
     double one_over_z, one_over_z_step;
-    bool perspective;
+    bool depth_correct;
 
     void advance(s64 rows) {
         left += left_step * rows;
         right += right_step * rows;
-        if (perspective) {
+        if (depth_correct) {
             v_over_z += v_over_z_step * static_cast<double>(rows);
             one_over_z += one_over_z_step * static_cast<double>(rows);
         } else {
             v += v_step * rows;
         }
     }
-    s64 row_v() const { return perspective ? static_cast<s64>(v_over_z / one_over_z) : v; }
+    s64 row_v() const { return depth_correct ? static_cast<s64>(v_over_z / one_over_z) : v; }
 };
 
 // One edge of a level surface.
@@ -87,13 +87,13 @@ struct SurfaceEdge {
     s32 left, right, row, distance, v;
 };
 
-SurfaceStepper start_stepping(const SurfaceEdge& upper, const SurfaceEdge& lower, bool perspective) {
+SurfaceStepper start_stepping(const SurfaceEdge& upper, const SurfaceEdge& lower, bool depth_correct) {
     const s64 rows = static_cast<s64>(lower.row) - upper.row;
     SurfaceStepper s{};
     s.left = fixed(upper.left);
     s.right = fixed(upper.right);
-    s.perspective = perspective;
-    if (perspective) {
+    s.depth_correct = depth_correct;
+    if (depth_correct) {
         // v/z and 1/z are linear down the screen; distances below 1 never
         // come from the renderer and are taken as 1.
         const double z_upper = std::max<s32>(upper.distance, 1);

@@ -32,15 +32,15 @@ struct WallStepper {
     s64 top, top_step;        // 16.16 screen rows
     s64 bottom, bottom_step;
     s64 u, u_step;            // 16.16 texture column (linear mode)
-    double u_over_z, u_over_z_step;    // perspective mode
+    double u_over_z, u_over_z_step;    // depth-correct mode
     double one_over_z, one_over_z_step;
-    s64 height, height_step;  // 16.16 projected bitmap height (perspective mode)
-    bool perspective;
+    s64 height, height_step;  // 16.16 projected bitmap height (depth-correct mode)
+    bool depth_correct;
 
     void advance(s64 columns) {
         top += top_step * columns;
         bottom += bottom_step * columns;
-        if (perspective) {
+        if (depth_correct) {
             u_over_z += u_over_z_step * static_cast<double>(columns);
             one_over_z += one_over_z_step * static_cast<double>(columns);
             height += height_step * columns;
@@ -49,7 +49,7 @@ struct WallStepper {
         }
     }
     s64 column_u() const {
-        return perspective ? static_cast<s64>(u_over_z / one_over_z) : u;
+        return depth_correct ? static_cast<s64>(u_over_z / one_over_z) : u;
     }
 };
 
@@ -63,8 +63,8 @@ WallStepper start_stepping(const WallFace& face) {
     s.top_step = (static_cast<s64>(face.top_right) - face.top_left) * per_column;
     s.bottom = fixed(face.bottom_left);
     s.bottom_step = (static_cast<s64>(face.bottom_right) - face.bottom_left) * per_column;
-    s.perspective = face.perspective && face.depth_left != face.depth_right;
-    if (s.perspective) {
+    s.depth_correct = face.perspective && face.depth_left != face.depth_right;
+    if (s.depth_correct) {
         // u/z and 1/z are linear across the screen; depths below 1 never
         // come from the renderer and are taken as 1.
         const double z_left = std::max<s32>(face.depth_left, 1);
@@ -101,7 +101,7 @@ void draw_wall_columns(const WallFace& face, Rule rule) {
         const s64 bottom = s.bottom >> 16;
         const s64 rows = bottom - top + 2;  // top .. bottom + 1
         if (rows <= 0) continue;
-        s64 v_step = s.perspective ? fixed(bitmap_height) / std::max<s64>(s.height >> 16, 1) : linear_v_step;
+        s64 v_step = s.depth_correct ? fixed(bitmap_height) / std::max<s64>(s.height >> 16, 1) : linear_v_step;
         // A property wall shows its whole bitmap once over the face.
         if (face.property && rows != 1) v_step = fixed(bitmap_height - 1) / rows;
         s64 v = fixed(bitmap_height) - kWallStartMargin;

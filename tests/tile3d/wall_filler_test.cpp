@@ -117,20 +117,20 @@ TEST_F(WallFillerTest, FacesOffTheFrameDrawNothing) {
     EXPECT_EQ(drawn_count(), 0) << picture();
 }
 
-TEST_F(WallFillerTest, PerspectiveStepsUOverTheInverseDepth) {
+TEST_F(WallFillerTest, DepthCorrectWallsStepUOverTheInverseDepth) {
     // Columns 0 .. 15, u 0 .. 31, near (depth 10) on the left and far (40)
-    // on the right: halfway across, perspective shows the near half's
+    // on the right: halfway across, depth-correct stepping shows the near half's
     // texels stretched (u 5.6) where linear stepping gives 13.6.
     struct Case {
-        u8 perspective;
+        u8 depth_correct;
         int column_at_7;
     };
     for (const Case c : {Case{1, 5}, Case{0, 13}}) {
         WallFace wall = face(0, 15, 0, 3, 0, 31);
         wall.depth_right = 40;
-        wall.perspective = c.perspective;
+        wall.perspective = c.depth_correct;
         draw_wall_face(wall);
-        EXPECT_EQ(texel_column(pixel(7, 2)), c.column_at_7) << int(c.perspective);
+        EXPECT_EQ(texel_column(pixel(7, 2)), c.column_at_7) << int(c.depth_correct);
         EXPECT_EQ(texel_column(pixel(0, 2)), 0);
     }
 }
