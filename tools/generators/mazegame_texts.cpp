@@ -1,11 +1,12 @@
 #include "mazegame_texts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <span>
 #include <vector>
 
 #include "latin1_text.h"
