@@ -49,13 +49,16 @@ char* allocate_text(const char* tag, const char* no_memory_text) {
 }
 
 // A stem or song token into its buffer: empty, or a safe name that fits.
+// An unsafe one never reaches the buffer.
 void store_name(char* buffer, std::string_view token) {
     if (token.empty()) return;
-    const size_t kept = token.size() < static_cast<size_t>(WORLD_TEXT_SIZE) ? token.size() : WORLD_TEXT_SIZE - 1;
-    std::memcpy(buffer, token.data(), kept);
-    buffer[kept] = '\0';
-    if (kept < token.size() || !is_safe_data_name(buffer))
-        data_lines_fatal("%s%s", "Unsafe file name in a world.dat file : ", buffer);
+    char name[WORLD_TEXT_SIZE];
+    const size_t kept = token.size() < sizeof name ? token.size() : sizeof name - 1;
+    std::memcpy(name, token.data(), kept);
+    name[kept] = '\0';
+    if (kept < token.size() || !is_safe_data_name(name))
+        data_lines_fatal("%s%s", "Unsafe file name in a world.dat file : ", name);
+    std::memcpy(buffer, name, kept + 1);
 }
 
 void add_level(WorldInfo& world, const char* text) {

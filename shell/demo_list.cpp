@@ -1,0 +1,50 @@
+#include "shell/demo_list.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/data_names.h"
+
+namespace {
+
+bool is_entry(char first) {
+    return first == DEMO_ENTRY_GAME || first == DEMO_ENTRY_STILL || first == DEMO_ENTRY_ANIMATION;
+}
+
+// data_line, an entry line, into `entry`.
+void parse_entry(DemoEntry* entry) {
+    const char* line = data_line;
+    const size_t length = std::strlen(line);
+    entry->kind = line[0];
+    const char* name = line + 1;
+    entry->still_time = entry->kind == DEMO_ENTRY_ANIMATION ? 1.0f : 0.0f;
+    if (entry->kind == DEMO_ENTRY_STILL) {
+        char digits[4] = {};
+        std::memcpy(digits, line + 1, length < 4 ? length - 1 : 3);
+        entry->still_time = static_cast<float>(std::atoi(digits));
+        // A line too short for a path names none.
+        name = length >= 5 ? line + 5 : "";
+    }
+    std::strcpy(entry->name, name);
+}
+
+}  // namespace
+
+void Read_Demo_Entry(s32* playlist_index, DemoEntry* entry) {
+    data_lines_allocate("buffer for demo init", "Not enough memory for buffer in Demo_Init()");
+    if (!data_lines_open("data\\demos.dat")) data_lines_fatal("Cant open demo file");
+    s32 count = 0;
+    while (data_lines_next()) {
+        if (!is_entry(data_line[0])) continue;
+        if (count == 0 || count == *playlist_index) parse_entry(entry);
+        if (count++ == *playlist_index) break;
+    }
+    if (count == 0) data_lines_fatal("There should be at least 1 demo is demos.dat!");
+    if (*playlist_index < 0 || count <= *playlist_index) {
+        // Past the last entry: entry 0, which the scan kept, plays again.
+        *playlist_index = 0;
+    }
+    if (!is_safe_data_path(entry->name)) data_lines_fatal("%s%s", "Unsafe file name in demos.dat : ", entry->name);
+    release_data_lines();
+    ++*playlist_index;
+}

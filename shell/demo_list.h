@@ -1,0 +1,31 @@
+// The attract mode's playlist, "data\demos.dat": a text file whose lines
+// starting with '#', '$' or '@' are its entries, numbered from 0 in file
+// order; other lines are ignored.
+//   #<path>        a recorded game
+//   $NNN <path>    a still picture shown for NNN ticks (the number in the
+//                  three characters after the '$', the path after one
+//                  separator character)
+//   @<path>        an FLI/FLC animation
+// Paths are opened as they stand, so only safe data paths are taken.
+#pragma once
+
+#include "engine/types.h"
+#include "shell/data_lines.h"
+
+enum : char {
+    DEMO_ENTRY_GAME = '#',
+    DEMO_ENTRY_STILL = '$',
+    DEMO_ENTRY_ANIMATION = '@',
+};
+
+struct DemoEntry {
+    char kind;                   // DEMO_ENTRY_*
+    char name[DATA_LINE_SIZE];   // the entry's path
+    float still_time;            // ticks for a still picture; 0 for a game, 1 for an animation
+};
+
+// The entry numbered *playlist_index, or entry 0 (and the index back to 0)
+// when the list has no such entry; the index then moves on by one. A list
+// that does not open, holds no entry or names an unsafe path ends the
+// program.
+void Read_Demo_Entry(s32* playlist_index, DemoEntry* entry);
