@@ -1,0 +1,79 @@
+#include "mazegame/maze_shell.h"
+
+#include <cstdio>
+
+#include "mazegame/game_tables.h"
+#include "mazegame/maze_stand_ins.h"
+#include "shell/game_rand.h"
+#include "tile3d/tile3d.h"
+
+namespace {
+
+// The compiled-in strings.
+const StringResource maze_strings[] = {{101, MAZE_RESOURCE_FILE}, {0, nullptr}};
+
+ZQ_RESOLUTION maze_resolutions[] = {{320, 200, ZQ_RESOLUTION_LOWRES},
+                                    {640, 480, ZQ_RESOLUTION_HIGHRES},
+                                    {800, 600, 0},
+                                    {1024, 768, 0},
+                                    {0, 0, 0}};
+
+ZQ_LANGUAGE maze_languages[] = {
+    {"English", "eng", 1}, {"Fran\xE7" "ais", "fre", 2}, {"Espa\xF1ol", "spa", 3}, {nullptr, nullptr, 0}};
+
+// Effect n plays slot n-1; the last slot stays empty.
+const char* const maze_effects[] = {
+    "snd\\eat.wav",      "snd\\eatpower.wav", "snd\\die.wav",      "snd\\eatghost.wav", "snd\\bounce.wav",
+    "snd\\eatkey.wav",   "snd\\glue.wav",     "snd\\arrow.wav",    "snd\\levstart.wav", "snd\\winlevel.wav",
+    "snd\\gameover.wav", "snd\\worldsel.wav", "snd\\gamestar.wav", "snd\\menchang.wav", "snd\\menenter.wav",
+    "snd\\esckey.wav",   "snd\\hsletter.wav", "snd\\hsname.wav",   "snd\\hsreserv.wav", "snd\\extralif.wav",
+    "snd\\eatfruit.wav", "",
+};
+
+// The first level, and the frame's limits the game keeps.
+void set_view_limits(s32 max_x, s32 max_y) {
+    std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "%s", "LEVEL\\W01L01.DEF");
+    std::snprintf(level_map_path, LEVEL_PATH_SIZE, "%s", "LEVEL\\W01L01.MAP");
+    game_max_x = max_x;
+    game_max_y = max_y;
+}
+
+u8 step_suppressed() { return game_paused || game_over_timer > 0 || still_screen; }
+u8 demo_plays() { return demo_playback; }
+u8 menu_is_open() { return menu_open; }
+void toggle_no_death() { no_death = !no_death; }
+
+}  // namespace
+
+void Maze_Draw_View() {
+    draw_background(camera_view.x, camera_view.height);
+    if (!still_screen) Render_View();
+}
+
+const GameVariant maze_variant = {
+    .resource_name = "ZQMAZRUN",
+    .strings = maze_strings,
+    .resolutions = maze_resolutions,
+    .languages = maze_languages,
+    .effect_names = maze_effects,
+    .effect_count = static_cast<s32>(sizeof maze_effects / sizeof maze_effects[0]),
+    .file_name_size = 20,
+    .seed_rand = 1,
+    .game_data_before_timer = 1,
+    .bind_start_keys = nullptr,
+    .set_view_limits = set_view_limits,
+    .game_data_init = Game_Data_Init,
+    .demo_init = Demo_Init,
+    .enter_attract_mode = Enter_Attract_Mode,
+    .free_all = Free_All,
+    .draw_view = Maze_Draw_View,
+    .game_overlay = Game_Overlay,
+    .game_flow = Game_Flow,
+    .game_step = Maze_Step,
+    .step_suppressed = step_suppressed,
+    .input_interrupts_demo = demo_plays,
+    .cycle_palette = 1,
+    .return_key_allowed = menu_is_open,
+    .toggle_no_death = toggle_no_death,
+    .language_changed = nullptr,
+};

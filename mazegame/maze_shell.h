@@ -1,0 +1,13 @@
+// The maze game's side of the shared shell: its names, tables, effects and
+// the routines the shell calls each frame.
+#pragma once
+
+#include "shell/game_variant.h"
+
+// The packed resource file's name, string 101.
+constexpr const char* MAZE_RESOURCE_FILE = "BOGWART.DAT";
+
+extern const GameVariant maze_variant;  // handed to the shell by main
+
+// The panorama and the player's view, as every frame and redraw draws them.
+void Maze_Draw_View();
