@@ -1,0 +1,69 @@
+// The maze game run whole on the headless host over its generated data:
+// start-up shows the first level in 3D, the arrows walk the player through
+// it, a window close ends the program with 0 and the settings written; a
+// palette that is missing ends start-up with 0 before any frame.
+#include <algorithm>
+
+#include "maze_run.h"
+
+namespace {
+
+using maze_run::Picture;
+
+class MazeScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (TestBinDir().empty()) GTEST_SKIP() << "run through ctest (ARCADE_TEST_BIN)";
+    }
+
+    Picture dumped(const std::string& name) {
+        Picture picture;
+        EXPECT_TRUE(maze_run::ReadPicture(dir_.file(name), picture)) << name;
+        return picture;
+    }
+
+    ScratchDir dir_;
+};
+
+// From the packed resource file: the first level drawn, then the close
+// writes the user's settings beside it.
+TEST_F(MazeScenario, StartsOnTheFirstLevelAndAWindowCloseEndsWith0AndTheSettingsWritten) {
+    maze_run::CopyData(dir_, true);
+    ASSERT_EQ(maze_run::RunHeadless(dir_, "frame 20 dump first.ppm\nframe 21 close\nat 600000 end 9\n"), 0)
+        << read_text(dir_.file("stderr.txt"));
+    EXPECT_TRUE(maze_run::ShowsMaze(dumped("first.ppm")));
+    const std::string ini_name = maze_run::Setting(dir_, "INIFile");
+    ASSERT_FALSE(ini_name.empty());
+    const std::string ini = read_text(dir_.file(ini_name));
+    for (const char* line : {"[Display]\r\n", "Fullscreen=0\r\n", "WindowPosition=0,0,320,200\r\n", "[Sound]\r\n",
+                             "DigitalMusic=1\r\n", "MusicVolume=75\r\n", "[Application]\r\n", "Language=1\r\n"})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+}
+
+// Up held for a while walks the player forward; the camera follows.
+TEST_F(MazeScenario, TheArrowsWalkThePlayerThroughTheMaze) {
+    maze_run::CopyData(dir_, false);
+    ASSERT_EQ(maze_run::RunHeadless(dir_, "frame 10 dump before.ppm\nframe 10 keydown Up\nframe 40 keyup Up\n"
+                                          "frame 41 dump after.ppm\nframe 42 close\nat 600000 end 9\n"),
+              0)
+        << read_text(dir_.file("stderr.txt"));
+    const Picture before = dumped("before.ppm"), after = dumped("after.ppm");
+    EXPECT_TRUE(maze_run::ShowsMaze(before));
+    EXPECT_TRUE(maze_run::ShowsMaze(after));
+    EXPECT_GT(maze_run::FrameDifference(before, after), 2000);
+}
+
+TEST_F(MazeScenario, AMissingPaletteEndsStartUpWith0BeforeTheGameDraws) {
+    maze_run::CopyData(dir_, false);
+    std::string palette = maze_run::Setting(dir_, "PALFile");
+    std::replace(palette.begin(), palette.end(), '\\', '/');
+    ASSERT_TRUE(std::filesystem::remove(dir_.file(palette))) << palette;
+    EXPECT_EQ(maze_run::RunHeadless(dir_, "frame 1 dump first.ppm\nframe 5 dump fifth.ppm\nat 600000 end 9\n"), 0);
+    // The display's own blank pictures at most: the game drew nothing.
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("fifth.ppm")));
+    if (std::filesystem::exists(dir_.file("first.ppm"))) {
+        EXPECT_FALSE(maze_run::ShowsMaze(dumped("first.ppm")));
+    }
+}
+
+}  // namespace
