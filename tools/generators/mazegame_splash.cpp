@@ -67,7 +67,8 @@ void draw_floor(Canvas8& c) {
         }
     }
     c.fill_rect(0, bottom, kSplashWidth - 1, kSplashHeight - 1, Paint::flat(kHueBlue, 2));
-    c.line({0, static_cast<float>(bottom)}, {kSplashWidth, static_cast<float>(bottom)}, 1.5f, Paint::flat(kHueGold, 20));
+    const float edge = static_cast<float>(bottom);
+    c.line({0, edge}, {kSplashWidth, edge}, 1.5f, Paint::flat(kHueGold, 20));
     // Pellets shrinking toward the horizon, then a power pellet.
     for (int k = 1; k <= 7; ++k) {
         const float depth = 1.15f + 0.55f * static_cast<float>(k);
@@ -85,7 +86,8 @@ void draw_title(Canvas8& c, const std::string& title) {
     for (size_t start = 0; start < title.size();) {
         const size_t end = std::min(title.find(' ', start), title.size());
         std::string word;
-        for (size_t i = start; i < end; ++i) word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(title[i]))));
+        for (size_t i = start; i < end; ++i)
+            word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(title[i]))));
         if (!word.empty()) {
             words.push_back(text_picture("TITLE", word, kHueGold));
             width += words.back().width + kTitleGap;
@@ -95,7 +97,8 @@ void draw_title(Canvas8& c, const std::string& title) {
     width -= kTitleGap;
     const int scale = std::clamp((kSplashWidth - 24) / std::max(width, 1), 1, 4);
     const CanvasPoint centre{kSplashWidth / 2.0f, 46};
-    c.fill_ellipse(centre, static_cast<float>(width * scale) / 2 + 10, 30, 0, Paint::radial(kHueViolet, 9, centre, -0.04f));
+    c.fill_ellipse(centre, static_cast<float>(width * scale) / 2 + 10, 30, 0,
+                   Paint::radial(kHueViolet, 9, centre, -0.04f));
     c.dome({372, 16}, 11, 11, 0, kHueGold, 20, 31);
     int x = (kSplashWidth - width * scale) / 2;
     for (const MazePicture& word : words) {

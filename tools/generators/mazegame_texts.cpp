@@ -158,7 +158,8 @@ bool check_keys(const std::vector<Section>& sections, const std::string& name, s
     for (const KeyRule& rule : rules) {
         const std::string* value = section->find(rule.key);
         if (!value || value->size() > rule.longest) {
-            error = "[" + name + "] " + rule.key + (value ? " is longer than " + std::to_string(rule.longest) : " is missing");
+            error = "[" + name + "] " + rule.key +
+                    (value ? " is longer than " + std::to_string(rule.longest) : " is missing");
             return false;
         }
     }
@@ -244,7 +245,8 @@ bool write_messages(const GeneratorFolders& folders, const Section& messages, co
     std::vector<std::string> out;
     for (const SourceLine& line : lines) {
         const size_t blank = line.text.find(' ');
-        const std::string number = line.text.substr(0, blank), text = blank == std::string::npos ? "" : line.text.substr(blank + 1);
+        const std::string number = line.text.substr(0, blank);
+        const std::string text = blank == std::string::npos ? "" : line.text.substr(blank + 1);
         std::string what;
         if (number != std::to_string(out.size())) what = "expected message " + std::to_string(out.size());
         else if (text.empty() || !is_sprite_font_text(text)) what = "not in the sprite font's characters";
@@ -323,8 +325,10 @@ bool write_worlds(const GeneratorFolders& folders, std::string& error) {
         std::string what;
         if (line.text.rfind("world ", 0) == 0) {
             const std::string name = line.text.substr(6);
-            if (name.empty() || name.size() > 99 || !is_sprite_font_text(name)) what = "a world's name is 1 to 99 sprite font characters";
-            else worlds.push_back({name, {}});
+            if (name.empty() || name.size() > 99 || !is_sprite_font_text(name))
+                what = "a world's name is 1 to 99 sprite font characters";
+            else
+                worlds.push_back({name, {}});
         } else if (worlds.empty()) {
             what = "a level before the first world";
         } else {
