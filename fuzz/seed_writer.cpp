@@ -351,6 +351,31 @@ bool menu_seeds(const fs::path& dir) {
            save_menu_resource(in(dir, "no_menus.res"), {}, error);
 }
 
+// ---------------------------------------------------------------- shell
+
+bool text_seeds(const fs::path& dir, std::initializer_list<std::pair<const char*, Lines>> files) {
+    bool ok = true;
+    for (const auto& [name, lines] : files) ok &= save_text_file(in(dir, name), lines);
+    return ok;
+}
+
+bool world_list_seeds(const fs::path& dir) {
+    return text_seeds(dir, {{"world.dat",
+                             {"@THE FIRST WORLD", "; levels", "#W01L01 STAGE1.S3M 90,100,110,120,130",
+                              "#W01L02 STAGE2.S3M 80 90", "", "#W01L03", "#W01L04,STAGE1.S3M,,70"}},
+                            {"no_name.dat", {"#A B 1,2,3,4,5,6"}}});
+}
+
+bool messages_seeds(const fs::path& dir) {
+    return text_seeds(dir, {{"messages.txt", {"; menu", "#NEW GAME", "#ABANDON GAME", "#", "#MUSIC ----------"}}});
+}
+
+bool demo_list_seeds(const fs::path& dir) {
+    return text_seeds(dir, {{"demos.dat", {"#LEVEL\\DEMO1.DEM", "$500 LEVEL\\TITLE.PCX", "; a comment",
+                                           "@DATA\\INTRO.FLC"}},
+                            {"one_still.dat", {"$5X9_A.PCX"}}});
+}
+
 // ---------------------------------------------------------------- shooter
 
 bool bfn_seeds(const fs::path& dir) {
@@ -460,8 +485,11 @@ const struct {
     {"fuzz_engine_string_file", string_file_seeds},
     {"fuzz_engine_wav", wav_seeds},  // the 3D games' effects are the same files
     {"fuzz_help_text", help_seeds},
+    {"fuzz_mazegame_worlds", world_list_seeds},
     {"fuzz_menu_resources", menu_seeds},
     {"fuzz_profile", profile_seeds},
+    {"fuzz_shell_demos_list", demo_list_seeds},
+    {"fuzz_shell_messages", messages_seeds},
     {"fuzz_shooter_bfn", bfn_seeds},
     {"fuzz_shooter_bmp", bmp_seeds},
     {"fuzz_shooter_options", options_seeds},

@@ -1,3 +1,5 @@
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "engine/music_fixture.h"
@@ -152,6 +154,25 @@ TEST_F(ShellMediaTest, ASongThatDoesNotLoadLeavesNoSong) {
     EXPECT_EQ(boxes().size(), boxes_before + 1);
     sound_active = 1;
     Refill_Music();  // nothing to refill, nothing touched
+}
+
+// The timer thread refills while the main thread replaces and stops songs:
+// the lock keeps every refill off a song being freed (the thread sanitizer
+// build checks the accesses).
+TEST_F(ShellMediaTest, RefillsOnAnotherThreadMeetNoSongHalfFreed) {
+    write_song("SND/STAGE1.S3M");
+    sound_active = 1;
+    std::atomic<bool> running{true};
+    std::thread timer([&running] {
+        while (running.load()) Refill_Music();
+    });
+    for (int i = 0; i < 20; ++i) {
+        Play_Music("SND\\STAGE1.S3M");
+        if (i % 3 == 0) Stop_Music();
+    }
+    running = false;
+    timer.join();
+    EXPECT_EQ(song_loaded, 1);
 }
 
 TEST_F(ShellMediaTest, AnAnimationThatDoesNotOpenLeavesTheAttractModeGoingOn) {
