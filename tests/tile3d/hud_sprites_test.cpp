@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "tile3d/level_fixture.h"
+#include "tile3d/render_fixture.h"
+#include "tile3d/renderer.h"
 #include "tile3d/viewport.h"
 
 namespace {
@@ -56,6 +58,8 @@ protected:
     void TearDown() override {
         frame_buffer = nullptr;
         viewport = ViewportState{};
+        shading = ShadingSettings{};
+        free_transparency_tables();
         LevelTest::TearDown();
     }
 
@@ -128,6 +132,28 @@ TEST_F(HudSpriteTest, TextStepsEveryCharacterBlanksIncluded) {
     frame.assign(frame.size(), 0);
     draw_sprite_text("a\xFE", 10, 10, 0, 15, 0, 12, 8, 0, 0, 10);  // lower case and codes past 127
     EXPECT_EQ(box_of(kUnknown).count, 2 * 16 * 19);
+}
+
+TEST_F(HudSpriteTest, ShadeRowAndBlendTableComeFromTheArguments) {
+    // Recording tables: shade row light x 16 + brightness gives colour c + light
+    // - (15 - brightness), blend table n adds n to the screen colour.
+    load_recording_tables();
+    shading.shade_objects = 1;
+    const struct {
+        int light, brightness;
+        uint8_t flag, colour;
+    } cases[] = {
+        {0, 15, 0, kSpriteColour},           // the identity row
+        {2, 7, 0, kSpriteColour + 2 - 8},    // row 39
+        {40, 99, 0, kSpriteColour + 15},     // row 255, the last
+        {-5, -5, 0, kSpriteColour - 15},     // row 0
+        {3, 3, 2, 2},                        // flag 2 blends over colour 0 through the second table, unshaded
+    };
+    for (const auto& c : cases) {
+        frame.assign(frame.size(), 0);
+        draw_hud_sprite(kFixtureSprite, 10, 10, c.light, c.brightness, c.flag, 12, 8, 0, 0);
+        EXPECT_EQ(box_of(c.colour).count, 16 * 19) << c.light << " " << c.brightness;
+    }
 }
 
 }  // namespace
