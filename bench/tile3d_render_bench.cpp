@@ -7,7 +7,8 @@
 // Counters: the mean and 99th-percentile frame time, ns per pixel, frames
 // per second, and the time of a frame over a memset of the frame
 // ("x_memset") and over one shaded, textured pass over the frame in row
-// order ("x_textured"), both timed in the same run. Presentation (the 8- to
+// order ("x_textured"), both timed in the same run; at 1024x768 also over
+// the same walk at 1032x768 ("x_pitch1032"). Presentation (the 8- to
 // 32-bit conversion) has its own benchmark and is left out.
 #include <benchmark/benchmark.h>
 
@@ -155,28 +156,35 @@ private:
     const u8* shade_;
 };
 
-void BM_MazeView(benchmark::State& state, int width, int height) {
-    if (!LoadScene()) {
-        state.SkipWithError(("the typical maze level is missing: build data_mazegame (" + DataFolder() + ")").c_str());
-        return;
-    }
-    const size_t pixels = static_cast<size_t>(width) * height;
-    std::vector<u8> frame(pixels);
-    frame_buffer = frame.data();
-    set_3d_viewport(height - 1, width - 1);
-    if (scene.engine_started) close_3d_engine();
-    init_3d_engine();  // the row length table follows the viewport in force
-    scene.engine_started = true;
-    shading.shade_objects = shading.shade_cells = 1;
-    shading.fog_rate = 1.0;
-    viewport.horizon_shift = maze_path::HorizonShift();
-    const std::vector<maze_path::Point> cameras = maze_path::CameraPath(scene.walk);
-    const int frames = static_cast<int>(cameras.size());
+// The view at one frame size: its frame, which the engine draws into, and
+// the walk's cameras for it (the eye's height follows the projection).
+struct ViewAtSize {
+    int width, height;
+    std::vector<u8> frame;
+    std::vector<maze_path::Point> cameras;
 
-    std::vector<double> frame_seconds(static_cast<size_t>(kPasses) * frames);
-    size_t next = 0;
-    auto walk = [&] {
-        for (int i = 0; i < frames; ++i) {
+    ViewAtSize(int w, int h) : width(w), height(h), frame(static_cast<size_t>(w) * h) {}
+
+    size_t pixels() const { return frame.size(); }
+
+    // Points the engine at this frame and starts it as a level start does,
+    // with the maze game's shading and horizon.
+    void Use() {
+        frame_buffer = frame.data();
+        set_3d_viewport(height - 1, width - 1);
+        if (scene.engine_started) close_3d_engine();
+        init_3d_engine();  // the row length table follows the viewport in force
+        scene.engine_started = true;
+        shading.shade_objects = shading.shade_cells = 1;
+        shading.fog_rate = 1.0;
+        viewport.horizon_shift = maze_path::HorizonShift();
+        cameras = maze_path::CameraPath(scene.walk);
+    }
+
+    // Draws the whole walk, as the game draws a frame before presenting it;
+    // each frame's time goes into `seconds` while it has room.
+    void Walk(std::vector<double>* seconds = nullptr) {
+        for (int i = 0; i < static_cast<int>(cameras.size()); ++i) {
             PlaceObjects(i);
             const maze_path::Point& c = cameras[i];
             const Clock::time_point start = Clock::now();
@@ -185,39 +193,63 @@ void BM_MazeView(benchmark::State& state, int width, int height) {
             DrawStatusBar(i * 10);
             benchmark::ClobberMemory();
             const std::chrono::duration<double> took = Clock::now() - start;
-            if (next < frame_seconds.size()) frame_seconds[next++] = took.count();
+            if (seconds && seconds->size() < seconds->capacity()) seconds->push_back(took.count());
         }
-    };
-    const double seconds = bench::RunWithRatio(state, "memset", walk, [&] {
+    }
+};
+
+// Counters from the frame times of every walk.
+void ReportFrameTimes(benchmark::State& state, std::vector<double>& seconds, size_t pixels) {
+    if (seconds.empty()) return;
+    std::sort(seconds.begin(), seconds.end());
+    double total = 0;
+    for (const double s : seconds) total += s;
+    const double mean = total / static_cast<double>(seconds.size());
+    state.counters["mean_ms"] = mean * 1e3;
+    state.counters["p99_ms"] = seconds[seconds.size() * 99 / 100] * 1e3;
+    state.counters["ns_per_px"] = mean * 1e9 / static_cast<double>(pixels);
+    state.counters["fps"] = 1.0 / mean;
+}
+
+// `pitch_baseline` > 0: the same walk at that width is timed as a further
+// baseline ("x_pitch<width>"), for the cost of the pitch alone.
+void BM_MazeView(benchmark::State& state, int width, int height, int pitch_baseline) {
+    if (!LoadScene()) {
+        state.SkipWithError(("the typical maze level is missing: build data_mazegame (" + DataFolder() + ")").c_str());
+        return;
+    }
+    ViewAtSize view(width, height);
+    view.Use();
+    const int frames = static_cast<int>(view.cameras.size());
+    std::vector<double> frame_seconds;
+    frame_seconds.reserve(static_cast<size_t>(kPasses) * frames);
+
+    const double seconds = bench::RunWithRatio(state, "memset", [&] { view.Walk(&frame_seconds); }, [&] {
         for (int i = 0; i < frames; ++i) {
-            std::memset(frame.data(), i, pixels);
-            benchmark::DoNotOptimize(frame.data());
+            std::memset(view.frame.data(), i, view.pixels());
+            benchmark::DoNotOptimize(view.frame.data());
             benchmark::ClobberMemory();
         }
     });
-    TexturedPass pass(frame.data(), width, height);
+    TexturedPass pass(view.frame.data(), width, height);
     bench::ReportRatio(state, "textured", seconds, [&] {
         for (int i = 0; i < frames; ++i) pass();
     });
+    if (pitch_baseline > 0) {
+        ViewAtSize wider(pitch_baseline, height);
+        wider.Use();
+        bench::ReportRatio(state, ("pitch" + std::to_string(pitch_baseline)).c_str(), seconds, [&] { wider.Walk(); });
+    }
 
-    frame_seconds.resize(next);
-    std::sort(frame_seconds.begin(), frame_seconds.end());
-    double total = 0;
-    for (const double s : frame_seconds) total += s;
-    const double mean = frame_seconds.empty() ? 0 : total / frame_seconds.size();
-    const double p99 = frame_seconds.empty() ? 0 : frame_seconds[frame_seconds.size() * 99 / 100];
-    state.counters["mean_ms"] = mean * 1e3;
-    state.counters["p99_ms"] = p99 * 1e3;
-    state.counters["ns_per_px"] = mean * 1e9 / static_cast<double>(pixels);
-    state.counters["fps"] = mean > 0 ? 1.0 / mean : 0;
+    ReportFrameTimes(state, frame_seconds, view.pixels());
     state.SetItemsProcessed(state.iterations() * frames);
     state.SetLabel(std::to_string(frames) + " frames a walk");
     frame_buffer = nullptr;
 }
 
-BENCHMARK_CAPTURE(BM_MazeView, 320x200, 320, 200)->Iterations(kPasses)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MazeView, 640x480, 640, 480)->Iterations(kPasses)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MazeView, 1024x768, 1024, 768)->Iterations(kPasses)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MazeView, 1032x768, 1032, 768)->Iterations(kPasses)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MazeView, 320x200, 320, 200, 0)->Iterations(kPasses)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MazeView, 640x480, 640, 480, 0)->Iterations(kPasses)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MazeView, 1024x768, 1024, 768, 1032)->Iterations(kPasses)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MazeView, 1032x768, 1032, 768, 0)->Iterations(kPasses)->Unit(benchmark::kMillisecond);
 
 }  // namespace
