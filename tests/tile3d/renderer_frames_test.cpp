@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "editor_font_writer.h"
+#include "tile3d/background.h"
+#include "tile3d/editor_font.h"
 #include "tile3d/render_fixture.h"
 
 namespace {
@@ -179,6 +182,37 @@ TEST_F(RendererFramesTest, FogDarkensRowsBeyondItsStart) {
     }
 }
 
+TEST_F(RendererFramesTest, EditorOverlayFramesTheCellFourRowsAheadOnlyWhenAsked) {
+    load_blocks({{11, 2}});
+    ASSERT_TRUE(save_editor_font("EDIT.FNT", editor_font_glyphs()));
+    load_editor_font("EDIT.FNT");
+    start(319, 199);
+    viewport.editor_colours[0] = 60;
+    viewport.editor_colours[1] = 61;
+    viewport.editor_colours[2] = 62;
+    const double x = 80.0, y = 40.0, z = 15.5 * kCell;  // row 15: the overlay frames row 11
+    render(x, y, z, 0);
+    EXPECT_EQ(frame.count(60) + frame.count(61) + frame.count(62), 0);
+    render(x, y, z, 1);
+    const double near = z - 12 * kCell;
+    const int left = viewport.centre_x + static_cast<int>((2 * kCell - x) * viewport.focal_x / near);
+    const int right = viewport.centre_x + static_cast<int>((3 * kCell - x) * viewport.focal_x / near);
+    // Its sides run the frame's height; nearer cells cover them below the
+    // horizon, as they cover the cell.
+    int sides = 0;
+    for (int row = 0; row < viewport.horizon; ++row) sides += (frame.at(left, row) == 60) + (frame.at(right, row) == 60);
+    EXPECT_EQ(sides, 2 * viewport.horizon);
+    EXPECT_GT(frame.count(62), 0) << "the corner heights";
+    viewport.hide_editor_numbers = 1;
+    render(x, y, z, 1);
+    EXPECT_EQ(frame.count(62), 0);
+    set_cell(11, 2, 0, 0, 0);
+    render(x, y, z, 1);
+    EXPECT_EQ(frame.count(60), 0);
+    EXPECT_GT(frame.count(61), 0) << "an empty cell's frame";
+    free_editor_font();
+}
+
 // Frames kept by hash after a person looked at their pictures.
 TEST_F(RendererFramesTest, GoldenFrames) {
     std::vector<std::string> layout = corridor_layout();
@@ -201,6 +235,45 @@ TEST_F(RendererFramesTest, GoldenFrames) {
         write_png(std::string(c.name) + ".png");
         EXPECT_EQ(frame.hash(), c.hash) << c.name << ": 0x" << std::hex << frame.hash();
         close_3d_engine();
+    }
+}
+
+// The typical maze level as the maze game shows it, from several cameras,
+// written beside the test programs for a person to look at.
+TEST_F(RendererFramesTest, TypicalMazeLevelPictures) {
+    const std::string data = TestDataDir() + "/mazegame";
+    ASSERT_TRUE(std::filesystem::exists(data + "/LEVEL/W01L01.DEF")) << data;
+    std::filesystem::current_path(data);
+    ASSERT_EQ(Load_Level("LEVEL\\W01L01.DEF", "LEVEL\\W01L01.MAP", 1), 0);
+    load_transparency_tables("data\\transp.tab");
+    std::array<uint8_t, 768> palette{};
+    std::ifstream pal("DATA/GAME.PAL", std::ios::binary);
+    ASSERT_TRUE(pal.read(reinterpret_cast<char*>(palette.data()), palette.size()));
+    const double cell = level_settings.cell_size;
+    int start_row = 0, start_column = 0;
+    for (int i = 0; i < level_settings.world_width * level_settings.world_height; ++i)
+        if (world[i].tile == 198) start_row = i / level_settings.world_width, start_column = i % level_settings.world_width;
+    const double px = (start_column + 0.5) * cell, pz = (start_row + 0.5) * cell;
+    const double far_end = level_settings.world_height * cell;
+    const struct {
+        const char* name;
+        double x, y, z;
+    } cameras[] = {
+        {"maze_view_behind_player", px, 60.0, pz + 200.0},
+        {"maze_view_low_in_the_start_cell", px, 12.0, pz + 12.0},
+        {"maze_view_high", level_settings.world_width * cell / 2, 260.0, far_end + 60.0},
+        {"maze_view_from_the_side", 3.5 * cell, 40.0, far_end - 3.5 * cell},
+    };
+    start(639, 479);
+    shading = {1, 1, 8, 1.0};  // as the maze game sets it
+    for (const auto& c : cameras) {
+        frame.clear();
+        draw_background(c.x, c.y);
+        render_3d_view(c.x, c.y, c.z, 0);
+        ASSERT_TRUE(frame.guards_intact());
+        EXPECT_LT(frame.count(0), static_cast<int>(frame.size()) / 2) << c.name;
+        EXPECT_TRUE(write_frame_png(picture_path(std::string(c.name) + ".png"), frame.data(), frame.width(),
+                                    frame.height(), frame.width(), palette));
     }
 }
 
