@@ -1,5 +1,6 @@
 #include "mazegame/step_height.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -13,7 +14,11 @@ namespace {
 
 // The water height at each row edge this step, WATER_NOT_COMPUTED until
 // asked; filled by Water_Altitude, reset by Reset_Water_Altitudes.
-s16 water_altitudes[WATER_CACHE_SIZE];
+std::array<s16, WATER_CACHE_SIZE> water_altitudes = [] {
+    std::array<s16, WATER_CACHE_SIZE> none;
+    none.fill(WATER_NOT_COMPUTED);
+    return none;
+}();
 
 const WorldCell* cell_at(s32 column, s32 row) {
     if (!world || !cell_in_grid(row, column)) return nullptr;

@@ -11,6 +11,7 @@ ZQ_FILE* data_lines_file = nullptr;
 char* data_line = nullptr;
 
 void data_lines_allocate(const char* tag, const char* no_memory_text) {
+    release_data_lines();
     data_line = static_cast<char*>(zq_mem_alooc(DATA_LINE_SIZE, tag));
     if (!data_line) data_lines_fatal("%s", no_memory_text);
 }

@@ -16,8 +16,8 @@ constexpr s32 DATA_LINE_SIZE = 1000;
 extern ZQ_FILE* data_lines_file;  // the file being read, or null; set by data_lines_open
 extern char* data_line;           // the line buffer, or null; set by data_lines_allocate
 
-// Allocates the line buffer under `tag`; a failure ends the program with
-// `no_memory_text`.
+// Allocates the line buffer under `tag`, releasing what a reader ended
+// half-way left; a failure ends the program with `no_memory_text`.
 void data_lines_allocate(const char* tag, const char* no_memory_text);
 // Opens `path` for reading: 1, or 0 when it does not open.
 s32 data_lines_open(const char* path);
