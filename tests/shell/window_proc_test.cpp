@@ -7,8 +7,11 @@
 #include "shell_fake_game.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "engine/engine.h"
 #include "messages.h"
+#include "platform/scratch_dir.h"
 #include "tile3d/viewport.h"
 
 namespace {
@@ -123,6 +126,37 @@ TEST_F(WindowProc, ARedrawWaitsForTheGameAndTheAnimation) {
     EXPECT_EQ(viewport.max_y, 199);
     screen_image = {};
     frame_buffer = nullptr;
+}
+
+// The messages follow the language; a language without its messages key
+// keeps the texts already loaded.
+TEST_F(WindowProc, ALanguageChangeLoadsItsMessagesOrKeepsTheOldOnes) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.file("DATA"));
+    write_text(dir.file("DATA/TEXTS.TXT"), "[Messages]\r\nMessages_eng=DATA\\M_ENG.TXT\r\n");
+    write_text(dir.file("DATA/M_ENG.TXT"), "#NEW GAME\r\n#ABANDON GAME\r\n");
+    const std::filesystem::path old_dir = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    char ini[] = "TEST.INI";
+    ZQ_IO_CONFIG io{0, nullptr, ini};
+    zq_io_init(&io);
+    display_config.language = &language_id;
+    display_config.languages = shell_fake::languages();
+
+    language_id = 1;
+    Language_Changed();
+    ASSERT_EQ(game_message_count, 2);
+    EXPECT_STREQ(game_messages[1], "ABANDON GAME");
+    language_id = 2;
+    Language_Changed();
+    ASSERT_EQ(game_message_count, 2);
+    EXPECT_STREQ(game_messages[0], "NEW GAME");
+
+    Free_Game_Messages();
+    zq_io_deinit();
+    display_config = {};
+    language_id = 0;
+    std::filesystem::current_path(old_dir);
 }
 
 // A format from the data takes exactly one value, whatever it asks for.
