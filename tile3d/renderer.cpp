@@ -321,7 +321,8 @@ void draw_object(const CellView& v, const Camera& camera, s32 index) {
 }
 
 // The cell's objects, farthest (smallest z) first. The list is sorted in
-// place, so the next frame finds it nearly in order; it holds at most 15.
+// place, so the next frame finds it nearly in order; it holds at most 15
+// indexes, all of objects, since only place_object fills it.
 void draw_cell_objects(const CellView& v, const Camera& camera) {
     CellObjectList& list = tiles_obj[v.row * level_settings.world_width + v.column];
     const s32 count = std::min<s32>(list.count, CELL_MAX_OBJECTS);
@@ -333,8 +334,7 @@ void draw_cell_objects(const CellView& v, const Camera& camera) {
             ++i;
         }
     }
-    for (s32 i = 0; i < count; ++i)
-        if (list.objects[i] >= 1 && list.objects[i] < MAX_OBJECTS) draw_object(v, camera, list.objects[i]);
+    for (s32 i = 0; i < count; ++i) draw_object(v, camera, list.objects[i]);
 }
 
 void draw_editor_overlay(const CellView& v) {
@@ -344,21 +344,21 @@ void draw_editor_overlay(const CellView& v) {
     draw_horizontal_line(v.lower_y[CORNER_LEFT_FRONT], v.x_near_left, v.x_near_right, frame_colour);
     draw_horizontal_line(v.lower_y[CORNER_LEFT_BACK], v.x_far_left, v.x_far_right, frame_colour);
     if (viewport.hide_editor_numbers || !v.cell) return;
-    // Each corner's lower and upper height, beside the corner.
+    // The back corners' lower/upper heights centred above the far edge, the
+    // front corners' below the near edge.
     const struct {
-        s32 corner, x, y;
-        bool right_aligned;
-    } labels[] = {
-        {CORNER_LEFT_FRONT, v.x_near_left + 2, v.lower_y[CORNER_LEFT_FRONT] + 2, false},
-        {CORNER_RIGHT_FRONT, v.x_near_right - 2, v.lower_y[CORNER_LEFT_FRONT] + 2, true},
-        {CORNER_LEFT_BACK, v.x_far_left + 2, v.lower_y[CORNER_LEFT_BACK] - 9, false},
-        {CORNER_RIGHT_BACK, v.x_far_right - 2, v.lower_y[CORNER_LEFT_BACK] - 9, true},
+        s32 left_corner, right_corner, x, y;
+    } lines[] = {
+        {CORNER_LEFT_BACK, CORNER_RIGHT_BACK, (v.x_far_left + v.x_far_right) / 2, v.lower_y[CORNER_LEFT_BACK] - 9},
+        {CORNER_LEFT_FRONT, CORNER_RIGHT_FRONT, (v.x_near_left + v.x_near_right) / 2, v.lower_y[CORNER_LEFT_FRONT] + 2},
     };
-    for (const auto& label : labels) {
-        char text[16];
-        const s32 length = std::snprintf(text, sizeof text, "%d/%d", v.cell->lower[label.corner], v.cell->upper[label.corner]);
-        const s32 x = label.right_aligned ? label.x - length * EDITOR_CHAR_STEP : label.x;
-        draw_editor_text(text, x, label.y, viewport.editor_colours[2], EDITOR_TARGET_FRAME);
+    for (const auto& line : lines) {
+        char text[32];
+        const s32 length = std::snprintf(text, sizeof text, "%d/%d %d/%d", v.cell->lower[line.left_corner],
+                                         v.cell->upper[line.left_corner], v.cell->lower[line.right_corner],
+                                         v.cell->upper[line.right_corner]);
+        draw_editor_text(text, line.x - length * EDITOR_CHAR_STEP / 2, line.y, viewport.editor_colours[2],
+                         EDITOR_TARGET_FRAME);
     }
 }
 

@@ -203,6 +203,7 @@ TEST_F(RendererFramesTest, EditorOverlayFramesTheCellFourRowsAheadOnlyWhenAsked)
     for (int row = 0; row < viewport.horizon; ++row) sides += (frame.at(left, row) == 60) + (frame.at(right, row) == 60);
     EXPECT_EQ(sides, 2 * viewport.horizon);
     EXPECT_GT(frame.count(62), 0) << "the corner heights";
+    write_png("renderer_editor_overlay.png");
     viewport.hide_editor_numbers = 1;
     render(x, y, z, 1);
     EXPECT_EQ(frame.count(62), 0);
