@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kTextsFile = "DATA\\TEXTS.TXT";
 constexpr s32 kLineSize = 81;  // 80 characters and a NUL
 
 // Controls of the dialog.
@@ -35,27 +34,26 @@ size_t conversion_length(const char* p) {
 
 void set_line(HWND dialog, int id, const char* section, const char* key) {
     char text[kLineSize];
-    zq_io_strfile_get(section, key, text, kLineSize, kTextsFile);
+    zq_io_strfile_get(section, key, text, kLineSize, SHELL_TEXTS_FILE);
     SetDlgItemText(dialog, id, text);
 }
 
 void init_dialog(HWND dialog) {
-    const s32 index = zq_display_language_index(&display_config);
     char section[32];
-    std::snprintf(section, sizeof section, "AboutBox_%s", game_variant->languages[index < 0 ? 0 : index].code);
+    std::snprintf(section, sizeof section, "AboutBox_%s", Current_Language_Code());
 
     char title[kLineSize];
-    zq_io_strfile_get("Application", "Title", title, kLineSize, kTextsFile);
+    zq_io_strfile_get("Application", "Title", title, kLineSize, SHELL_TEXTS_FILE);
     SetDlgItemText(dialog, ID_TITLE, title);
     char format[kLineSize], text[2 * kLineSize];
-    zq_io_strfile_get(section, "Title", format, kLineSize, kTextsFile);
+    zq_io_strfile_get(section, "Title", format, kLineSize, SHELL_TEXTS_FILE);
     Format_One(format, title, text, sizeof text);
     SetWindowText(dialog, text);
 
     set_line(dialog, ID_VERSION, "Application", "Version");
     char memory[16];
     std::snprintf(memory, sizeof memory, "%d", static_cast<int>(zq_mem_total()));
-    zq_io_strfile_get(section, "Memory", format, kLineSize, kTextsFile);
+    zq_io_strfile_get(section, "Memory", format, kLineSize, SHELL_TEXTS_FILE);
     Format_One(format, memory, text, sizeof text);
     SetDlgItemText(dialog, ID_MEMORY, text);
 

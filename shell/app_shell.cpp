@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kTextsFile = "DATA\\TEXTS.TXT";
 constexpr s32 kTextSize = 30;              // StartSplash, Title and Class
 constexpr s32 kMaxStepTicks = 20;          // ticks caught up after one frame, plus one step
 constexpr double kLogicTimeStep = 0.3;
@@ -48,10 +47,12 @@ s32 lowres_flag = 0, highres_flag = 0;  // written by the display after each mod
 ZQ_VIDEO_MODE screen_mode{};            // the display's copy of the current mode
 u8 frame_counter = 0;                   // frames weighted by their steps; red of the cycled colour
 
-void read_text(const char* key, char* out, s32 size) { zq_io_strfile_get("Application", key, out, size, kTextsFile); }
+void read_text(const char* key, char* out, s32 size) {
+    zq_io_strfile_get("Application", key, out, size, SHELL_TEXTS_FILE);
+}
 
 void read_file_name(const char* key, char* out) {
-    zq_io_strfile_get_file_name("Application", key, out, game_variant->file_name_size, kTextsFile);
+    zq_io_strfile_get_file_name("Application", key, out, game_variant->file_name_size, SHELL_TEXTS_FILE);
 }
 
 void configure_display(HINSTANCE instance, const char* command_line, s32 show_command) {
@@ -82,20 +83,18 @@ void configure_display(HINSTANCE instance, const char* command_line, s32 show_co
     screen_config.resize = Redraw_After_Mode_Change;
 }
 
-// The splash's section: StartSplash and the language's code. A language
-// without an entry takes the first one's.
+// The splash's section: StartSplash and the language's code.
 void show_splash() {
     char start_splash[kTextSize];
     read_text("StartSplash", start_splash, kTextSize);
     s32 multi_language = 0;
-    zq_io_strfile_get_int("Application", "MultiLanguage", &multi_language, kTextsFile);
+    zq_io_strfile_get_int("Application", "MultiLanguage", &multi_language, SHELL_TEXTS_FILE);
     display_config.multi_language = multi_language;
-    zq_io_strfile_get_int("Application", "Language", &language_id, kTextsFile);
+    zq_io_strfile_get_int("Application", "Language", &language_id, SHELL_TEXTS_FILE);
     shell_modules.read_language(&display_config);
-    const s32 index = zq_display_language_index(&display_config);
     char section[2 * kTextSize + 8];
-    std::snprintf(section, sizeof section, "%s_%s", start_splash, game_variant->languages[index < 0 ? 0 : index].code);
-    shell_modules.splash_create(kTextsFile, section, &display_config);
+    std::snprintf(section, sizeof section, "%s_%s", start_splash, Current_Language_Code());
+    shell_modules.splash_create(SHELL_TEXTS_FILE, section, &display_config);
 }
 
 void load_effects() {
@@ -177,6 +176,11 @@ ZQ_DISPLAY_CONFIG display_config{};
 ZQ_SCREEN_CONFIG screen_config{};
 ZQ_PLAYER_ACTIONS_BLOCK PlayerControls{};
 s32 language_id = 0;
+
+const char* Current_Language_Code() {
+    const s32 index = zq_display_language_index(&display_config);
+    return game_variant->languages[index < 0 ? 0 : index].code;
+}
 
 ShellModules Real_Shell_Modules() {
     return ShellModules{zq_dx_check,       zq_error_init,     zq_list_init,       zq_mem_init,

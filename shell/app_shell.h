@@ -62,6 +62,9 @@ extern ShellModules shell_modules;
 // The real engine's table, for tests to restore.
 ShellModules Real_Shell_Modules();
 
+// The games' settings and texts, read through the string-file reader.
+constexpr const char* SHELL_TEXTS_FILE = "DATA\\TEXTS.TXT";
+
 // Configuration records and settings the engine keeps pointers to; filled by
 // start-up.
 extern ZQ_DISPLAY_CONFIG display_config;
@@ -80,6 +83,10 @@ enum : s32 {
     ACTION_SPACE = 6,
     ACTION_RETURN = 7,
 };
+
+// The code of the current language ("eng"), naming its sections and keys;
+// a language without an entry in the table takes the first entry's.
+const char* Current_Language_Code();
 
 // The whole program: start-up, then the loop. 0 when start-up fails, else
 // the exit code WM_QUIT carries.

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kTextsFile = "DATA\\TEXTS.TXT";
 constexpr s32 kFileNameSize = 260;  // a messages file's name, its NUL included
 
 // Modifier keys held, seen through this procedure's own key messages; the
@@ -59,12 +58,6 @@ void command(HWND hwnd, WPARAM id) {
     }
 }
 
-// The current language's code, or the first language's when none matches.
-const char* language_code() {
-    const s32 index = zq_display_language_index(&display_config);
-    return game_variant->languages[index < 0 ? 0 : index].code;
-}
-
 }  // namespace
 
 LRESULT Main_Window_Proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -93,11 +86,11 @@ void Redraw_After_Mode_Change() {
 }
 
 void Language_Changed() {
-    const char* code = language_code();
+    const char* code = Current_Language_Code();
     char key[32];
     std::snprintf(key, sizeof key, "Messages_%s", code);
     char file[kFileNameSize];
-    if (zq_io_strfile_get_file_name("Messages", key, file, kFileNameSize, kTextsFile) > 0) {
+    if (zq_io_strfile_get_file_name("Messages", key, file, kFileNameSize, SHELL_TEXTS_FILE) > 0) {
         Free_Game_Messages();
         Load_Game_Messages(file);
     }
