@@ -1,5 +1,6 @@
 #include "shell/app_shell.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "crt_random.h"
@@ -98,7 +99,7 @@ void show_splash() {
 }
 
 void load_effects() {
-    sound_effect_count = game_variant->effect_count;
+    sound_effect_count = std::min(game_variant->effect_count, SHELL_MAX_EFFECTS);
     for (s32 i = 0; i < sound_effect_count; ++i) {
         const char* name = game_variant->effect_names[i];
         sound_effect_samples[i] = name && name[0] ? shell_modules.sound_create(name) : nullptr;
