@@ -56,3 +56,14 @@ void with_pixel_rule(u8 blend, bool skip_zero, const u8* shade, Draw&& draw) {
         with_hole_rule<PixelTint::copy>(nullptr, skip_zero, draw);
     }
 }
+
+// The rule for floors and ceilings: opaque, colour 0 drawn, shaded by
+// `shade` unless it is null or the identity row.
+template <class Draw>
+void with_surface_rule(const u8* shade, Draw&& draw) {
+    if (shade && shade != shade_identity_row) {
+        draw(PixelRule<PixelTint::shade, false>{shade});
+    } else {
+        draw(PixelRule<PixelTint::copy, false>{nullptr});
+    }
+}

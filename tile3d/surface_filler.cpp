@@ -39,24 +39,29 @@ std::vector<EdgeRow> edge_rows;
 s64 edge_table_rows() { return std::min<s64>(static_cast<s64>(edge_rows.size()), viewport.max_y + 1); }
 
 // One row of a surface from screen column `left` to `right` (unclipped),
-// the texture position stepped linearly from (u0, v0) to (u1, v1), 16.16.
+// the texture position stepped linearly from (u0, v0) to (u1, v1), 16.16;
+// v stays v0 unless VSteps (a level surface's row is one texture row).
 // Texture rows and columns wrap at 256, so a texel never lies outside the
 // bitmap's page.
-template <class Rule>
+template <bool VSteps, class Rule>
 void draw_span(u8* row, s64 left, s64 right, const u8* pixels, s64 u0, s64 v0, s64 u1, s64 v1, Rule rule) {
     const s64 first = std::max<s64>(left, 0);
     const s64 last = std::min<s64>(right, viewport.max_x);
     if (first > last) return;
     const s64 width = right - left;
     const s64 u_step = width > 0 ? (u1 - u0) / width : 0;
-    const s64 v_step = width > 0 ? (v1 - v0) / width : 0;
-    s64 u = u0 + (first - left) * u_step;
-    s64 v = v0 + (first - left) * v_step;
+    const s64 v_step = VSteps && width > 0 ? (v1 - v0) / width : 0;
+    // Only bits 16..23 pick the texel (the page wraps at 256), so u and v
+    // step in 32 bits, wrapping.
+    u32 u = static_cast<u32>(u0 + (first - left) * u_step);
+    u32 v = static_cast<u32>(v0 + (first - left) * v_step);
+    const u32 u_add = static_cast<u32>(u_step);
+    const u32 v_add = static_cast<u32>(v_step);
     u8* screen = row + first;
     for (s64 n = last - first + 1; n > 0; --n) {
-        rule.put(screen++, pixels[(((v >> 16) & 255) << 8) | ((u >> 16) & 255)]);
-        u += u_step;
-        v += v_step;
+        rule.put(screen++, pixels[((v >> 8) & 0xFF00) | ((u >> 16) & 255)]);
+        u += u_add;
+        v += v_add;
     }
 }
 
@@ -125,7 +130,7 @@ void draw_level_rows(const SurfaceEdge& upper, const SurfaceEdge& lower, const L
     s.advance(first - upper.row);
     for (s64 y = first; y <= last; ++y, s.advance(1)) {
         const s64 v = s.row_v();
-        draw_span(frame_buffer + y * pitch, s.left >> 16, s.right >> 16, surface.pixels, 0, v, u_end, v, rule);
+        draw_span<false>(frame_buffer + y * pitch, s.left >> 16, s.right >> 16, surface.pixels, 0, v, u_end, v, rule);
     }
 }
 
@@ -155,7 +160,7 @@ void draw_level_surface(const LevelSurface& surface) {
                       surface.near_v};
     if (upper.row > lower.row) std::swap(upper, lower);
     if (lower.row < 0 || upper.row > viewport.max_y) return;
-    with_pixel_rule(0, false, surface.shade, [&](auto rule) { draw_level_rows(upper, lower, surface, rule); });
+    with_surface_rule(surface.shade, [&](auto rule) { draw_level_rows(upper, lower, surface, rule); });
 }
 
 void walk_polygon_edge(const PolygonVertex& a, const PolygonVertex& b) {
@@ -204,12 +209,12 @@ void draw_surface_polygon(const u8* polygon, const u8* pixels, const u8* shade) 
     }
     for (s32 i = 0; i < count; ++i) walk_polygon_edge(vertices[i], vertices[(i + 1) % count]);
     const s64 pitch = static_cast<s64>(viewport.max_x) + 1;
-    with_pixel_rule(0, false, shade, [&](auto rule) {
+    with_surface_rule(shade, [&](auto rule) {
         for (s64 y = top; y <= bottom; ++y) {
             const EdgeRow& row = edge_rows[static_cast<size_t>(y)];
             if (row.left.x > row.right.x) continue;
-            draw_span(frame_buffer + y * pitch, row.left.x, row.right.x, pixels, row.left.u, row.left.v, row.right.u,
-                      row.right.v, rule);
+            draw_span<true>(frame_buffer + y * pitch, row.left.x, row.right.x, pixels, row.left.u, row.left.v,
+                            row.right.u, row.right.v, rule);
         }
     });
 }

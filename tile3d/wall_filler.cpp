@@ -17,15 +17,80 @@ s64 fixed(s64 value) { return value * 65536; }
 // its first row shows a little before the face's top.
 constexpr s64 kWallStartMargin = 30000;
 
-// One column of the face: rows first..last inclusive, already clipped.
+// Columns drawn together, a block of rows at a time across the strip: a
+// frame 1024 bytes wide puts every row of a column in the same few cache
+// sets, so drawing a whole column at a time evicts the lines the next
+// column needs, while a block's lines stay cached from column to column.
+// Each column keeps its own rows and steps: the pixels are those of one
+// column at a time.
+constexpr int kStripColumns = 16;
+constexpr s64 kBlockRows = 32;
+
+// One column of the face, clipped: where its first pixel is, its rows, the
+// bitmap column it shows and its bitmap row in 16.16. Only bits 16..23 of
+// v pick the row (rows wrap at 256), so v steps in 32 bits, wrapping.
+struct WallColumn {
+    u8* screen;
+    s64 first_row, last_row;
+    const u8* texels;
+    u32 v, v_step;
+};
+
 template <class Rule>
-void draw_wall_column(u8* screen, s64 pitch, s64 rows, const u8* texels, s64 v, s64 v_step, Rule rule) {
-    for (; rows > 0; --rows) {
-        rule.put(screen, texels[((v >> 16) & 255) << 8]);
-        v += v_step;
-        screen += pitch;
+class WallStrip {
+public:
+    WallStrip(s64 pitch, Rule rule) : pitch_(pitch), rule_(rule) {}
+
+    void add(const WallColumn& column) {
+        columns_[count_++] = column;
+        if (count_ == kStripColumns) flush();
     }
-}
+
+    // Draws the columns added so far: the rows they all share block by
+    // block across the strip, what a column has above or below them down
+    // the column.
+    void flush() {
+        if (count_ == 0) return;
+        s64 shared_first = columns_[0].first_row;
+        s64 shared_last = columns_[0].last_row;
+        for (int i = 1; i < count_; ++i) {
+            shared_first = std::max(shared_first, columns_[i].first_row);
+            shared_last = std::min(shared_last, columns_[i].last_row);
+        }
+        if (shared_first > shared_last) {
+            for (int i = 0; i < count_; ++i) draw_rows(columns_[i], columns_[i].last_row - columns_[i].first_row + 1);
+        } else {
+            for (int i = 0; i < count_; ++i) draw_rows(columns_[i], shared_first - columns_[i].first_row);
+            for (s64 y = shared_first; y <= shared_last; y += kBlockRows) {
+                const s64 rows = std::min(kBlockRows, shared_last - y + 1);
+                for (int i = 0; i < count_; ++i) draw_rows(columns_[i], rows);
+            }
+            for (int i = 0; i < count_; ++i) draw_rows(columns_[i], columns_[i].last_row - shared_last);
+        }
+        count_ = 0;
+    }
+
+private:
+    // The next `rows` rows of column c, down from where it stands.
+    void draw_rows(WallColumn& c, s64 rows) {
+        u8* screen = c.screen;
+        u32 v = c.v;
+        const u32 v_step = c.v_step;
+        const u8* texels = c.texels;
+        for (; rows > 0; --rows) {
+            rule_.put(screen, texels[((v >> 16) & 255) << 8]);
+            v += v_step;
+            screen += pitch_;
+        }
+        c.screen = screen;
+        c.v = v;
+    }
+
+    s64 pitch_;
+    Rule rule_;
+    WallColumn columns_[kStripColumns];
+    int count_ = 0;
+};
 
 // The values stepped across the face, one add per column each.
 struct WallStepper {
@@ -96,6 +161,7 @@ void draw_wall_columns(const WallFace& face, Rule rule) {
     const s64 last = std::min<s64>(face.x_right, max_x);
     WallStepper s = start_stepping(face);
     s.advance(first - face.x_left);
+    WallStrip<Rule> strip(pitch, rule);
     for (s64 x = first; x <= last; ++x, s.advance(1)) {
         const s64 top = s.top >> 16;
         const s64 bottom = s.bottom >> 16;
@@ -111,9 +177,10 @@ void draw_wall_columns(const WallFace& face, Rule rule) {
         if (first_row > last_row) continue;
         v += (first_row - top) * v_step;
         const u8* texels = face.pixels + ((s.column_u() >> 16) & 255);
-        draw_wall_column(frame_buffer + first_row * pitch + x, pitch, last_row - first_row + 1, texels, v, v_step,
-                         rule);
+        strip.add({frame_buffer + first_row * pitch + x, first_row, last_row, texels, static_cast<u32>(v),
+                   static_cast<u32>(v_step)});
     }
+    strip.flush();
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ protected:
         for (int n = 0; n < 5; ++n) colour_tables[n] = tables_.data() + n * 65536;
         for (int n = 0; n < 4; ++n)
             for (int t = 0; t < 256; ++t)
-                for (int s = 0; s < 256; ++s) colour_tables[n][t * 256 + s] = static_cast<u8>((n + 1) * 50 + s / 16 + t % 16);
+                for (int s = 0; s < 256; ++s)
+                    colour_tables[n][t * 256 + s] = static_cast<u8>((n + 1) * 50 + s / 16 + t % 16);
         for (int row = 0; row < 256; ++row)
             for (int c = 0; c < 256; ++c) colour_tables[4][row * 256 + c] = static_cast<u8>(row == 16 ? c + 1 : c);
         for (int k = 5; k < MAX_COLOUR_TABLES; ++k) colour_tables[k] = nullptr;

@@ -95,6 +95,27 @@ TEST_F(WallFillerTest, EdgesStepByTheWholeDivisionAndSwappedEndsDrawTheSame) {
     EXPECT_EQ(std::vector<u8>(frame_buffer, frame_buffer + 256), first);
 }
 
+TEST_F(WallFillerTest, WideFaceWithSlantedEdgesCoversEachPixelOnce) {
+    // A blend table that counts: every blend adds one to the screen.
+    for (int t = 0; t < 256; ++t)
+        for (int s = 0; s < 256; ++s) colour_tables[0][t * 256 + s] = static_cast<u8>(s + 1);
+    use_frame(64, 64);
+    WallFace wall = face(2, 41, -3, 50, 0, 31);  // 40 columns
+    wall.top_right = 20;
+    wall.bottom_right = 30;
+    wall.blend = 1;
+    draw_wall_face(wall);
+    const int per_column = 65536 / 39;
+    for (int x = 0; x < 64; ++x) {
+        const int top = x < 2 || x > 41 ? 64 : (-3 * 65536 + (x - 2) * 23 * per_column) >> 16;
+        const int bottom = x < 2 || x > 41 ? 62 : (50 * 65536 - (x - 2) * 20 * per_column) >> 16;
+        for (int y = 0; y < 64; ++y) {
+            const bool inside = y >= top && y <= bottom + 1;
+            ASSERT_EQ(pixel(x, y), inside ? kBackground + 1 : kBackground) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(WallFillerTest, ClipsAtEveryEdgeAdvancingWhatItSteps) {
     // Columns -4 .. 19 and rows -5 .. 21: every pixel of the frame, each
     // column taking bitmap column x + 4 (u steps 24 texels over 24 columns)
