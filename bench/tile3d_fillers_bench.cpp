@@ -67,7 +67,7 @@ struct FillerScene {
 
 // Faces side by side across the frame, each from above it to below it,
 // u across the wall bitmap, one bitmap height over the frame's height.
-void draw_walls(const FillerScene& scene, u8 perspective) {
+void draw_walls(const FillerScene& scene, u8 depth_correct) {
     for (int x = 0; x < scene.width(); x += kWallWidth) {
         WallFace face{};
         face.x_left = x;
@@ -82,7 +82,7 @@ void draw_walls(const FillerScene& scene, u8 perspective) {
         face.u_right = 31 * 65536;
         face.height_left = face.height_right = kHeight;
         face.pixels = scene.page.data();
-        face.perspective = perspective;
+        face.perspective = depth_correct;
         face.shade = scene.shade();
         draw_wall_face(face);
     }
@@ -117,13 +117,13 @@ double run_filler(benchmark::State& state, FillerScene& scene, Draw draw) {
 
 void BM_WallFiller(benchmark::State& state) {
     const int pitch = static_cast<int>(state.range(0));
-    const u8 perspective = static_cast<u8>(state.range(1));
+    const u8 depth_correct = static_cast<u8>(state.range(1));
     FillerScene scene(pitch);
-    const double seconds = run_filler(state, scene, [&] { draw_walls(scene, perspective); });
+    const double seconds = run_filler(state, scene, [&] { draw_walls(scene, depth_correct); });
     if (pitch != 1032) {
         FillerScene wider(1032);
         bench::ReportRatio(state, "pitch1032", seconds, [&] {
-            draw_walls(wider, perspective);
+            draw_walls(wider, depth_correct);
             benchmark::DoNotOptimize(wider.frame.data());
             benchmark::ClobberMemory();
         });

@@ -23,8 +23,8 @@ constexpr s64 kWallStartMargin = 30000;
 // column needs, while a block's lines stay cached from column to column.
 // Each column keeps its own rows and steps: the pixels are those of one
 // column at a time.
-constexpr int kStripColumns = 16;
-constexpr s64 kBlockRows = 32;
+constexpr int kStripColumns = 32;
+constexpr s64 kBlockRows = 8;
 
 // One column of the face, clipped: where its first pixel is, its rows, the
 // bitmap column it shows and its bitmap row in 16.16. Only bits 16..23 of
