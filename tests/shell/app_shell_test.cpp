@@ -132,6 +132,28 @@ TEST_F(AppShell, ControlsSetKeysWithLeftAndUpWinning) {
     }
 }
 
+// Any input skips an animation, the Alt keys alone do not (they open the
+// menu bar); the skipped animation ends and the attract mode goes on.
+TEST_F(AppShell, AnyInputButAltSkipsAnAnimation) {
+    game_demo_init = variant_.demo_init;
+    game_animation = {};
+    game_animation.frame_count = 5;
+    animation_state = 1;
+    zq_input_set_key(0x38, 1);
+    zq_input_set_key(0xB8, 1);
+    Shell_Animation_Pass();
+    EXPECT_EQ(animation_state, 1);
+    EXPECT_TRUE(log().empty());
+
+    zq_input_set_key(0x1E, 1);
+    Shell_Animation_Pass();
+    zq_input_set_key(0x1E, 0);
+    EXPECT_EQ(animation_state, 0);
+    EXPECT_EQ(log(), (Calls{"demo_init"}));
+    game_demo_init = nullptr;
+    game_animation = {};
+}
+
 // The timer counts only while the game is active and its display ready.
 TEST_F(AppShell, TheTimerCountsOnlyWhileActiveAndReady) {
     Timer_Tick(0, 0, 0, 0, 0);
