@@ -291,6 +291,19 @@ bool level_map_seeds(const fs::path& dir) {
            save_map_file(in(dir, "larger.map"), map_of(7, 8, 16, false));
 }
 
+// The 3D view's inputs are read as numbers front to back: seeds of a few
+// byte patterns, so that grids, heights and cameras start out varied.
+bool render_seeds(const fs::path& dir) {
+    for (int salt = 1; salt <= 3; ++salt) {
+        ByteWriter out;
+        const Bytes bytes = pattern(64, 6, salt * 37);
+        out.bytes(bytes.data(), bytes.size());
+        const std::string name = "pattern" + std::to_string(salt) + ".bin";
+        if (!out.save(in(dir, name.c_str()))) return false;
+    }
+    return true;
+}
+
 // The user INI of the 3D games: a window, a full screen, and values that
 // lie outside every mode and screen.
 bool display_ini_seeds(const fs::path& dir) {
@@ -497,7 +510,8 @@ const struct {
     {"fuzz_shooter_wav", wav_seeds},
     {"fuzz_tile3d_def", level_definition_seeds},
     {"fuzz_tile3d_map", level_map_seeds},
-    {"fuzz_tile3d_pcx", pcx_seeds},  // the 3D engine's textures are the same files
+    {"fuzz_tile3d_pcx", pcx_seeds},
+    {"fuzz_tile3d_render", render_seeds},  // the 3D engine's textures are the same files
 };
 
 }  // namespace
