@@ -510,8 +510,8 @@ const struct {
     {"fuzz_shooter_wav", wav_seeds},
     {"fuzz_tile3d_def", level_definition_seeds},
     {"fuzz_tile3d_map", level_map_seeds},
-    {"fuzz_tile3d_pcx", pcx_seeds},
-    {"fuzz_tile3d_render", render_seeds},  // the 3D engine's textures are the same files
+    {"fuzz_tile3d_pcx", pcx_seeds},  // the 3D engine's textures are the same files
+    {"fuzz_tile3d_render", render_seeds},
 };
 
 }  // namespace
