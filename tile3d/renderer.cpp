@@ -391,6 +391,11 @@ void visit_cell(s64 row, s64 column, double far_distance, double near_distance, 
     draw_cell(v, camera, editor);
 }
 
+// percent % of size, saturating where a huge scale would overflow.
+s32 percent_of(s32 percent, s32 size) {
+    return static_cast<s32>(std::clamp<s64>(s64{percent} * size / 100, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 void init_3d_engine() {
@@ -426,8 +431,8 @@ void set_3d_viewport(s32 max_y, s32 max_x) {
     viewport.focal_y = (max_y / 2) * 166 / 100;
     viewport.centre_x = (max_x + 1) / 2;
     viewport.horizon = (max_y + 1) / 2;
-    resize_background(level_settings.background_scale_up * (max_y + 1) / 100,
-                      level_settings.background_scale_across * (max_x + 1) / 100);
+    resize_background(percent_of(level_settings.background_scale_up, max_y + 1),
+                      percent_of(level_settings.background_scale_across, max_x + 1));
 }
 
 void render_3d_view(double x, double y, double z, u8 editor) {

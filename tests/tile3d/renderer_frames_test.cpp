@@ -86,6 +86,28 @@ TEST_F(RendererFramesTest, NoWallBetweenEqualNeighboursButOneBesideAnOpenCell) {
     EXPECT_EQ(frame.count(kLeftColour), pair_left);
 }
 
+// A floor sloped across, off to the left and seen from above: its near
+// right corner projects left of its far left one, and it still shows.
+TEST_F(RendererFramesTest, FloorSlopedAcrossShowsFromAboveWhereverItLies) {
+    load_blocks({});
+    start(319, 199);
+    for (int i = 0; i < 10 * kFixtureColumns; ++i) world[i].tile = 0;  // nothing beyond it
+    WorldCell& cell = world[10 * kFixtureColumns];
+    const s16 rising_right[4] = {0, 0, 8, 8};
+    std::copy(rising_right, rising_right + 4, cell.lower);
+    const double x = 50.0, y = 20.0, z = 11 * kCell + 8.0;  // far edge 40 away, near edge 8
+    render(x, y, z);
+    // A point of the surface near its far right corner: 20 left of the
+    // camera, 38 away, 7.5 high.
+    const int px = viewport.centre_x + static_cast<int>(-20.0 * viewport.focal_x / 38.0);
+    const int py = viewport.horizon - static_cast<int>((7.5 - y) * viewport.focal_y / 38.0);
+    EXPECT_EQ(frame.at(px, py), kFloorColour) << px << ", " << py;
+    // Seen from below, it does not.
+    render(x, -20.0, z);
+    const int below = viewport.horizon - static_cast<int>((7.5 + 20.0) * viewport.focal_y / 38.0);
+    EXPECT_NE(frame.at(px, below), kFloorColour);
+}
+
 TEST_F(RendererFramesTest, CameraOnARowBoundaryDrawsNoFrontWallsInThatRow) {
     load_blocks({{15, 2}});
     start(319, 199);
