@@ -31,8 +31,8 @@ struct EdgeEntry {
 struct EdgeRow {
     EdgeEntry left, right;
 };
-// The polygon filler's edge tables, one row per screen row; grown by
-// draw_surface_polygon when the viewport gets taller, never shrunk.
+// The polygon filler's edge tables, one row per screen row; grown by the
+// polygon filler when it first meets a taller viewport, never shrunk.
 std::vector<EdgeRow> edge_rows;
 
 // The rows the edge tables can hold: the frame's, as far as they reach.
