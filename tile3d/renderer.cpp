@@ -38,9 +38,13 @@ constexpr s32 EDITOR_ROWS_AHEAD = 4;      // the editor overlay's cell, rows in 
 s64 clamp_screen(s64 value) { return std::clamp(value, -SCREEN_LIMIT, SCREEN_LIMIT); }
 
 // trunc(offset x focal / distance), kept to a range every filler's 64-bit
-// arithmetic holds.
+// arithmetic holds (clamping before truncating gives the same integers).
+// A zero focal length times an infinite offset is the one NaN: 0.
 s64 projected(double offset, s32 focal, double distance) {
-    return clamp_screen(saturating_trunc(offset * focal / distance));
+    const double value = offset * focal / distance;
+    if (std::isnan(value)) return 0;
+    constexpr double limit = static_cast<double>(SCREEN_LIMIT);
+    return static_cast<s64>(std::clamp(value, -limit, limit));
 }
 
 s32 screen_x(double across, double distance) {
