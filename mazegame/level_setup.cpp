@@ -256,10 +256,12 @@ void Free_All() {
 
 void Show_Loading() {
     const char* text = game_messages[kLoadingMessage];
-    // The font is the loaded level's sprites: nothing to write with before the first level.
+    // The font is the loaded level's sprites: nothing to write with before
+    // the first level. Six units a character end the text at 155, near the
+    // right edge of the 161 units across, whatever its length.
     if (level_loaded && text) {
         const double length = static_cast<double>(std::strlen(text));
-        draw_sprite_text(text, 155.0 - 6.0 * length, 108.0, 0, 15, 0, 10.0, 8.0, 0, 0, 12.0);
+        draw_sprite_text(text, 155.0 - 6.0 * length, 108.0, 0, 15, 0, 10.0, 8.0, 0, 0, 6.0);
     }
     Show_Frame();
 }

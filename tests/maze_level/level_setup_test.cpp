@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "maze_level/maze_level_fixture.h"
 #include "mazegame/world_list.h"
+#include "shell/game_data.h"
 #include "tile3d/colour_tables.h"
 #include "tile3d/renderer.h"
 #include "tile3d/viewport.h"
@@ -245,6 +247,35 @@ TEST_F(LevelSetupTest, ChangeLevelLoadsTheListedLevel) {
     expect_fatal([] { change_level(2, 0); }, 0, "Error: Wrong xlevel number in change_level!");
     expect_fatal([] { change_level(4, 1); }, 0, "Error: Wrong xworld number in change_level!");
     WorldList[1] = saved;
+}
+
+// The loading text ends near the right edge at the bottom, whatever its
+// length; before the first level there is no font to write it with.
+TEST_F(LevelSetupTest, TheLoadingTextEndsNearTheBottomRightCorner) {
+    std::vector<u8> frame(320 * 200, 0);
+    frame_buffer = frame.data();
+    char text[] = "LOADING";
+    char* const saved = game_messages[37];
+    game_messages[37] = text;
+    Show_Loading();
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), 0), 320 * 200);
+    setup(kSmallMaze);
+    Show_Loading();
+    int left = 320, right = 0, top = 200;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (frame[y * 320 + x] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+            }
+    // HUD units of 198 / 100 pixels across and 164 / 100 down: from 155 - 6 x 7
+    // to the last character's right edge at 149 + 8.
+    EXPECT_NEAR(left, 113 * 1.98, 2);
+    EXPECT_NEAR(right, 157 * 1.98, 2);
+    EXPECT_NEAR(top, 108 * 1.64, 2);
+    game_messages[37] = saved;
+    frame_buffer = nullptr;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "mazegame/maze_state.h"
 #include "shell/game_rand.h"
 #include "shell/shell_state.h"
+#include "tile3d/hud_sprites.h"
 #include "tile3d/level_fixture.h"
 
 constexpr int kMazeCell = 12;
@@ -70,7 +71,9 @@ inline FixtureLevel maze_level(const std::vector<std::string>& layout, const std
     d.sprite_bitmaps = {{"BALL", "BALL.PCX"}};
     for (int tile : {1, 2, 80, 105, 110, 135, 140, 141, 142, 143, 144, 150, 151, 152, 153, 154, 155, 180, 198, 199})
         d.tiles.push_back({tile, "FLOOR", "NULL", {}, {}, {}, {}});
-    for (int sprite : {1, 7, 8, 9, 10, 20, 21, 100}) d.sprites.push_back({sprite, "BALL", 10, 8, 0, {}});
+    std::vector<int> numbers = {1, 7, 8, 9, 10, 20, 21, 100, SPRITE_FONT_UNKNOWN};
+    for (int font = 200; font <= 258; ++font) numbers.push_back(font);
+    for (int sprite : numbers) d.sprites.push_back({sprite, "BALL", 10, 8, 0, {}});
 
     LevelMapFile& m = level.map;
     m.cell_size = kMazeCell;
