@@ -1,5 +1,6 @@
 #include "mazegame/level_setup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -129,9 +130,9 @@ void darken_lights() {
 
 void create_actors() {
     player_object = static_cast<s16>(create_object(SPRITE_PLAYER, player_start.x, maze_player.height, kPlayerObjectZ));
-    const s32 lap = game_progress.lap[game_progress.world];
-    ghost_count = 2 * lap + 2;
-    if (ghost_count > MAX_GHOSTS) ghost_count = MAX_GHOSTS;
+    // Two more ghosts a lap, up to eight from the third lap on.
+    const s32 lap = std::clamp(game_progress.lap[game_progress.world], 1, MAX_GHOSTS);
+    ghost_count = std::min(2 * lap + 2, MAX_GHOSTS);
     for (s32 i = 0; i < ghost_count + fruit_count; ++i) {
         const Enemy& enemy = EnemyTable[i];
         enemy_object[i] = create_object(SPRITE_PLAYER, enemy.x, enemy.height, enemy.z);
