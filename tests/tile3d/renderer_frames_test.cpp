@@ -102,10 +102,9 @@ TEST_F(RendererFramesTest, FloorSlopedAcrossShowsFromAboveWhereverItLies) {
     const int px = viewport.centre_x + static_cast<int>(-20.0 * viewport.focal_x / 38.0);
     const int py = viewport.horizon - static_cast<int>((7.5 - y) * viewport.focal_y / 38.0);
     EXPECT_EQ(frame.at(px, py), kFloorColour) << px << ", " << py;
-    // Seen from below, it does not.
+    // Seen from below, no floor shows.
     render(x, -20.0, z);
-    const int below = viewport.horizon - static_cast<int>((7.5 + 20.0) * viewport.focal_y / 38.0);
-    EXPECT_NE(frame.at(px, below), kFloorColour);
+    EXPECT_EQ(frame.count(kFloorColour), 0);
 }
 
 TEST_F(RendererFramesTest, CameraOnARowBoundaryDrawsNoFrontWallsInThatRow) {
