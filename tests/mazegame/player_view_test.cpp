@@ -1,0 +1,108 @@
+// The 3D view from the camera that follows the player, on the generated
+// first level: pictures of the start, a win and a death for a person to
+// look at, and the player drawn in each.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "maze_play_fixture.h"
+#include "test_paths.h"
+#include "tile3d/frame_png.h"
+#include "tile3d/viewport.h"
+#include "tile3d/world_objects.h"
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 200;
+
+class PlayerViewTest : public MazePlayTest {
+protected:
+    void SetUp() override {
+        MazePlayTest::SetUp();
+        pictures_ = TestBinDir();
+        const std::string data = TestDataDir() + "/mazegame";
+        ASSERT_TRUE(std::filesystem::exists(data + "/LEVEL/W01L01.DEF")) << "run gen_mazegame first: " << data;
+        std::filesystem::current_path(data);
+        std::ifstream in("DATA/GAME.PAL", std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GE(bytes.size(), palette_.size());
+        std::copy(bytes.end() - palette_.size(), bytes.end(), palette_.begin());
+        std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "LEVEL\\W01L01.DEF");
+        std::snprintf(level_map_path, LEVEL_PATH_SIZE, "LEVEL\\W01L01.MAP");
+        frame_.assign(kWidth * kHeight, 0);
+        frame_buffer = frame_.data();
+        Setup_Level(kWidth - 1, kHeight - 1);
+    }
+    void TearDown() override {
+        frame_buffer = nullptr;
+        MazePlayTest::TearDown();
+    }
+
+    // Draws the view, keeps it as a picture, and tells whether the player
+    // shows: the frame differs from the same view without the player.
+    bool view(const std::string& name) {
+        Render_View();
+        const std::vector<u8> with = frame_;
+        if (!pictures_.empty()) {
+            EXPECT_TRUE(write_frame_png(pictures_ + "/player_view_" + name + ".png", frame_.data(), kWidth, kHeight,
+                                        kWidth, palette_));
+        }
+        const WorldObject saved = objects[player_object];
+        place_object(player_object, -999.0, -999.0, -999.0);
+        Render_View();
+        place_object(player_object, saved.x, saved.y, saved.z);
+        return frame_ != with;
+    }
+
+    std::string pictures_;
+    std::array<uint8_t, 768> palette_{};
+    std::vector<u8> frame_;
+};
+
+TEST_F(PlayerViewTest, ThePlayerShowsAtTheStartWhileWinningAndWhileDying) {
+    Maze_Step();
+    EXPECT_TRUE(view("start"));
+    run_start();
+    steps(60);
+    EXPECT_TRUE(view("playing"));
+
+    // The last pellet: the player put on one, facing left.
+    s32 pellet = 1;
+    while (pellet <= last_object && (objects[pellet].sprite < 1 || objects[pellet].sprite > 9)) ++pellet;
+    ASSERT_LE(pellet, last_object);
+    const double cell = level_settings.cell_size;
+    maze_player.x = (static_cast<int>(objects[pellet].x / cell) + 0.5) * cell;
+    maze_player.z = (static_cast<int>(objects[pellet].z / cell) + 0.5) * cell;
+    maze_player.direction = maze_player.wanted_direction = DIRECTION_LEFT;
+    game_progress.pellets_left = 1;
+    Maze_Step();
+    ASSERT_EQ(level_complete, 1);
+    for (int n : {10, 30, 100}) {
+        steps(n == 10 ? 10 : n == 30 ? 20 : 70);
+        EXPECT_TRUE(view("win_" + std::to_string(n))) << n;
+    }
+}
+
+TEST_F(PlayerViewTest, ThePlayerShowsWhileDying) {
+    run_start();
+    steps(30);
+    Enemy& ghost = EnemyTable[0];
+    ghost.in_house = ghost.waiting = 0;
+    ghost.frightened = 0;
+    ghost.x = maze_player.x;
+    ghost.z = maze_player.z;
+    maze_player.jumping = 0;
+    maze_player.jump_height = 0.0;
+    for (int i = 0; i < 5 && !maze_player.death_state; ++i) Maze_Step();
+    ASSERT_EQ(maze_player.death_state, 1);
+    steps(5);
+    EXPECT_TRUE(view("dying"));
+    while (maze_player.death_rise < 20.0f) Maze_Step();
+    EXPECT_TRUE(view("rising"));
+}
+
+}  // namespace
