@@ -1,0 +1,125 @@
+#include "mazegame/saved_games.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "mazegame/game_files.h"
+#include "mazegame/maze_state.h"
+#include "mazegame/overlay_text.h"
+#include "mazegame/world_list.h"
+#include "tile3d/hud_sprites.h"
+
+u8 saved_game_lap[SAVED_GAME_SLOTS] = {};
+u8 saved_game_world[SAVED_GAME_SLOTS] = {};
+u8 saved_game_level[SAVED_GAME_SLOTS] = {};
+s32 saved_game_score[SAVED_GAME_SLOTS] = {};
+s32 saved_game_lives[SAVED_GAME_SLOTS] = {};
+s32 saved_game_cursor = 0;
+
+namespace {
+
+constexpr s32 kLoadTitleMessage = 34;
+constexpr s32 kSaveTitleMessage = 35;
+constexpr s32 kLapMessage = 30;
+constexpr s32 kHubMessage = 31;
+constexpr s32 kEmptyMessage = 33;
+constexpr s16 kCursorSprite = 100;
+constexpr s32 kAdvance = 6;
+constexpr s32 kLit = 0;     // light of the slot under the cursor
+constexpr s32 kShaded = 7;  // light of the others
+constexpr u8 kMaxLap = 0xFF;
+
+constexpr s32 slot_y(s32 slot) { return 13 + 11 * slot; }
+
+// Draws `text` at `x` on the slot's line; the x just past it and a blank.
+s32 draw_slot_text(const char* text, s32 x, s32 slot, s32 light) {
+    draw_sprite_text(text, x, slot_y(slot), light, 15, 0, 8, 7, 0, 0, kAdvance);
+    return x + kAdvance * (static_cast<s32>(std::strlen(text)) + 1);
+}
+
+// A text and a number after it, one character apart.
+void draw_labelled_number(const char* text, s32 number, s32 x, s32 slot, s32 light) {
+    char digits[12];
+    std::snprintf(digits, sizeof digits, "%d", number);
+    draw_slot_text(digits, draw_slot_text(text, x, slot, light), slot, light);
+}
+
+void draw_slot(s32 slot) {
+    const s32 light = slot == saved_game_cursor ? kLit : kShaded;
+    if (slot == saved_game_cursor) draw_hud_sprite(kCursorSprite, 0, slot_y(slot), kLit, 15, 0, 8, 9, 1, 0);
+    if (!Saved_Game_Used(slot)) {
+        draw_slot_text(message_text(kEmptyMessage), 10, slot, light);
+        return;
+    }
+    draw_labelled_number(message_text(kLapMessage), saved_game_lap[slot], 110, slot, light);
+    const u8 world = saved_game_world[slot];
+    if (world == SAVED_GAME_HUB) {
+        draw_slot_text(message_text(kHubMessage), 10, slot, light);
+        return;
+    }
+    const char* name = WorldList[world].name ? WorldList[world].name : "";
+    draw_labelled_number(name, saved_game_level[slot], 10, slot, light);
+}
+
+bool slot_in_range(s32 slot) { return slot >= 0 && slot < SAVED_GAME_SLOTS; }
+
+}  // namespace
+
+void Load_Saved_Games() {
+    std::memset(saved_game_lap, 0, sizeof saved_game_lap);
+    std::memset(saved_game_world, 0, sizeof saved_game_world);
+    std::memset(saved_game_level, 0, sizeof saved_game_level);
+    std::memset(saved_game_score, 0, sizeof saved_game_score);
+    std::memset(saved_game_lives, 0, sizeof saved_game_lives);
+    u8 bytes[SAVED_GAMES_FILE_BYTES];
+    const size_t read = read_game_file(SAVED_GAMES_FILE, bytes, sizeof bytes);
+    for (size_t slot = 0; (slot + 1) * SAVED_GAME_SLOT_BYTES <= read; ++slot) {
+        const u8* record = bytes + slot * SAVED_GAME_SLOT_BYTES;
+        saved_game_lap[slot] = record[0];
+        saved_game_world[slot] = record[1];
+        saved_game_level[slot] = record[2];
+        saved_game_score[slot] = read_s32_le(record + 3);
+        saved_game_lives[slot] = read_s32_le(record + 7);
+    }
+}
+
+bool Save_Saved_Games() {
+    u8 bytes[SAVED_GAMES_FILE_BYTES];
+    for (s32 slot = 0; slot < SAVED_GAME_SLOTS; ++slot) {
+        u8* record = bytes + slot * SAVED_GAME_SLOT_BYTES;
+        record[0] = saved_game_lap[slot];
+        record[1] = saved_game_world[slot];
+        record[2] = saved_game_level[slot];
+        write_s32_le(record + 3, saved_game_score[slot]);
+        write_s32_le(record + 7, saved_game_lives[slot]);
+    }
+    return write_game_file(SAVED_GAMES_FILE, bytes, sizeof bytes, "Cant create saved games file");
+}
+
+void Draw_Saved_Games(s32 save_page) {
+    draw_centred_text(message_text(save_page ? kSaveTitleMessage : kLoadTitleMessage), 81, 1, 10, 10, kLit);
+    for (s32 slot = 0; slot < SAVED_GAME_SLOTS; ++slot) draw_slot(slot);
+}
+
+bool Saved_Game_Used(s32 slot) {
+    if (!slot_in_range(slot) || saved_game_lap[slot] < 1) return false;
+    if (saved_game_lives[slot] < 1 || saved_game_lives[slot] > SAVED_GAME_MAX_LIVES) return false;
+    const s32 world = saved_game_world[slot];
+    const s32 level = saved_game_level[slot];
+    if (world == SAVED_GAME_HUB) return level >= 1 && level <= WORLD_MAX_LEVELS;
+    return world < WORLD_COUNT && level >= 1 && level <= WorldList[world].level_count;
+}
+
+bool Game_Can_Be_Saved(float game_over_timer) { return game_over_timer <= 0.0f && game_progress.lives >= 1; }
+
+bool Store_Saved_Game(s32 slot, u8 in_hub, float game_over_timer) {
+    const s32 world = game_progress.world;
+    if (!slot_in_range(slot) || !Game_Can_Be_Saved(game_over_timer) || world < 0 || world >= WORLD_COUNT) return false;
+    saved_game_lap[slot] = static_cast<u8>(std::clamp(game_progress.lap[0], 1, static_cast<s32>(kMaxLap)));
+    saved_game_world[slot] = in_hub ? SAVED_GAME_HUB : static_cast<u8>(world);
+    saved_game_level[slot] = static_cast<u8>(std::clamp(game_progress.level[world], 1, WORLD_MAX_LEVELS));
+    saved_game_score[slot] = 0;
+    saved_game_lives[slot] = std::min(game_progress.lives, SAVED_GAME_MAX_LIVES);
+    return true;
+}
