@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kDefinition = "LEVEL\\W01L01.DEF";
 constexpr const char* kMap = "LEVEL\\W01L01.MAP";
+constexpr int kColumns = 28, kRows = 39;  // the maze and the rim's 8 rows in front of it
 
 std::vector<uint8_t> file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -47,13 +48,13 @@ protected:
 
 TEST_F(TypicalMazeLevelTest, LoadsWithEverythingTheMazeGameLooksFor) {
     load(kMap);
-    EXPECT_EQ(level_settings.world_width, 28);
-    EXPECT_EQ(level_settings.world_height, 31);
-    EXPECT_EQ(level_settings.cell_size, 32);
+    EXPECT_EQ(level_settings.world_width, kColumns);
+    EXPECT_EQ(level_settings.world_height, kRows);
+    EXPECT_EQ(level_settings.cell_size, 25);
     EXPECT_TRUE(panorama.loaded);
 
     int player_starts = 0, enemy_starts = 0, highest_wall = 0;
-    for (int i = 0; i < 28 * 31; ++i) {
+    for (int i = 0; i < kColumns * kRows; ++i) {
         player_starts += world[i].tile == 198;
         enemy_starts += world[i].tile == 199;
         if (world[i].tile != 0) highest_wall = std::max<int>(highest_wall, world[i].lower[0]);
@@ -94,15 +95,15 @@ TEST_F(TypicalMazeLevelTest, ShadeTablesAndFontLoadAsTheGameNamesThem) {
 TEST_F(TypicalMazeLevelTest, SavesAndReloadsToTheSameBytes) {
     load(kMap);
     const std::string first = saves_ + "/FIRST.MAP", second = saves_ + "/SECOND.MAP";
-    save_level_map(first.c_str(), world, 31, 28, objects, last_object);
+    save_level_map(first.c_str(), world, kRows, kColumns, objects, last_object);
     free_level_data();
     load(first.c_str());
-    save_level_map(second.c_str(), world, 31, 28, objects, last_object);
+    save_level_map(second.c_str(), world, kRows, kColumns, objects, last_object);
     const std::vector<uint8_t> saved = file_bytes(first);
     EXPECT_EQ(file_bytes(second), saved);
 
     const std::vector<uint8_t> generated = file_bytes("LEVEL/W01L01.MAP");
-    const size_t cells = 4 + 28 * 31 * 22;
+    const size_t cells = 4 + kColumns * kRows * 22;
     ASSERT_GT(generated.size(), cells);
     EXPECT_TRUE(std::equal(generated.end() - cells, generated.end(), saved.end() - cells))
         << "the grid as the generator drew it";

@@ -128,17 +128,19 @@ constexpr SeriesSpec kSeries[] = {
 };
 
 void add_definition(LevelDefinition& d) {
-    d.comments = {"The typical maze level: 28 x 31 cells of 32, low walls, 240 pellets."};
+    d.comments = {"The typical maze level: 28 x 39 cells of 25 (the rim's last 8 rows in front), low walls, 240 pellets."};
     d.settings = {28, 31, kMazeCell, kMazeFloorSize, kMazeWallWidth, kMazeWallHeight, 10, 10, 100};
     d.background = DefBackground{picture_path("SKY"), 150, 150};
     for (const MazePicture& p : maze_floor_pictures()) d.floors.push_back({p.name, picture_path(p.name)});
     for (const MazePicture& p : maze_wall_pictures()) d.walls.push_back({p.name, picture_path(p.name)});
+    // Walls far lower than their bitmaps are tall: each face shows its whole
+    // bitmap ('!'), capping, stone and footing, instead of its first rows.
     d.tiles = {
         {kFloorTile, "FLOOR", "NULL", {}, {}, {}, {}},
-        {kBlockTile, "TOP", "UNDER", {"WALL"}, {"WALL"}, {"WALL"}, {"WALL"}},
+        {kBlockTile, "TOP", "UNDER", {"WALL", true}, {"WALL", true}, {"WALL", true}, {"WALL", true}},
         {kHouseTile, "HOUSE", "NULL", {}, {}, {}, {}},
         {kDoorTile, "DOOR", "NULL", {}, {}, {}, {}},
-        {kRimTile, "RIMTOP", "UNDER", {"RIMWALL"}, {"RIMWALL"}, {"RIMWALL"}, {"RIMWALL"}},
+        {kRimTile, "RIMTOP", "UNDER", {"RIMWALL", true}, {"RIMWALL", true}, {"RIMWALL", true}, {"RIMWALL", true}},
         {kPlayerStartTile, "FLOOR", "NULL", {}, {}, {}, {}},
         {kEnemyStartTile, "HOUSE", "NULL", {}, {}, {}, {}},
     };

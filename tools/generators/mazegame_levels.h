@@ -22,9 +22,14 @@
 #include "level_def_writer.h"
 #include "level_map_writer.h"
 
-constexpr int kMazeCell = 32;         // world units per cell
+// World units per cell. The game's speeds and heights are in world units
+// and its camera stays 200 units behind the player, while the view holds 15
+// rows and darkens the rows beyond the 8th: with cells of 25 the player
+// always stands in the 8th row, in full light, with 7 rows of maze in view
+// ahead, and runs nearly 5 cells a second at the usual speed.
+constexpr int kMazeCell = 25;
 constexpr int kMazeBlockHeight = 12;  // inner walls, low enough to see the player over
-constexpr int kMazeRimHeight = 20;
+constexpr int kMazeRimHeight = 14;   // the rim: a player beside it still shows over it
 constexpr int kMazeCeiling = 256;     // the upper surface of open cells
 constexpr const char* kTypicalLayout = "levels/typical.txt";
 constexpr const char* kTypicalLevelDefinition = "LEVEL\\W01L01.DEF";
