@@ -44,7 +44,6 @@ Mode mode_of(const Enemy& e) {
     return e.waiting ? Mode::unused : Mode::roaming;
 }
 
-bool start_timer_running() { return level_start_timer > 0.0f; }
 
 // 0 sideways, 1 toward smaller z, 2 toward larger z.
 s16 facing(u8 direction) {

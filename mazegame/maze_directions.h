@@ -1,11 +1,13 @@
 // What the player and the enemies share about moving through the maze: the
-// four directions as steps between cells, their reverses, and the cell a
-// position lies in (every conversion to a cell truncates toward zero).
+// four directions as steps between cells, their reverses, the cell a
+// position lies in (every conversion to a cell truncates toward zero), and
+// the level-start countdown during which nothing moves.
 #pragma once
 
 #include "engine/types.h"
 #include "mazegame/maze_state.h"
 #include "mazegame/step_height.h"
+#include "shell/game_rand.h"
 #include "tile3d/world.h"
 
 struct CellStep {
@@ -26,6 +28,8 @@ inline CellStep direction_step(u8 direction) {
 inline u8 reverse_direction(u8 direction) { return static_cast<u8>(direction ^ 1); }
 
 inline bool along_z(u8 direction) { return direction <= DIRECTION_DOWN; }
+
+inline bool start_timer_running() { return level_start_timer > 0.0f; }
 
 inline bool in_range(s32 value, s32 first, s32 last) { return value >= first && value <= last; }
 

@@ -71,7 +71,6 @@ constexpr double kExtraLifeBanner = 80.0;
 bool key(u8 scan_code) { return MAPA_TECLADO && MAPA_TECLADO[scan_code]; }
 bool dying() { return maze_player.death_state != 0; }
 bool on_ground() { return maze_player.jump_height == 0.0; }
-bool start_timer_running() { return level_start_timer > 0.0f; }
 
 // The tile under a position, 0 off the map.
 s16 tile_at(double x, double z) {
@@ -470,7 +469,7 @@ void Step_Camera() {
     c.previous_height_target = height_target;
 }
 
-void Render_View() {
+MazeCameraPoint Maze_Camera_Point() {
     const ViewportState& v = viewport;
     const double distance = std::max(maze_camera.distance, kNearestCamera);
     const double focal = v.focal_y;
@@ -478,5 +477,10 @@ void Render_View() {
     const double raise = (object_height * focal / distance) * 0.5 + v.max_y * 40 / 100 -
                          (v.horizon_shift * v.max_y / 100 + v.horizon);
     const double y = maze_player.height - maze_camera.tilt * distance / 180.0 + raise * distance / focal;
-    render_3d_view(maze_player.x + maze_camera.lateral, y, maze_player.z + distance, 0);
+    return {maze_player.x + maze_camera.lateral, y, maze_player.z + distance};
+}
+
+void Render_View() {
+    const MazeCameraPoint camera = Maze_Camera_Point();
+    render_3d_view(camera.x, camera.height, camera.z, 0);
 }

@@ -64,7 +64,6 @@ protected:
         demo_step_count = PLAYER_MOVEMENT_TABLE_SIZE - 1;
         demo_step_index = 0;
     }
-    void eat_all_in_reach() { Collide_Enemies(); }
 };
 
 // At each new cell's middle one draw of 6: a blocked side or the way back
@@ -171,7 +170,7 @@ TEST_F(GhostsTest, FrightenedGhostsScoreDoublingValuesUpTo1600) {
     frightened_timer = 150.0;
     game_progress.score = 0;
     for (s32 i = 0; i < ghost_count; ++i) roam(i, maze_player.x, cell_of(maze_player.z), DIRECTION_LEFT, 0).frightened = 1;
-    eat_all_in_reach();
+    Collide_Enemies();
     EXPECT_EQ(game_progress.score, 200 + 400 + 800 + 1600 + 1600 + 1600);
     const s16 shown[] = {200, 400, 800, 1600, 1600, 1600};
     for (s32 i = 0; i < ghost_count; ++i) {
@@ -194,7 +193,7 @@ TEST_F(GhostsTest, AnEatenGhostFliesHomeAndRisesAgain) {
     frightened_timer = 150.0;
     Enemy& ghost = roam(0, maze_player.x, cell_of(maze_player.z), DIRECTION_LEFT, 0);
     ghost.frightened = 1;
-    eat_all_in_reach();
+    Collide_Enemies();
     int flight = 0;
     while (!ghost.waiting) {
         Step_Enemies();
@@ -221,7 +220,7 @@ TEST_F(GhostsTest, AnUnfrightenedGhostKillsAPlayerWithinHalfACellOnOrNearTheGrou
         roam(0, maze_player.x + c.dx, cell_of(maze_player.z), DIRECTION_LEFT, 0);
         maze_player.jump_height = c.jump;
         no_death = c.no_death_flag;
-        eat_all_in_reach();
+        Collide_Enemies();
         EXPECT_EQ(maze_player.death_state, c.killed ? 2 : 0) << c.dx << " " << c.jump;
         Unload_Level();
     }
@@ -244,7 +243,7 @@ TEST_F(GhostsTest, EatenFruitsScoreTheirValueAndFlyHigherEachTime) {
     const s32 fruit = ghost_count;
     for (double height : {550.0, 733.0, 977.0}) {
         roam(fruit, maze_player.x, cell_of(maze_player.z), DIRECTION_LEFT, 0);
-        eat_all_in_reach();
+        Collide_Enemies();
         EXPECT_EQ(EnemyTable[fruit].flight_distance, height);
         EXPECT_EQ(EnemyTable[fruit].shown_score, 3);
     }
