@@ -29,5 +29,11 @@ void Step_Player();
 void Step_Collisions();
 // The camera's offsets approach their targets.
 void Step_Camera();
+// Where the camera behind the player sees from; the panorama follows its x
+// and height.
+struct MazeCameraPoint {
+    double x, height, z;
+};
+MazeCameraPoint Maze_Camera_Point();
 // The 3D view from the camera behind the player.
 void Render_View();
