@@ -243,7 +243,8 @@ bool write_maze_art(const std::string& output) {
     const auto palette = mazegame_palette();
     bool ok = !error && save_palette(output + "/DATA/GAME.PAL", palette) &&
               save_editor_font(output + "/DATA/FONT.DAT", editor_font_glyphs()) &&
-              save_colour_tables(output + "/DATA/TRANSP.TAB", make_colour_tables(palette)) &&
+              save_colour_tables(output + "/DATA/TRANSP.TAB",
+                                 make_colour_tables(palette, kFirstGameColour, kLastGameColour)) &&
               write_picture(output, maze_panorama(), palette);
     for (const MazePicture& p : maze_floor_pictures()) ok = ok && write_picture(output, p, palette);
     for (const MazePicture& p : maze_wall_pictures()) ok = ok && write_picture(output, p, palette);
