@@ -1,10 +1,8 @@
 #include "tile3d/world.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <limits>
 
 LevelSettings level_settings;
 WorldCell* world = nullptr;
@@ -91,13 +89,6 @@ s32 find_sprite_animation(const char* name) {
 
 s32 cell_in_grid(s32 row, s32 column) {
     return row >= 0 && row < level_settings.world_height && column >= 0 && column < level_settings.world_width;
-}
-
-s32 saturating_trunc(double value) {
-    if (std::isnan(value)) return 0;
-    if (value <= static_cast<double>(std::numeric_limits<s32>::min())) return std::numeric_limits<s32>::min();
-    if (value >= static_cast<double>(std::numeric_limits<s32>::max())) return std::numeric_limits<s32>::max();
-    return static_cast<s32>(value);
 }
 
 void encode_world_cell(const WorldCell& cell, u8 out[WORLD_CELL_FILE_SIZE]) {

@@ -10,7 +10,9 @@
 // level is loaded.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "engine/types.h"
 
@@ -257,7 +259,13 @@ s32 cell_in_grid(s32 row, s32 column);
 
 // A double truncated toward zero into an int, saturating at the int range;
 // NaN gives 0. Every position read from a file becomes an index through here.
-s32 saturating_trunc(double value);
+// Inline: the renderer calls it for every projected corner.
+inline s32 saturating_trunc(double value) {
+    if (std::isnan(value)) return 0;
+    if (value <= static_cast<double>(std::numeric_limits<s32>::min())) return std::numeric_limits<s32>::min();
+    if (value >= static_cast<double>(std::numeric_limits<s32>::max())) return std::numeric_limits<s32>::max();
+    return static_cast<s32>(value);
+}
 
 // The little-endian file layouts of cells and objects, field by field.
 void encode_world_cell(const WorldCell& cell, u8 out[WORLD_CELL_FILE_SIZE]);
