@@ -38,6 +38,23 @@ std::vector<EdgeRow> edge_rows;
 // The rows the edge tables can hold: the frame's, as far as they reach.
 s64 edge_table_rows() { return std::min<s64>(static_cast<s64>(edge_rows.size()), viewport.max_y + 1); }
 
+// The texels of one texture row from `screen` up to `end`, u in 8.24 (its
+// top byte is the texel's column, so no mask is needed), four at a time.
+template <class Rule>
+void draw_texel_row(u8* screen, u8* const end, const u8* texels, u32 u, const u32 step, Rule rule) {
+    for (; end - screen >= 4; screen += 4) {
+        const u32 u1 = u + step;
+        const u32 u2 = u1 + step;
+        const u32 u3 = u2 + step;
+        rule.put(screen, texels[u >> 24]);
+        rule.put(screen + 1, texels[u1 >> 24]);
+        rule.put(screen + 2, texels[u2 >> 24]);
+        rule.put(screen + 3, texels[u3 >> 24]);
+        u = u3 + step;
+    }
+    for (; screen != end; ++screen, u += step) rule.put(screen, texels[u >> 24]);
+}
+
 // One row of a surface from screen column `left` to `right` (unclipped),
 // the texture position stepped linearly from (u0, v0) to (u1, v1), 16.16;
 // v stays v0 unless VSteps (a level surface's row is one texture row).
@@ -52,16 +69,19 @@ void draw_span(u8* row, s64 left, s64 right, const u8* pixels, s64 u0, s64 v0, s
     const s64 u_step = width > 0 ? (u1 - u0) / width : 0;
     const s64 v_step = VSteps && width > 0 ? (v1 - v0) / width : 0;
     // Only bits 16..23 pick the texel (the page wraps at 256), so u and v
-    // step in 32 bits, wrapping.
-    u32 u = static_cast<u32>(u0 + (first - left) * u_step);
+    // step in 32 bits, wrapping; u moves up to 8.24, which keeps those bits
+    // on top.
+    u32 u = static_cast<u32>(u0 + (first - left) * u_step) << 8;
     u32 v = static_cast<u32>(v0 + (first - left) * v_step);
-    const u32 u_add = static_cast<u32>(u_step);
-    const u32 v_add = static_cast<u32>(v_step);
+    const u32 u_add = static_cast<u32>(u_step) << 8;
     u8* screen = row + first;
-    for (s64 n = last - first + 1; n > 0; --n) {
-        rule.put(screen++, pixels[((v >> 8) & 0xFF00) | ((u >> 16) & 255)]);
-        u += u_add;
-        v += v_add;
+    u8* const end = row + last + 1;
+    if constexpr (VSteps) {
+        const u32 v_add = static_cast<u32>(v_step);
+        for (; screen != end; ++screen, u += u_add, v += v_add)
+            rule.put(screen, pixels[((v >> 8) & 0xFF00) | (u >> 24)]);
+    } else {
+        draw_texel_row(screen, end, pixels + ((v >> 8) & 0xFF00), u, u_add, rule);
     }
 }
 
