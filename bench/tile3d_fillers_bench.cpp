@@ -10,7 +10,9 @@
 // costs the column-order filler.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "bench_ratio.h"
@@ -21,8 +23,35 @@ namespace {
 constexpr int kHeight = 768;
 constexpr int kWallWidth = 64;  // columns of one face
 
-// The engine's tables and a frame of `width` x 768 the fillers draw into.
+// The engine state a FillerScene points elsewhere, as it found it.
+struct EngineTables {
+    u8* frame = frame_buffer;
+    ViewportState view = viewport;
+    LevelSettings settings = level_settings;
+    u8* colours[std::size(colour_tables)] = {};
+    s32 colour_count = colour_table_count;
+    const u8* identity_row = shade_identity_row;
+    WorldObject* object_table = objects;
+    SpriteBitmapEntry* sprite_bitmaps = sprite_bitmap_index;
+
+    EngineTables() { std::copy(std::begin(colour_tables), std::end(colour_tables), colours); }
+    void restore() const {
+        frame_buffer = frame;
+        viewport = view;
+        level_settings = settings;
+        std::copy(std::begin(colours), std::end(colours), colour_tables);
+        colour_table_count = colour_count;
+        shade_identity_row = identity_row;
+        objects = object_table;
+        sprite_bitmap_index = sprite_bitmaps;
+    }
+};
+
+// The engine's tables and a frame of `width` x 768 the fillers draw into;
+// the engine gets its own tables back when the scene ends, so a level
+// loaded later never frees the scene's vectors as its own.
 struct FillerScene {
+    EngineTables saved;
     std::vector<u8> frame;
     std::vector<u8> page = std::vector<u8>(65536);
     std::vector<u8> tables = std::vector<u8>(5 * 65536);
@@ -47,6 +76,9 @@ struct FillerScene {
         objects = object_table.data();
         sprite_bitmap_index = sprite_bitmap_table.data();
     }
+    ~FillerScene() { saved.restore(); }
+    FillerScene(const FillerScene&) = delete;
+    FillerScene& operator=(const FillerScene&) = delete;
     // A shade row that is not the identity.
     const u8* shade() const { return colour_tables[SHADE_TABLE] + 7 * 256; }
     int width() const { return viewport.max_x + 1; }

@@ -57,25 +57,11 @@ std::string DataFolder() {
     return ARCADE_BENCH_DATA_DIR "/mazegame";
 }
 
-// The filler benchmarks of this program point the engine's object, sprite
-// bitmap and colour tables at blocks of their own and leave them there when
-// they end; the level loader would free those as the tables of a level
-// still loaded. They are dropped, not freed, before the level loads.
-void DropBorrowedTables() {
-    objects = nullptr;
-    sprite_bitmap_index = nullptr;
-    sprite_bitmap_count = 0;
-    for (u8*& table : colour_tables) table = nullptr;
-    colour_table_count = 0;
-    shade_identity_row = nullptr;
-}
-
 // Starts the engine's modules in the generated data folder and loads the
 // level as the maze game's level set-up does; false when the data is
 // missing.
 bool LoadScene() {
     if (scene.loaded) return true;
-    DropBorrowedTables();
     std::error_code error;
     std::filesystem::current_path(DataFolder(), error);
     if (error) return false;
