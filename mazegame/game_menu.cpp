@@ -1,0 +1,380 @@
+#include "mazegame/game_menu.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/display_modes.h"
+#include "engine/sound.h"
+#include "mazegame/high_scores.h"
+#include "mazegame/level_setup.h"
+#include "mazegame/maze_state.h"
+#include "mazegame/overlay_text.h"
+#include "mazegame/player_state.h"
+#include "mazegame/saved_games.h"
+#include "mazegame/world_list.h"
+#include "shell/game_data.h"
+#include "shell/game_rand.h"
+#include "shell/shell_media.h"
+#include "shell/shell_state.h"
+#include "tile3d/error_box.h"
+#include "tile3d/hud_sprites.h"
+#include "tile3d/shell_hooks.h"
+
+namespace {
+
+constexpr u8 kScanEsc = 0x01, kScanReturn = 0x1C, kScanSpace = 0x39;
+constexpr u8 kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
+
+constexpr s32 kSoundMove = 14, kSoundChoose = 15, kSoundBack = 16;
+constexpr s32 kHelpTopic = 110;
+
+// Page lines: a message number, or one of these.
+constexpr s32 kEmptyLine = -1, kMusicBar = -2, kSoundBar = -3, kWindowState = -4;
+constexpr s32 kMessageWindowed = 43, kMessageFullScreen = 44;
+constexpr s32 kMessageMusicBar = 39, kMessageMusicOff = 40, kMessageSoundBar = 41, kMessageSoundOff = 42;
+
+// The pages that show lines; the others draw their own content.
+struct MenuPage {
+    s32 line[MENU_LINES];
+    s32 first, last;  // the selectable lines
+};
+constexpr MenuPage kMainInGame = {{1, 28, 2, 4, 38, 6}, 0, 5};
+constexpr MenuPage kMainInAttract = {{0, 29, 2, 4, 38, 6}, 0, 5};
+constexpr MenuPage kQuitPage = {{7, 8, 9, kEmptyLine, 10, 11}, 4, 5};
+constexpr MenuPage kAbandonPage = {{12, 13, 14, kEmptyLine, 15, 16}, 4, 5};
+constexpr MenuPage kOptionsPage = {{kMusicBar, kSoundBar, kWindowState, 46, 45, 47}, 0, 5};
+
+// Line layout, in the HUD's units.
+constexpr s32 kLineTop = 14, kLineSpacing = 16, kLineHeight = 14;
+constexpr s32 kTextWidth = 14, kBarWidth = 8;
+constexpr s32 kMenuRoom = 115;
+constexpr s32 kLineCentre = 79, kCursorCentre = 65;
+constexpr s32 kCursorSprite = 100, kCursorSize = 14;
+constexpr u8 kTranslucent = 2;  // blend table 1
+constexpr s32 kShaded = 7;
+
+// The selected line each page leads back to on the main page.
+constexpr s32 kBackToHighScores = 2, kBackToLoad = 1, kBackToOptions = 4;
+// The main page's lines that lead to the save page and to the options.
+constexpr s32 kSaveLine = 1, kOptionsLine = 4;
+
+const MenuPage* page_lines() {
+    switch (menu_page) {
+        case MENU_MAIN: return demo_playback ? &kMainInAttract : &kMainInGame;
+        case MENU_QUIT: return &kQuitPage;
+        case MENU_ABANDON: return &kAbandonPage;
+        case MENU_OPTIONS: return &kOptionsPage;
+        default: return nullptr;
+    }
+}
+
+bool key(u8 code) { return MAPA_TECLADO[code] != 0; }
+
+bool any_key() {
+    for (s32 i = 0; i < KEY_TABLE_SIZE; ++i)
+        if (MAPA_TECLADO[i]) return true;
+    return false;
+}
+
+// The text of page line `number`; the volume bars are written into `bar`.
+const char* line_text(s32 number, char* bar) {
+    switch (number) {
+        case kEmptyLine: return "";
+        case kMusicBar:
+            Menu_Volume_Line(bar, MENU_LINE_SIZE, message_text(kMessageMusicBar), message_text(kMessageMusicOff),
+                             Get_Music_Volume(), "Cant find volume bar for music!");
+            return bar;
+        case kSoundBar:
+            Menu_Volume_Line(bar, MENU_LINE_SIZE, message_text(kMessageSoundBar), message_text(kMessageSoundOff),
+                             Get_Sound_Volume(), "Cant find volume bar for sound!");
+            return bar;
+        case kWindowState: return message_text(Get_Fullscreen() ? kMessageFullScreen : kMessageWindowed);
+        default: return message_text(number);
+    }
+}
+
+void draw_lines(const MenuPage& page) {
+    char bar[MENU_LINE_SIZE];
+    for (s32 i = 0; i < MENU_LINES; ++i) {
+        const s32 number = page.line[i];
+        const char* text = line_text(number, bar);
+        const bool volume = number == kMusicBar || number == kSoundBar;
+        const MenuLineLayout at = Menu_Line_Layout(static_cast<s32>(std::strlen(text)), volume ? kBarWidth : kTextWidth);
+        const s32 y = kLineTop + kLineSpacing * i;
+        const bool selectable = i >= page.first;
+        draw_sprite_text(text, at.x, y, selectable ? kShaded : 0, 15, selectable ? kTranslucent : 0, kLineHeight,
+                         at.width, 0, 0, at.advance);
+        if (i == menu_selection)
+            draw_hud_sprite(kCursorSprite, at.cursor_x, y, 0, 15, 0, kCursorSize, kCursorSize, 1, 0);
+    }
+}
+
+void draw_page(const MenuPage* page) {
+    if (page) draw_lines(*page);
+    else if (menu_page == MENU_HIGH_SCORES) Draw_Hi_Scores();
+    else Draw_Saved_Games(menu_page == MENU_SAVE ? 1 : 0);
+}
+
+void go_to(u8 page, s32 selection) {
+    menu_page = page;
+    menu_selection = selection;
+}
+
+// Every world back to its first level on `lap`.
+void restart_worlds(s32 lap) {
+    for (s32 w = 0; w < WORLDS; ++w) {
+        game_progress.level[w] = 1;
+        game_progress.lap[w] = lap;
+    }
+}
+
+void start_hub() {
+    if (menu_flow.start_hub) menu_flow.start_hub();
+}
+
+// The game in play from now on: no demo, nothing paused, the menu gone.
+void leave_menu_for_game() {
+    demo_playback = 0;
+    no_death = 0;
+    game_paused = 0;
+    menu_open = 0;
+    timer_ticks = 1;  // the time spent loading is not made up in logic steps
+}
+
+void new_game() {
+    Show_Loading();
+    Unload_Level();
+    restart_worlds(1);
+    if (!WorldSelection) {
+        change_level(1, 1);
+        game_progress.world = 0;
+    } else {
+        start_hub();
+    }
+    game_progress.lives = 3;
+    game_progress.score = 0;
+    leave_menu_for_game();
+}
+
+void load_game(s32 slot) {
+    Show_Loading();
+    restart_worlds(saved_game_lap[slot]);
+    if (saved_game_world[slot] == SAVED_GAME_HUB) {
+        start_hub();
+    } else {
+        const s32 world = saved_game_world[slot];
+        game_progress.world = world;
+        game_progress.level[world] = saved_game_level[slot];
+        change_level(world + 1, saved_game_level[slot]);
+    }
+    go_to(MENU_MAIN, 0);
+    game_progress.lives = saved_game_lives[slot];
+    game_progress.score = saved_game_score[slot];
+    leave_menu_for_game();
+}
+
+// Refused while a game over counts down, so no slot keeps a game without lives.
+void save_game(s32 slot) {
+    const float game_over = menu_flow.game_over_timer ? menu_flow.game_over_timer() : 0.0f;
+    const u8 in_hub = std::strcmp(level_definition_path, HUB_LEVEL_DEFINITION) == 0;
+    if (!Store_Saved_Game(slot, in_hub, game_over)) return;
+    go_to(MENU_MAIN, kSaveLine);
+    Save_Saved_Games();
+}
+
+void abandon_game() {
+    go_to(MENU_MAIN, 0);
+    Show_Loading();
+    Unload_Level();
+    if (menu_flow.restart_attract) menu_flow.restart_attract();
+}
+
+// Return on the volume lines: one step up, the top wrapping to silence.
+s32 volume_cycled(s32 volume) { return volume >= MENU_VOLUME_MAX ? 0 : Volume_Step_Up(volume); }
+
+void main_page_action() {
+    switch (menu_selection) {
+        case 0:
+            if (demo_playback) new_game();
+            else go_to(MENU_ABANDON, 5);
+            break;
+        case 1:
+            Load_Saved_Games();
+            go_to(demo_playback ? MENU_LOAD : MENU_SAVE, 0);
+            break;
+        case 2:
+            Load_Hi_Scores();
+            go_to(MENU_HIGH_SCORES, 0);
+            break;
+        case 3: Show_Help(kHelpTopic); break;
+        case 4: go_to(MENU_OPTIONS, 0); break;
+        case 5: go_to(MENU_QUIT, 5); break;
+    }
+}
+
+void options_action() {
+    switch (menu_selection) {
+        case 0: zq_sound_set_music_volume(volume_cycled(Get_Music_Volume())); break;
+        case 1: zq_sound_set_effects_volume(volume_cycled(Get_Sound_Volume())); break;
+        case 2: zq_display_toggle_fullscreen(); break;
+        case 3: zq_display_lowres_fullscreen(); break;
+        case 4: zq_display_highres_fullscreen(); break;
+        case 5: go_to(MENU_MAIN, kOptionsLine); break;
+    }
+}
+
+void page_action() {
+    switch (menu_page) {
+        case MENU_MAIN: main_page_action(); break;
+        case MENU_QUIT:
+            if (menu_selection == 4) request_quit();
+            else menu_page = MENU_MAIN;
+            break;
+        case MENU_ABANDON:
+            if (menu_selection == 4) abandon_game();
+            else go_to(MENU_MAIN, 0);
+            break;
+        case MENU_LOAD:
+            if (demo_playback && Saved_Game_Used(saved_game_cursor)) load_game(saved_game_cursor);
+            break;
+        case MENU_SAVE:
+            if (!demo_playback) save_game(saved_game_cursor);
+            break;
+        case MENU_OPTIONS: options_action(); break;
+    }
+}
+
+void go_back() {
+    MAPA_TECLADO[kScanEsc] = 0;
+    play_sound_hook(kSoundBack);
+    key_repeat_guard = MENU_ESC_GUARD;
+    switch (menu_page) {
+        case MENU_MAIN:
+            menu_open = 0;
+            game_paused = 0;
+            return;
+        case MENU_HIGH_SCORES:
+            Free_Hi_Scores();
+            go_to(MENU_MAIN, kBackToHighScores);
+            return;
+        case MENU_LOAD: go_to(MENU_MAIN, kBackToLoad); return;
+        case MENU_OPTIONS: go_to(MENU_MAIN, kBackToOptions); return;
+        default: go_to(MENU_MAIN, 0); return;
+    }
+}
+
+// Left and Right on a volume line step its volume.
+void step_volume() {
+    const bool music = menu_selection == 0;
+    const s32 volume = music ? Get_Music_Volume() : Get_Sound_Volume();
+    s32 stepped = volume;
+    if (key(kScanLeft) && volume > 0) stepped = Volume_Step_Down(volume);
+    if (key(kScanRight) && volume < MENU_VOLUME_MAX) stepped = Volume_Step_Up(volume);
+    if (music) zq_sound_set_music_volume(stepped);
+    else zq_sound_set_effects_volume(stepped);
+    key_repeat_guard = MENU_KEY_GUARD;
+    play_sound_hook(kSoundChoose);
+}
+
+// Up (step -1) and down (+1): the selection moves through the selectable
+// lines, the slot cursor through the slots, both wrapping at the ends.
+void move(const MenuPage* page, s32 step) {
+    play_sound_hook(kSoundMove);
+    if (page) {
+        menu_selection += step;
+        if (menu_selection > page->last) menu_selection = page->first;
+        if (menu_selection < page->first) menu_selection = page->last;
+    }
+    if (menu_page == MENU_LOAD || menu_page == MENU_SAVE)
+        saved_game_cursor = (saved_game_cursor + step + SAVED_GAME_SLOTS) % SAVED_GAME_SLOTS;
+    key_repeat_guard = MENU_KEY_GUARD;
+}
+
+void handle_keys(float ticks) {
+    key_repeat_guard = key_repeat_guard > ticks ? key_repeat_guard - ticks : 0.0f;
+    if (demo_playback) {
+        if (any_key()) {
+            menu_idle_timer = MENU_IDLE_TIME;
+        } else {
+            menu_idle_timer -= ticks;
+            if (menu_idle_timer <= 0.0f) MAPA_TECLADO[kScanEsc] = 1;
+        }
+    }
+    if (menu_page == MENU_HIGH_SCORES && key_repeat_guard == 0.0f && any_key()) MAPA_TECLADO[kScanEsc] = 1;
+    if (key(kScanEsc) && key_repeat_guard == 0.0f) go_back();
+    if ((key(kScanReturn) || key(kScanSpace)) && key_repeat_guard == 0.0f) {
+        key_repeat_guard = MENU_KEY_GUARD;
+        play_sound_hook(kSoundChoose);
+        page_action();
+    }
+    // The action may have changed the page.
+    const MenuPage* page = page_lines();
+    if (menu_page == MENU_OPTIONS && menu_selection <= 1 && (key(kScanLeft) || key(kScanRight)) &&
+        key_repeat_guard == 0.0f)
+        step_volume();
+    if (key(kScanDown) && key_repeat_guard == 0.0f) move(page, 1);
+    if (key(kScanUp) && key_repeat_guard == 0.0f) move(page, -1);
+}
+
+}  // namespace
+
+u8 menu_open = 0;
+u8 menu_page = MENU_MAIN;
+s32 menu_selection = 0;
+float menu_idle_timer = MENU_IDLE_TIME;
+MenuFlowRoutines menu_flow = {};
+
+void Game_Menu(float ticks) {
+    const MenuPage* page = page_lines();
+    if (page) {
+        if (menu_selection < page->first) menu_selection = page->first;
+        if (menu_selection > page->last) menu_selection = page->last;
+    }
+    draw_page(page);
+    handle_keys(ticks);
+}
+
+void Menu_Volume_Line(char* line, size_t size, const char* bar_text, const char* off_text, s32 volume,
+                      const char* missing) {
+    if (!bar_text) bar_text = "";
+    if (!off_text) off_text = "";
+    if (volume <= 0) {
+        std::snprintf(line, size, "%s", off_text);
+        return;
+    }
+    std::snprintf(line, size, "%s", bar_text);
+    if (!bar_text[0]) return;  // a missing message draws as empty text
+    char* dash = std::strchr(line, '-');
+    if (!dash) fatal_error(0, "%s", missing);
+    if (volume > MENU_VOLUME_MAX) volume = MENU_VOLUME_MAX;
+    // A volume under one step still marks the first '-'; the mark never
+    // leaves the copied text.
+    s32 index = volume / MENU_VOLUME_STEP - 1;
+    if (index < 0) index = 0;
+    const size_t room = std::strlen(dash);
+    if (static_cast<size_t>(index) >= room) index = static_cast<s32>(room) - 1;
+    dash[index] = '*';
+}
+
+s32 Volume_Step_Up(s32 volume) {
+    if (volume < 0) volume = 0;
+    const s32 stepped = (volume / MENU_VOLUME_STEP + 1) * MENU_VOLUME_STEP;
+    return stepped > MENU_VOLUME_MAX ? MENU_VOLUME_MAX : stepped;
+}
+
+s32 Volume_Step_Down(s32 volume) {
+    if (volume > MENU_VOLUME_MAX) volume = MENU_VOLUME_MAX;
+    const s32 stepped = ((volume + MENU_VOLUME_STEP - 1) / MENU_VOLUME_STEP - 1) * MENU_VOLUME_STEP;
+    return stepped < 0 ? 0 : stepped;
+}
+
+MenuLineLayout Menu_Line_Layout(s32 length, s32 width) {
+    const s32 fitted_length = length > 0 ? length - 1 : 0;  // the first character may stick out
+    MenuLineLayout at;
+    at.width = fitted_char_width(width, fitted_length, kMenuRoom);
+    at.advance = at.width - 2;
+    const s32 half = length * at.advance / 2;
+    at.x = kLineCentre - half;
+    at.cursor_x = kCursorCentre - half;
+    return at;
+}
