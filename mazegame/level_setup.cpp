@@ -212,6 +212,9 @@ void Place_Enemies() {
         enemy.direction = enemy.previous_direction = static_cast<u8>(i % 4);
         enemy.frightened = 0;
         enemy.turn_slowdown = 0.0f;
+        // No decision carried over from an earlier level or game: a demo's
+        // replay must draw where its recording drew.
+        enemy.decision_column = enemy.decision_row = NO_CELL;
         enemy.is_fruit = fruit;
         enemy.in_house = enemy.waiting = !fruit;
         if (!fruit) enemy.release_timer = kFirstRelease + kReleaseInterval * static_cast<float>(i);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "mazegame/player.h"
 #include "mazegame/player_state.h"
 #include "shell/game_data.h"
+#include "test_paths.h"
 
 // Frames of the one-frame animations: the death's runs out after
 // kAnimationDelay units of animation time (three per unit of step time).
@@ -105,4 +107,18 @@ protected:
     std::array<u8, KEY_TABLE_SIZE> keys_{};
     std::array<u8, PLAYER_MOVEMENT_TABLE_SIZE> movements_{};
     std::array<u32, RAND_TABLE_SIZE> randoms_{};
+};
+
+// The generated first level, loaded from the game's data folder as the game
+// loads it; each test sets it up.
+class FirstLevelTest : public MazePlayTest {
+protected:
+    void SetUp() override {
+        MazePlayTest::SetUp();
+        const std::string data = TestDataDir() + "/mazegame";
+        ASSERT_TRUE(std::filesystem::exists(data + "/LEVEL/W01L01.DEF")) << "run gen_mazegame first: " << data;
+        std::filesystem::current_path(data);
+        std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "LEVEL\\W01L01.DEF");
+        std::snprintf(level_map_path, LEVEL_PATH_SIZE, "LEVEL\\W01L01.MAP");
+    }
 };

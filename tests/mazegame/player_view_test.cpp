@@ -3,14 +3,12 @@
 // look at, and the player drawn in each.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "maze_play_fixture.h"
-#include "test_paths.h"
 #include "tile3d/frame_png.h"
 #include "tile3d/viewport.h"
 #include "tile3d/world_objects.h"
@@ -19,27 +17,22 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
 
-class PlayerViewTest : public MazePlayTest {
+class PlayerViewTest : public FirstLevelTest {
 protected:
     void SetUp() override {
-        MazePlayTest::SetUp();
+        FirstLevelTest::SetUp();
         pictures_ = TestBinDir();
-        const std::string data = TestDataDir() + "/mazegame";
-        ASSERT_TRUE(std::filesystem::exists(data + "/LEVEL/W01L01.DEF")) << "run gen_mazegame first: " << data;
-        std::filesystem::current_path(data);
         std::ifstream in("DATA/GAME.PAL", std::ios::binary);
         const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_GE(bytes.size(), palette_.size());
         std::copy(bytes.end() - palette_.size(), bytes.end(), palette_.begin());
-        std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "LEVEL\\W01L01.DEF");
-        std::snprintf(level_map_path, LEVEL_PATH_SIZE, "LEVEL\\W01L01.MAP");
         frame_.assign(kWidth * kHeight, 0);
         frame_buffer = frame_.data();
         Setup_Level(kWidth - 1, kHeight - 1);
     }
     void TearDown() override {
         frame_buffer = nullptr;
-        MazePlayTest::TearDown();
+        FirstLevelTest::TearDown();
     }
 
     // Draws the view, keeps it as a picture, and tells whether the player
