@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -505,31 +506,51 @@ TEST_F(GameMenuTest, AbandoningHandsOverToTheAttractMode) {
     EXPECT_EQ(attract_restarts, 1);
 }
 
-// The page drawn over the frame: six lines 16 units apart, the chosen one
-// with the cursor to its left.
+// The page drawn over the frame: six lines 16 units apart, each centred
+// on its own length, the chosen one with the cursor to its left; the volume
+// bars in narrower characters, the window line following the display.
 TEST_F(GameMenuTest, ThePageIsDrawnLineByLineWithTheCursor) {
+    struct Case {
+        u8 page;
+        s32 fullscreen;
+        std::array<const char*, MENU_LINES> lines;
+        std::array<s32, MENU_LINES> widths;
+    };
+    const Case cases[] = {
+        {MENU_MAIN, 0, {"ABANDON GAME", "SAVE GAME", "HIGH SCORES", "HELP", "OPTIONS", "QUIT"},
+         {14, 14, 14, 14, 14, 14}},
+        {MENU_OPTIONS, 0, {"MUSIC ------*---", "SOUND ------*---", "WINDOWED", "320X200 FULL SCREEN",
+                           "640X480 FULL SCREEN", "BACK"}, {8, 8, 14, 14, 14, 14}},
+        {MENU_OPTIONS, 1, {"MUSIC ------*---", "SOUND ------*---", "FULL SCREEN", "320X200 FULL SCREEN",
+                           "640X480 FULL SCREEN", "BACK"}, {8, 8, 14, 14, 14, 14}},
+    };
     std::vector<u8> frame(320 * 200, 0);
-    frame_buffer = frame.data();
-    menu_selection = 2;
-    idle(1.0f);
-    frame_buffer = nullptr;
-    const int kMainPageInGame[MENU_LINES] = {1, 28, 2, 4, 38, 6};
-    // HUD units are 198 / 100 pixels across and 164 / 100 down.
-    for (int line = 0; line < MENU_LINES; ++line) {
-        const int top = static_cast<int>((14 + 16 * line) * 1.64) + 1;
-        const int bottom = static_cast<int>((28 + 16 * line) * 1.64) - 1;
-        int left = 320, right = -1;
-        for (int y = top; y <= bottom; ++y)
-            for (int x = 0; x < 320; ++x)
-                if (frame[y * 320 + x]) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-        const int length = static_cast<int>(kMessages[kMainPageInGame[line]].size());
-        const MenuLineLayout at = Menu_Line_Layout(length, 14);
-        EXPECT_NEAR(left, (line == 2 ? at.cursor_x : at.x) * 1.98, 2) << line;
-        EXPECT_NEAR(right, (at.x + (length - 1) * at.advance + at.width) * 1.98, 2) << line;
+    for (const Case& c : cases) {
+        std::fill(frame.begin(), frame.end(), 0);
+        frame_buffer = frame.data();
+        fullscreen_flag = c.fullscreen;
+        menu_page = c.page;
+        menu_selection = 2;
+        idle(1.0f);
+        frame_buffer = nullptr;
+        // HUD units are 198 / 100 pixels across and 164 / 100 down.
+        for (int line = 0; line < MENU_LINES; ++line) {
+            const int top = static_cast<int>((14 + 16 * line) * 1.64) + 1;
+            const int bottom = static_cast<int>((28 + 16 * line) * 1.64) - 1;
+            int left = 320, right = -1;
+            for (int y = top; y <= bottom; ++y)
+                for (int x = 0; x < 320; ++x)
+                    if (frame[y * 320 + x]) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            const int length = static_cast<int>(std::strlen(c.lines[line]));
+            const MenuLineLayout at = Menu_Line_Layout(length, c.widths[line]);
+            EXPECT_NEAR(left, (line == 2 ? at.cursor_x : at.x) * 1.98, 2) << c.lines[line];
+            EXPECT_NEAR(right, (at.x + (length - 1) * at.advance + at.width) * 1.98, 2) << c.lines[line];
+        }
     }
+    fullscreen_flag = 0;
 }
 
 // The pages over the generated first level, drawn in the game's sprite font,
