@@ -28,7 +28,7 @@ constexpr int kSpotColumn = 6, kSpotRow = 1;  // a cell the player does not reac
 
 class PlayerTest : public MazePlayTest {
 protected:
-    // One step of the player's part alone, at this step's speeds.
+    // One step of the player's share alone, at this step's speeds.
     void player_step() {
         Step_Speeds();
         Step_Player();
