@@ -12,6 +12,7 @@
 
 #include "bfn_writer.h"
 #include "bmp_writer.h"
+#include "byte_writer.h"
 #include "engine/music/s3m_loader.h"
 #include "engine/music/song_player.h"
 #include "flic_writer.h"
@@ -383,6 +384,47 @@ bool messages_seeds(const fs::path& dir) {
     return text_seeds(dir, {{"messages.txt", {"; menu", "#NEW GAME", "#ABANDON GAME", "#", "#MUSIC ----------"}}});
 }
 
+// The maze game's own files, as its saves write them: used slots in the
+// world, in the hub and empty, a damaged slot and a file cut short.
+bool saved_games_seeds(const fs::path& dir) {
+    struct Slot {
+        uint8_t lap, world, level;
+        int32_t score, lives;
+    };
+    auto file_of = [](std::initializer_list<Slot> slots) {
+        ByteWriter out;
+        for (const Slot& s : slots) {
+            out.u8(s.lap);
+            out.u8(s.world);
+            out.u8(s.level);
+            out.i32(s.score);
+            out.i32(s.lives);
+        }
+        return out;
+    };
+    const Slot empty{};
+    const ByteWriter played = file_of({{1, 0, 3, 0, 3}, empty, {2, 0xFF, 5, 0, 7}, empty, {9, 2, 24, 0, 1},
+                                       {1, 7, 0, -5, 100}, empty, empty, {3, 1, 1, 0, 99}, empty});
+    ByteWriter cut = file_of({{1, 0, 3, 0, 3}, {2, 1, 2, 0, 4}});
+    cut.zeros(5);
+    return played.save(in(dir, "played.dat")) && file_of({empty, empty}).save(in(dir, "empty.dat")) &&
+           cut.save(in(dir, "cut.dat"));
+}
+
+bool high_score_seeds(const fs::path& dir) {
+    auto file_of = [](int count, int32_t first, const char* names) {
+        ByteWriter out;
+        for (int i = 0; i < count; ++i) {
+            out.i32(first - 1000 * i);
+            out.bytes(names + 4 * (i % 4), 4);
+        }
+        return out;
+    };
+    const char names[] = "AAA\0ZED\0a=b\0LONG";  // the last without its 0
+    return file_of(10, 100, "AAA\0AAA\0AAA\0AAA").save(in(dir, "defaults.dat")) &&
+           file_of(10, 9000, names).save(in(dir, "played.dat")) && file_of(3, 500, names).save(in(dir, "cut.dat"));
+}
+
 bool demo_list_seeds(const fs::path& dir) {
     return text_seeds(dir, {{"demos.dat", {"#LEVEL\\DEMO1.DEM", "$500 LEVEL\\TITLE.PCX", "; a comment",
                                            "@DATA\\INTRO.FLC"}},
@@ -498,6 +540,8 @@ const struct {
     {"fuzz_engine_string_file", string_file_seeds},
     {"fuzz_engine_wav", wav_seeds},  // the 3D games' effects are the same files
     {"fuzz_help_text", help_seeds},
+    {"fuzz_mazegame_games", saved_games_seeds},
+    {"fuzz_mazegame_hiscores", high_score_seeds},
     {"fuzz_mazegame_worlds", world_list_seeds},
     {"fuzz_menu_resources", menu_seeds},
     {"fuzz_profile", profile_seeds},
