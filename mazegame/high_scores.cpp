@@ -23,13 +23,17 @@ constexpr s32 kEndMarkerMessage = 48;
 constexpr s32 kEndMarkerIndex = HIGH_SCORE_NAME_LETTERS;  // the letter index after the three letters
 constexpr s32 kLit = 0;      // light of the row in focus
 constexpr s32 kShaded = 7;   // light of the others
-constexpr s32 kScoreDigits = 7;
+constexpr s32 kScoreDigits = 7;  // scores are right-aligned to this many
+// Columns of a row: rank, name, the score's first digit of seven, end marker.
+constexpr s32 kRankX = 10, kNameX = 38, kScoreX = 88, kEndMarkerX = 66;
+constexpr s32 kRowAdvance = 9;       // of a row's characters
+constexpr s32 kCursorDistance = 10;  // of the cursors above and below a row
 
 // Screen position of ranked row `row`.
 constexpr s32 row_y(s32 row) { return 23 + 19 * row; }
 
-void draw_row_text(const char* text, s32 x, s32 row, s32 light) {
-    draw_sprite_text(text, x, row_y(row), light, 15, 0, 15, 11, 0, 0, 9);
+void draw_row_text(const char* text, s32 x, s32 y, s32 light) {
+    draw_sprite_text(text, x, y, light, 15, 0, 15, 11, 0, 0, kRowAdvance);
 }
 
 // Whether `c` is a letter a name can hold (the terminating 0 is not).
@@ -40,21 +44,23 @@ void draw_row(s32 row) {
     const s32 light = in_focus ? kLit : kShaded;
     char text[12];
     std::snprintf(text, sizeof text, "%d", row + 1);
-    draw_row_text(text, 10, row, light);
+    draw_row_text(text, kRankX, row_y(row), light);
     const s32 digits = std::snprintf(text, sizeof text, "%d", high_scores.score[row]);
-    draw_row_text(text, 88 + 9 * (kScoreDigits - digits), row, light);
+    draw_row_text(text, kScoreX + kRowAdvance * (kScoreDigits - digits), row_y(row), light);
     char name[HIGH_SCORE_NAME_LETTERS + 1] = {};
     const char* stored = high_scores.name[row] ? high_scores.name[row] : HIGH_SCORE_DEFAULT_NAME;
-    for (s32 i = 0; i < HIGH_SCORE_NAME_LETTERS && stored[i]; ++i) name[i] = is_name_letter(stored[i]) ? stored[i] : ' ';
-    draw_row_text(name, 38, row, light);
+    for (s32 i = 0; i < HIGH_SCORE_NAME_LETTERS && stored[i]; ++i)
+        name[i] = is_name_letter(stored[i]) ? stored[i] : ' ';
+    draw_row_text(name, kNameX, row_y(row), light);
 }
 
 // The end marker after the name being entered; at its own position it blinks.
 void draw_end_marker() {
     const bool at_marker = name_letter_index == kEndMarkerIndex;
     if (at_marker && !name_cursor_blink) return;
-    draw_sprite_text(message_text(kEndMarkerMessage), 66, row_y(edited_high_score), at_marker ? kLit : kShaded, 15,
-                     0, 15, 5, 0, 0, 4);
+    const s32 light = at_marker ? kLit : kShaded;
+    draw_sprite_text(message_text(kEndMarkerMessage), kEndMarkerX, row_y(edited_high_score), light, 15, 0, 15, 5, 0, 0,
+                     4);
 }
 
 bool editing_a_row() { return name_entry_open && edited_high_score >= 0 && edited_high_score < HIGH_SCORES_SHOWN; }
@@ -110,9 +116,9 @@ void Draw_Hi_Scores() {
 
 void Draw_Name_Cursor() {
     if (!editing_a_row() || !name_cursor_blink) return;
-    const s32 x = 9 * name_letter_index + 38;
-    for (s32 y : {19 * edited_high_score + 13, 19 * edited_high_score + 33})
-        draw_sprite_text("-", x, y, kLit, 15, 0, 15, 11, 0, 0, 9);
+    const s32 x = kNameX + kRowAdvance * name_letter_index;
+    for (s32 y : {row_y(edited_high_score) - kCursorDistance, row_y(edited_high_score) + kCursorDistance})
+        draw_row_text("-", x, y, kLit);
 }
 
 s32 High_Score_Rank(s32 score) {

@@ -48,7 +48,8 @@ extern u8 name_cursor_blink;       // the cursor and the end marker show this fr
 // three letters.
 void Load_Hi_Scores();
 // Writes the ten records. False, after a box and with the old file left
-// as it was, when the file cannot be replaced; the game goes on.
+// as it was, when the file cannot be replaced; the game goes on. False and
+// nothing written when the table is not loaded.
 bool Save_Hi_Scores();
 // Frees the names when the table is loaded.
 void Free_Hi_Scores();

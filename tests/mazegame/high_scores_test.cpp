@@ -166,7 +166,8 @@ TEST_F(HighScoresTest, TheCursorMarksTheLetterAboveAndBelow) {
     name_letter_index = 2;
     name_cursor_blink = 1;
     Draw_Name_Cursor();
-    for (int y : {19 + 13 + 7, 19 + 33 + 7}) EXPECT_EQ(read_line(y), (std::vector<ReadGlyph>{{column_of(56, 11), '-', false}}));
+    const std::vector<ReadGlyph> cursor = {{column_of(56, 11), '-', false}};
+    for (int y : {19 + 13 + 7, 19 + 33 + 7}) EXPECT_EQ(read_line(y), cursor) << y;
     frame.assign(frame.size(), 0);
     name_cursor_blink = 0;
     Draw_Name_Cursor();
@@ -178,7 +179,8 @@ TEST(NameLettersTest, TheCycleWrapsAtBothEnds) {
         char letter;
         int step;
         char next;
-    } cases[] = {{' ', 1, 'A'}, {'A', -1, ' '}, {' ', -1, '='}, {'=', 1, ' '}, {'Z', 1, '.'}, {'a', 1, 'A'}, {0, -1, '='}};
+    } cases[] = {{' ', 1, 'A'}, {'A', -1, ' '}, {' ', -1, '='}, {'=', 1, ' '},
+                 {'Z', 1, '.'}, {'a', 1, 'A'}, {0, -1, '='}};
     for (const auto& c : cases) EXPECT_EQ(Next_Name_Letter(c.letter, c.step), c.next) << c.letter << c.step;
 }
 

@@ -70,7 +70,8 @@ TEST_F(SavedGamesTest, WithoutAFileEverySlotIsEmpty) {
     for (int slot = 0; slot < SAVED_GAME_SLOTS; ++slot) {
         EXPECT_FALSE(Saved_Game_Used(slot)) << slot;
         EXPECT_EQ(text_of(slot_text_y(slot)), "EMPTY") << slot;
-        EXPECT_EQ(read_line(slot_text_y(slot))[0], (ReadGlyph{column_of(10, 7), 'E', slot != 0})) << "the cursor's slot lit";
+        const ReadGlyph first = {column_of(10, 7), 'E', slot != 0};
+        EXPECT_EQ(read_line(slot_text_y(slot))[0], first) << "the cursor's slot lit";
     }
     EXPECT_EQ(read_line(6)[0].x, column_of(65, 10)) << "\"LOAD\" centred on 81";
     EXPECT_EQ(text_of(6), "LOAD");
