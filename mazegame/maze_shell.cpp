@@ -2,8 +2,14 @@
 
 #include <cstdio>
 
+#include "mazegame/game_menu.h"
 #include "mazegame/game_tables.h"
+#include "mazegame/level_setup.h"
 #include "mazegame/maze_stand_ins.h"
+#include "mazegame/maze_state.h"
+#include "mazegame/maze_step.h"
+#include "mazegame/player.h"
+#include "mazegame/player_state.h"
 #include "shell/game_rand.h"
 #include "tile3d/tile3d.h"
 
@@ -38,16 +44,21 @@ void set_view_limits(s32 max_x, s32 max_y) {
     game_max_y = max_y;
 }
 
-u8 step_suppressed() { return game_paused || game_over_timer > 0 || still_screen; }
+// No game-over countdown until the game flow has one.
+u8 step_suppressed() { return game_paused || still_screen != 0.0f; }
 u8 demo_plays() { return demo_playback; }
 u8 menu_is_open() { return menu_open; }
 void toggle_no_death() { no_death = !no_death; }
 
 }  // namespace
 
+s32 game_max_x = 319, game_max_y = 199;
+
 void Maze_Draw_View() {
-    draw_background(camera_view.x, camera_view.height);
-    if (!still_screen) Render_View();
+    if (!level_loaded) return;
+    const MazeCameraPoint camera = Maze_Camera_Point();
+    draw_background(camera.x, camera.height);
+    if (still_screen == 0.0f) Render_View();
 }
 
 const GameVariant maze_variant = {

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "mazegame/ghosts.h"
 #include "mazegame/maze_state.h"
-#include "mazegame/player_and_ghosts_stand_ins.h"
+#include "mazegame/player.h"
 #include "mazegame/step_height.h"
 #include "shell/game_data.h"
 #include "shell/game_rand.h"

@@ -1,7 +1,7 @@
 // The maze game on the real SDL2 host, on xvfb-run's bare X server: its
-// window opens with the menu strip over the first level in 3D, the picture
-// the headless host makes of the same start; the end the desktop asks for
-// closes it with 0 and the settings written. Runs as
+// window shows the menu strip over the first level in 3D, the picture the
+// headless host makes of the same moment of play; the end the desktop asks
+// for closes it with 0 and the settings written. Runs as
 // mazegame_display_under_xvfb; skipped where no display is set.
 #include <signal.h>
 #include <sys/wait.h>
@@ -61,8 +61,12 @@ protected:
     pid_t game_ = -1;
 };
 
+// Once the level's countdown is over the player runs left from its start
+// and stops at the corridor's end within 3 seconds of play; no enemy can
+// reach the view before about 5. The window is read in between, against
+// the headless frame of 4 seconds.
 TEST_F(SdlMazegame, TheWindowShowsTheFirstLevelAsTheHeadlessHostDrawsIt) {
-    ASSERT_EQ(maze_run::RunHeadless(dir_, "frame 20 dump reference.ppm\nframe 21 close\nat 600000 end 9\n"), 0);
+    ASSERT_EQ(maze_run::RunHeadless(dir_, "frame 400 dump reference.ppm\nframe 401 close\nat 600000 end 9\n"), 0);
     Picture reference;
     ASSERT_TRUE(maze_run::ReadPicture(dir_.file("reference.ppm"), reference));
     std::filesystem::remove(dir_.file(maze_run::Setting(dir_, "INIFile")));
@@ -73,6 +77,8 @@ TEST_F(SdlMazegame, TheWindowShowsTheFirstLevelAsTheHeadlessHostDrawsIt) {
     ASSERT_GT(game_, 0);
     Picture shown;
     ASSERT_TRUE(read_window(maze_run::Setting(dir_, "Title"), shown)) << read_text(dir_.file("game.out"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3800));
+    ASSERT_TRUE(read_window(maze_run::Setting(dir_, "Title"), shown));
     // The frame is the headless one but for the colour the game cycles.
     EXPECT_EQ(maze_run::FrameDifference(shown, reference, true), 0);
 
