@@ -28,8 +28,10 @@
 // always stands in the 8th row, in full light, with 7 rows of maze in view
 // ahead, and runs nearly 5 cells a second at the usual speed.
 constexpr int kMazeCell = 25;
-constexpr int kMazeBlockHeight = 12;  // inner walls, low enough to see the player over
-constexpr int kMazeRimHeight = 14;   // the rim: a player beside it still shows over it
+// The camera's eye is about 37 units over the player's feet, so a wall
+// just in front of a 20-unit player hides nearly its own height of it.
+constexpr int kMazeBlockHeight = 8;   // inner walls: most of the player shows over them
+constexpr int kMazeRimHeight = 10;    // the rim: half the player shows over it
 constexpr int kMazeCeiling = 256;     // the upper surface of open cells
 constexpr const char* kTypicalLayout = "levels/typical.txt";
 constexpr const char* kTypicalLevelDefinition = "LEVEL\\W01L01.DEF";
