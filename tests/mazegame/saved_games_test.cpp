@@ -78,6 +78,20 @@ TEST_F(SavedGamesTest, WithoutAFileEverySlotIsEmpty) {
     EXPECT_TRUE(boxes().empty());
 }
 
+TEST_F(SavedGamesTest, ALongTitleIsNarrowedToFitAndAMissingOneIsEmpty) {
+    char long_title[] = "ABCDEFGHIJKLMNOPQRST";  // 20 x (10 - 2) is over 125: 8 wide, advance 6
+    game_messages[34] = long_title;
+    Draw_Saved_Games(0);
+    const std::vector<ReadGlyph> title = read_line(6);
+    ASSERT_EQ(title.size(), 20u);
+    EXPECT_EQ(title[0].x, 81 - 20 * 6 / 2);
+    EXPECT_EQ(title[1].x - title[0].x, 6);
+    frame.assign(frame.size(), 0);
+    game_messages[34] = nullptr;
+    Draw_Saved_Games(0);
+    EXPECT_EQ(text_of(6), "");
+}
+
 TEST_F(SavedGamesTest, ASaveFillsItsSlotAndKeepsTheOthersAsTheFileHadThem) {
     const std::vector<Slot> before = {
         {1, 0, 3, 1234, 2}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0},
