@@ -45,7 +45,7 @@ extern u8 name_cursor_blink;       // the cursor and the end marker show this fr
 
 // Every entry 100 "AAA", then the file's records over them; what the file
 // lacks (no file, a short one) keeps its default. Names are cut after their
-// three letters.
+// three letters. A load while the table is loaded replaces it.
 void Load_Hi_Scores();
 // Writes the ten records. False, after a box and with the old file left
 // as it was, when the file cannot be replaced; the game goes on. False and
