@@ -1,0 +1,101 @@
+// A whole game on the generated first level, on the headless host with
+// scripted keys: the player eats its way down a corridor, a ghost catches
+// it, the level starts again with a life less, the hidden key leaves one
+// pellet, eating it wins the level, and the next lap of the level begins
+// with its pellets back. The frames of each moment were looked at before
+// their hashes were kept; the pictures are written beside the test program
+// (maze_play_<moment>.ppm) for a person to look at again.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "maze_run.h"
+
+namespace {
+
+using maze_run::Picture;
+
+// A moment of the game: the present that shows it and its frame's hash.
+struct Moment {
+    const char* name;
+    int present;
+    uint64_t hash;
+};
+
+// Down held from the start: the player runs left from its start cell and
+// turns down the first corridor it meets, eating its four pellets; it
+// waits at the corridor's end until a ghost comes. After the restart the
+// hidden key leaves one pellet, and Up turns the player into the corridor
+// whose first pellet it is.
+constexpr const char* kKeys =
+    "frame 1 keydown Down\n"
+    "frame 5900 keyup Down\n"
+    "frame 5900 key Tab\n"
+    "frame 5900 keydown Up\n";
+
+const Moment kMoments[] = {
+    {"start", 150, 0xbb9b510429a11c56ull},        // the camera has pulled back behind the player
+    {"eating", 240, 0xb6cce82f2c947654ull},       // half-way down the corridor, facing us, its pellets going
+    {"caught", 5530, 0xb3e86e593b323b8bull},      // the ghost that caught the player over it, close up
+    {"rising", 5700, 0x67ef14fe867dee4eull},      // the dead player rises, the ghosts roam below
+    {"restart", 5850, 0x13b726144a4e2f58ull},     // back at the start with a life less
+    {"last_pellet", 6100, 0x4443b13b18ee5bf4ull}, // the last pellet eaten, the camera closing in
+    {"won", 6300, 0x72c9bdd1a442cc19ull},         // the winning player close up
+    {"next_lap", 6600, 0xde23353ffe553ad6ull},    // the level again, its pellets back
+};
+
+class MazePlayScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (TestBinDir().empty()) GTEST_SKIP() << "run through ctest (ARCADE_TEST_BIN)";
+        maze_run::CopyData(dir_, false);
+    }
+
+    // The game run on the script with every moment dumped and hashed; its
+    // exit code.
+    int play() {
+        std::ostringstream script;
+        script << kKeys;
+        int last = 0;
+        for (const Moment& m : kMoments) {
+            script << "frame " << m.present << " dump " << m.name << ".ppm\n"
+                   << "frame " << m.present << " hash\n";
+            last = std::max(last, m.present);
+        }
+        script << "frame " << last + 1 << " close\nat 600000 end 9\n";
+        write_text(dir_.file("script.txt"), script.str());
+        maze_run::Environment env({"ARCADE_HOST=headless", "ARCADE_SCRIPT=script.txt", "ARCADE_FRAME_LOG=frames.txt"});
+        return run_program({"timeout", "120", maze_run::MazegamePath()}, dir_.path().c_str(), env.get(), "stdout.txt",
+                           "stderr.txt");
+    }
+
+    // Present number to hash, from the frame log.
+    std::map<int, uint64_t> logged_hashes() {
+        std::map<int, uint64_t> hashes;
+        std::istringstream log(read_text(dir_.file("frames.txt")));
+        int present = 0;
+        std::string hex;
+        while (log >> present >> hex) hashes[present] = std::stoull(hex, nullptr, 16);
+        return hashes;
+    }
+
+    ScratchDir dir_;
+};
+
+TEST_F(MazePlayScenario, EatsPelletsLosesALifeToAGhostAndCompletesTheLevel) {
+    ASSERT_EQ(play(), 0) << read_text(dir_.file("stderr.txt"));
+    const std::map<int, uint64_t> hashes = logged_hashes();
+    for (const Moment& m : kMoments) {
+        const std::string picture = dir_.file(std::string(m.name) + ".ppm");
+        std::filesystem::copy_file(picture, TestBinDir() + "/maze_play_" + m.name + ".ppm",
+                                   std::filesystem::copy_options::overwrite_existing);
+        Picture shown;
+        ASSERT_TRUE(maze_run::ReadPicture(picture, shown)) << m.name;
+        EXPECT_EQ(shown.height, maze_run::kStrip + maze_run::kFrameHeight) << m.name << ": the window as it opened";
+        ASSERT_EQ(hashes.count(m.present), 1u) << m.name;
+        EXPECT_EQ(hashes.at(m.present), m.hash) << m.name << ": 0x" << std::hex << hashes.at(m.present);
+    }
+}
+
+}  // namespace
