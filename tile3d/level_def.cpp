@@ -12,6 +12,7 @@
 #include "tile3d/error_box.h"
 #include "tile3d/named_alloc.h"
 #include "tile3d/pcx_texture.h"
+#include "tile3d/pool_columns.h"
 #include "tile3d/text_line.h"
 #include "tile3d/world.h"
 
@@ -664,6 +665,7 @@ s32 read_level_definition(const char* path) {
     while (read_text_line(definition_file, line_buffer, kLineBufferSize) == 0) interpret(line_buffer);
     close_definition();
     check_world_size();
+    make_pool_columns();  // the pool is filled: its copy for the wall filler
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "tile3d/error_box.h"
 #include "tile3d/level_def.h"
 #include "tile3d/named_alloc.h"
+#include "tile3d/pool_columns.h"
 #include "tile3d/world_objects.h"
 
 namespace {
@@ -192,6 +193,7 @@ void free_level_data() {
     free_background();
     free_table(tile_buffer);
     tile_buffer_size = 0;
+    free_pool_columns();
     free_table(Ani_Objects_Index);
     free_table(mov_cell_index);
     free_table(animated_bitmap_index);

@@ -12,6 +12,7 @@
 #include "tile3d/error_box.h"
 #include "tile3d/hud_sprites.h"
 #include "tile3d/named_alloc.h"
+#include "tile3d/pool_columns.h"
 #include "tile3d/sprite_filler.h"
 #include "tile3d/surface_filler.h"
 #include "tile3d/viewport.h"
@@ -183,6 +184,9 @@ void draw_wall(const CellView& v, s16 bitmap_number, s32 wall, const WallEnd& a,
     face.hash = bitmap->hash;
     face.shade = v.shade;
     face.property = static_cast<u8>(v.tile->wall_property[wall]);
+    face.columns = pool_columns;
+    face.column_length = pool_column_length;
+    face.pool_offset = bitmap->offset;
     draw_wall_face(face);
 }
 

@@ -14,6 +14,7 @@
 #include "tile3d/world_objects.h"
 #include "tile3d/level_def.h"
 #include "tile3d/level_map.h"
+#include "tile3d/pool_columns.h"
 #include "tile3d/wall_filler.h"
 #include "tile3d/surface_filler.h"
 #include "tile3d/sprite_filler.h"

@@ -25,23 +25,36 @@ constexpr s64 kWallStartMargin = 30000;
 // column at a time.
 constexpr int kStripColumns = 32;
 constexpr s64 kBlockRows = 8;
+// Columns of up to this many rows are drawn whole, at once: at a pitch of
+// 1024 every fourth row falls in one set of an 8-way cache, so a short
+// column's lines all stay cached for the next column.
+constexpr s64 kShortColumnRows = 32;
 
 // One column of the face, clipped: where its first pixel is, its rows, the
-// bitmap column it shows and its bitmap row in 16.16. Only bits 16..23 of
-// v pick the row (rows wrap at 256), so v steps in 32 bits, wrapping.
+// bitmap column it shows and its bitmap row. Only bits 16..23 of the 16.16
+// row pick the texel (rows wrap at 256), so v steps in 32 bits, wrapping,
+// moved up to 8.24 to keep those bits on top.
 struct WallColumn {
     u8* screen;
     s64 first_row, last_row;
-    const u8* texels;
+    const u8* texels;  // the column's texel of row 0
     u32 v, v_step;
 };
 
-template <class Rule>
+// RowBytes: bytes from one texel of a column to the next, 256 in the pool,
+// 1 in its copy column by column.
+template <class Rule, int RowBytes>
 class WallStrip {
 public:
     WallStrip(s64 pitch, Rule rule) : pitch_(pitch), rule_(rule) {}
 
-    void add(const WallColumn& column) {
+    // A column short enough to keep its rows' cache lines while the next
+    // column is drawn goes down at once, a longer one joins the strip.
+    void add(WallColumn column) {
+        if (column.last_row - column.first_row < kShortColumnRows) {
+            draw_rows(column, column.last_row - column.first_row + 1);
+            return;
+        }
         columns_[count_++] = column;
         if (count_ == kStripColumns) flush();
     }
@@ -77,11 +90,7 @@ private:
         u32 v = c.v;
         const u32 v_step = c.v_step;
         const u8* texels = c.texels;
-        for (; rows > 0; --rows) {
-            rule_.put(screen, texels[((v >> 16) & 255) << 8]);
-            v += v_step;
-            screen += pitch_;
-        }
+        for (; rows > 0; --rows, v += v_step, screen += pitch_) rule_.put(screen, texels[(v >> 24) * RowBytes]);
         c.screen = screen;
         c.v = v;
     }
@@ -149,7 +158,37 @@ WallStepper start_stepping(const WallFace& face) {
     return s;
 }
 
-template <class Rule>
+// A fixed dividend over the divisors of column after column, the last
+// quotient kept: neighbouring columns mostly share their divisor, which
+// spares a division.
+struct Quotient {
+    s64 dividend;
+    s64 divisor = 0, quotient = 0;  // divisor 0: none yet (divisors are positive)
+
+    s64 over(s64 new_divisor) {
+        if (new_divisor != divisor) {
+            divisor = new_divisor;
+            quotient = dividend / divisor;
+        }
+        return quotient;
+    }
+};
+
+// The texels of the bitmap column `column` (0..255, from the bitmap's left
+// edge), row 0 first: in the pool's copy column by column when the face has
+// one, else in the pool. A column past the pool's right edge continues on
+// its next row, as the pool's bytes run on.
+template <int RowBytes>
+const u8* column_texels(const WallFace& face, s64 column) {
+    if constexpr (RowBytes == 1) {
+        const u32 at = face.pool_offset + static_cast<u32>(column);
+        return face.columns + (at % TEXTURE_POOL_WIDTH) * face.column_length + at / TEXTURE_POOL_WIDTH;
+    } else {
+        return face.pixels + column;
+    }
+}
+
+template <int RowBytes, class Rule>
 void draw_wall_columns(const WallFace& face, Rule rule) {
     const s64 max_x = viewport.max_x;
     const s64 max_y = viewport.max_y;
@@ -161,24 +200,27 @@ void draw_wall_columns(const WallFace& face, Rule rule) {
     const s64 last = std::min<s64>(face.x_right, max_x);
     WallStepper s = start_stepping(face);
     s.advance(first - face.x_left);
-    WallStrip<Rule> strip(pitch, rule);
+    WallStrip<Rule, RowBytes> strip(pitch, rule);
+    Quotient height_v_step{fixed(bitmap_height)};
+    Quotient property_v_step{fixed(bitmap_height - 1)};
     for (s64 x = first; x <= last; ++x, s.advance(1)) {
         const s64 top = s.top >> 16;
         const s64 bottom = s.bottom >> 16;
         const s64 rows = bottom - top + 2;  // top .. bottom + 1
         if (rows <= 0) continue;
-        s64 v_step = s.depth_correct ? fixed(bitmap_height) / std::max<s64>(s.height >> 16, 1) : linear_v_step;
+        s64 v_step = linear_v_step;
+        if (s.depth_correct) v_step = height_v_step.over(std::max<s64>(s.height >> 16, 1));
         // A property wall shows its whole bitmap once over the face.
-        if (face.property && rows != 1) v_step = fixed(bitmap_height - 1) / rows;
+        if (face.property && rows != 1) v_step = property_v_step.over(rows);
         s64 v = fixed(bitmap_height) - kWallStartMargin;
         if (face.hash) v -= (rows - 1) * v_step;  // the bitmap's last rows meet the bottom
         const s64 first_row = std::max<s64>(top, 0);
         const s64 last_row = std::min(bottom + 1, max_y);
         if (first_row > last_row) continue;
         v += (first_row - top) * v_step;
-        const u8* texels = face.pixels + ((s.column_u() >> 16) & 255);
-        strip.add({frame_buffer + first_row * pitch + x, first_row, last_row, texels, static_cast<u32>(v),
-                   static_cast<u32>(v_step)});
+        strip.add({frame_buffer + first_row * pitch + x, first_row, last_row,
+                   column_texels<RowBytes>(face, (s.column_u() >> 16) & 255), static_cast<u32>(v) << 8,
+                   static_cast<u32>(v_step) << 8});
     }
     strip.flush();
 }
@@ -197,6 +239,10 @@ void draw_wall_face(const WallFace& face_in) {
         std::swap(face.height_left, face.height_right);
     }
     if (face.x_right < 0 || face.x_left > viewport.max_x) return;
-    with_pixel_rule(face.blend, face.has_colour0, face.shade,
-                    [&](auto rule) { draw_wall_columns(face, rule); });
+    with_pixel_rule(face.blend, face.has_colour0, face.shade, [&](auto rule) {
+        if (face.columns)
+            draw_wall_columns<1>(face, rule);
+        else
+            draw_wall_columns<TEXTURE_POOL_WIDTH>(face, rule);
+    });
 }

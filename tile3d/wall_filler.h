@@ -22,6 +22,11 @@ struct WallFace {
     u8 hash;                        // 1: the bitmap's last rows meet the face's bottom
     const u8* shade;                // shade row, or null (or the identity row) for none
     u8 property;                    // the wall's '!' flag: the bitmap fills the face once
+    // The texture pool copied column by column (pool_columns.h), or null:
+    // the texels are read from `pixels`, rows 256 bytes apart.
+    const u8* columns;
+    u32 column_length;              // bytes of one pool column there
+    u32 pool_offset;                // of `pixels` in the pool
 };
 
 void draw_wall_face(const WallFace& face);
