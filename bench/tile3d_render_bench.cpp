@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,16 +118,25 @@ void DrawStatusBar(s32 score) {
 // One shaded texel a pixel, in row order, each row stepping across a
 // 256 x 256 texture at a rate of its own: the work of a floor span with
 // nothing saved by clipping or overdraw.
+// The texture starts half a page past the frame modulo a page, whatever the
+// heap gives: loads whose low address bits match a pending store's wait for
+// it, so a texture placed by chance a few bytes past the frame modulo a page
+// slows the pass by a quarter, and the ratio would move with the heap's
+// layout from one build to the next.
 class TexturedPass {
 public:
-    TexturedPass(u8* frame, int width, int height) : frame_(frame), width_(width), height_(height), texture_(65536) {
-        for (size_t i = 0; i < texture_.size(); ++i) texture_[i] = static_cast<u8>(i * 2654435761u >> 24);
+    TexturedPass(u8* frame, int width, int height)
+        : frame_(frame), width_(width), height_(height), storage_(kTextureBytes + kPage) {
+        const auto frame_at = reinterpret_cast<uintptr_t>(frame);
+        const auto storage_at = reinterpret_cast<uintptr_t>(storage_.data());
+        texture_ = storage_.data() + (frame_at + kPage / 2 - storage_at) % kPage;
+        for (size_t i = 0; i < kTextureBytes; ++i) texture_[i] = static_cast<u8>(i * 2654435761u >> 24);
         shade_ = shade_row(3, 12);
     }
     void operator()() {
         for (int y = 0; y < height_; ++y) {
             u8* row = frame_ + static_cast<size_t>(y) * width_;
-            const u8* texels = texture_.data() + ((y * 3) & 255) * 256;
+            const u8* texels = texture_ + ((y * 3) & 255) * 256;
             const u32 step = 0x8000u + static_cast<u32>(y) * 97u;
             u32 u = 0;
             for (int x = 0; x < width_; ++x, u += step) row[x] = shade_[texels[(u >> 16) & 255]];
@@ -136,9 +146,12 @@ public:
     }
 
 private:
+    static constexpr size_t kTextureBytes = 65536;
+    static constexpr uintptr_t kPage = 4096;
     u8* frame_;
     int width_, height_;
-    std::vector<u8> texture_;
+    std::vector<u8> storage_;
+    u8* texture_;
     const u8* shade_;
 };
 
