@@ -1,8 +1,9 @@
-// Stand-ins: the player stays on its start tile, the enemies stay home and
-// the camera stays where the level start puts it.
-#include "mazegame/player_and_ghosts_stand_ins.h"
-
+// The level tests' player and enemies, idle, so that a test of the level's
+// own share of the maze step sees only that share: the player stays where
+// the test puts it, on the floor plus its jump, and the enemies stay home.
+#include "mazegame/ghosts.h"
 #include "mazegame/maze_state.h"
+#include "mazegame/player.h"
 #include "tile3d/renderer.h"
 #include "tile3d/world_objects.h"
 
