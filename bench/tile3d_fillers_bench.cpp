@@ -1,5 +1,6 @@
 // The 3D engine's fillers alone, each covering a whole frame, shaded:
-// walls (column order) at 1024x768 with a pitch of 1024 and of 1032, a
+// walls (column order) at 1024x768 with a pitch of 1024 and of 1032, their
+// texels read from the bitmap's page or from its copy column by column, a
 // level floor and a sloped polygon (row order), and a sprite opaque and
 // translucent.
 //
@@ -54,6 +55,9 @@ struct FillerScene {
     EngineTables saved;
     std::vector<u8> frame;
     std::vector<u8> page = std::vector<u8>(65536);
+    // The page column by column, as pool_columns holds a level's pool.
+    static constexpr u32 kColumnLength = 256 + 256;
+    std::vector<u8> page_columns = std::vector<u8>(256 * kColumnLength);
     std::vector<u8> tables = std::vector<u8>(5 * 65536);
     std::vector<u8> sprite_pixels = std::vector<u8>(64 * 64);
     std::vector<WorldObject> object_table = std::vector<WorldObject>(MAX_OBJECTS);
@@ -61,6 +65,7 @@ struct FillerScene {
 
     explicit FillerScene(int width) : frame(static_cast<size_t>(width) * kHeight, 7) {
         for (size_t i = 0; i < page.size(); ++i) page[i] = static_cast<u8>(1 + (i * 7 + i / 256 * 13) % 250);
+        for (size_t i = 0; i < page.size(); ++i) page_columns[i % 256 * kColumnLength + i / 256] = page[i];
         for (size_t i = 0; i < tables.size(); ++i) tables[i] = static_cast<u8>(i * 31 / 7);
         for (size_t i = 0; i < sprite_pixels.size(); ++i) sprite_pixels[i] = static_cast<u8>(i % 9 == 0 ? 0 : i);
         for (int k = 0; k < 5; ++k) colour_tables[k] = tables.data() + k * 65536;
@@ -98,8 +103,10 @@ struct FillerScene {
 };
 
 // Faces side by side across the frame, each from above it to below it,
-// u across the wall bitmap, one bitmap height over the frame's height.
-void draw_walls(const FillerScene& scene, u8 depth_correct) {
+// u across the wall bitmap, one bitmap height over the frame's height; read
+// from the page's copy column by column when `columns`, as the renderer
+// reads a level's walls.
+void draw_walls(const FillerScene& scene, u8 depth_correct, bool columns) {
     for (int x = 0; x < scene.width(); x += kWallWidth) {
         WallFace face{};
         face.x_left = x;
@@ -116,6 +123,8 @@ void draw_walls(const FillerScene& scene, u8 depth_correct) {
         face.pixels = scene.page.data();
         face.perspective = depth_correct;
         face.shade = scene.shade();
+        face.columns = columns ? scene.page_columns.data() : nullptr;
+        face.column_length = FillerScene::kColumnLength;
         draw_wall_face(face);
     }
 }
@@ -150,18 +159,21 @@ double run_filler(benchmark::State& state, FillerScene& scene, Draw draw) {
 void BM_WallFiller(benchmark::State& state) {
     const int pitch = static_cast<int>(state.range(0));
     const u8 depth_correct = static_cast<u8>(state.range(1));
+    const bool columns = state.range(2) != 0;
     FillerScene scene(pitch);
-    const double seconds = run_filler(state, scene, [&] { draw_walls(scene, depth_correct); });
+    const double seconds = run_filler(state, scene, [&] { draw_walls(scene, depth_correct, columns); });
     if (pitch != 1032) {
         FillerScene wider(1032);
         bench::ReportRatio(state, "pitch1032", seconds, [&] {
-            draw_walls(wider, depth_correct);
+            draw_walls(wider, depth_correct, columns);
             benchmark::DoNotOptimize(wider.frame.data());
             benchmark::ClobberMemory();
         });
     }
 }
-BENCHMARK(BM_WallFiller)->ArgNames({"pitch", "depth_correct"})->ArgsProduct({{1024, 1032}, {0, 1}});
+BENCHMARK(BM_WallFiller)
+    ->ArgNames({"pitch", "depth_correct", "columns"})
+    ->ArgsProduct({{1024, 1032}, {0, 1}, {0, 1}});
 
 void BM_LevelSurface(benchmark::State& state) {
     FillerScene scene(1024);
