@@ -276,14 +276,14 @@ TEST_F(RendererFramesTest, TypicalMazeLevelPictures) {
     for (int i = 0; i < level_settings.world_width * level_settings.world_height; ++i)
         if (world[i].tile == 198) start_row = i / level_settings.world_width, start_column = i % level_settings.world_width;
     const double px = (start_column + 0.5) * cell, pz = (start_row + 0.5) * cell;
-    const double far_end = level_settings.world_height * cell;
+    const double far_end = pz + 6 * cell;  // the maze's last rim row; more rim lies beyond it
     const struct {
         const char* name;
         double x, y, z;
     } cameras[] = {
         {"maze_view_behind_player", px, 60.0, pz + 200.0},
         {"maze_view_low_in_the_start_cell", px, 12.0, pz + 12.0},
-        {"maze_view_high", level_settings.world_width * cell / 2, 260.0, far_end + 60.0},
+        {"maze_view_high", level_settings.world_width * cell / 2, 150.0, far_end + 60.0},
         {"maze_view_from_the_side", 3.5 * cell, 40.0, far_end - 3.5 * cell},
     };
     start(639, 479);
