@@ -18,7 +18,7 @@
 namespace maze_path {
 
 constexpr int kFrames = 1000;
-constexpr double kPlayerSpeed = 4.0;       // world units a frame: a cell of 32 in 8 frames
+constexpr double kPlayerSpeed = 4.0;       // world units a frame, near enough: a cell of 25 in 6 frames
 constexpr double kCameraDistance = 200.0;  // the camera's distance behind the player, settled
 constexpr int kPlayerSprite = 100;         // the player's sprite, whose height places the eye
 constexpr int kViewValue = 50;             // the game's view value at a level start
