@@ -40,11 +40,13 @@ TEST_F(MazeScenario, StartsOnTheFirstLevelAndAWindowCloseEndsWith0AndTheSettings
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
 }
 
-// Up held for a while walks the player forward; the camera follows.
+// Left alone, the player runs left from its start once the level's
+// countdown is over and comes to rest at the corridor's end; Up held then
+// walks it up the side corridor there, and the camera follows.
 TEST_F(MazeScenario, TheArrowsWalkThePlayerThroughTheMaze) {
     maze_run::CopyData(dir_, false);
-    ASSERT_EQ(maze_run::RunHeadless(dir_, "frame 10 dump before.ppm\nframe 10 keydown Up\nframe 40 keyup Up\n"
-                                          "frame 41 dump after.ppm\nframe 42 close\nat 600000 end 9\n"),
+    ASSERT_EQ(maze_run::RunHeadless(dir_, "frame 300 dump before.ppm\nframe 300 keydown Up\nframe 360 keyup Up\n"
+                                          "frame 361 dump after.ppm\nframe 362 close\nat 600000 end 9\n"),
               0)
         << read_text(dir_.file("stderr.txt"));
     const Picture before = dumped("before.ppm"), after = dumped("after.ppm");
