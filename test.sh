@@ -8,10 +8,33 @@
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# Each phase reports its wall time and the processor time it took, so a
+# slow CI run shows where it went and whether it had its cores to itself.
+cpu_ticks() {
+  # The user and system time of the finished children: fields 16 and 17.
+  local stat fields
+  stat=$(</proc/$$/stat)
+  read -r -a fields <<<"${stat##*) }"
+  echo $(( fields[13] + fields[14] ))
+}
+ticks_per_second=$(getconf CLK_TCK)
+phase_start=$SECONDS
+phase_cpu=$(cpu_ticks)
+phase() {
+  local cpu
+  cpu=$(cpu_ticks)
+  echo "== $1: $((SECONDS - phase_start)) s, processor $(( (cpu - phase_cpu) / ticks_per_second )) s"
+  phase_start=$SECONDS
+  phase_cpu=$cpu
+}
+
 "$top/scripts/setup.sh"
+phase "setup and Release build"
 
 jobs=$(nproc)
 ctest --test-dir "$top/build" --output-on-failure -j"$jobs"
+phase "Release tests"
 
 # The sanitizer builds are made by clang, a second compiler's view of the
 # code and a third quicker to build than gcc here, optimised lightly, with
@@ -30,18 +53,24 @@ sanitizer_build() {
 tsan="$top/build-tsan"
 sanitizer_build "$tsan" -DARCADE_TSAN=ON
 cmake --build "$tsan" -j"$jobs" --target platform_tests engine_tests
+phase "thread sanitizer build"
 # TSan needs address-space randomisation it can live with on newer kernels.
 setarch "$(uname -m)" -R "$tsan/tests/platform_tests" --gtest_filter='RealTimer*:VirtualTimer*:SoundTest.CallsFromAnotherThreadWhileMixing:SoundDeviceTest.*'
 # The memory module, the song player and the error registry are shared with
 # the timer thread's music refill.
 setarch "$(uname -m)" -R "$tsan/tests/engine_tests" --gtest_filter='MemoryTest.AllocationsFromTwoThreads*:MusicTest.ARefillThreadAgainstStartStopVolumeAndFree:MusicStreamTest.ARefillThreadAgainstStartStopVolumeAndFree:MusicStreamTest.AnAlertFromTheTimerThread*:TimerRealClock*'
+phase "thread sanitizer tests"
 
 # Every test, the programs they start and the game data's generators under
-# the address and undefined-behaviour sanitizers.
+# the address and undefined-behaviour sanitizers. The same build holds the
+# fuzz targets, so the libraries are built once for both.
 asan="$top/build-asan"
-sanitizer_build "$asan" -DARCADE_SANITIZE=ON
+sanitizer_build "$asan" -DARCADE_SANITIZE=ON -DARCADE_FUZZ=ON
 cmake --build "$asan" -j"$jobs"
+phase "address sanitizer build"
 ctest --test-dir "$asan" --output-on-failure -j"$jobs"
+phase "address sanitizer tests"
 
 # Every reader of outside files, fuzzed for two minutes in all.
-"$top/scripts/fuzz.sh" 120
+"$top/scripts/fuzz.sh" 120 "$asan"
+phase "fuzzing"

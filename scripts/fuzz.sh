@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
-# scripts/fuzz.sh [seconds]
+# scripts/fuzz.sh [seconds [build folder]]
 # Builds the fuzz targets with clang and fuzzes every reader of outside files
 # for a fixed total time (default 120 s), shared out among the targets and
-# run on every core. Each target starts from the seeds that fuzz/seed_writer
-# writes with the project's own writers (a target without any starts from
-# nothing, with a warning), and its inputs may grow to twice its largest
-# seed. Inputs that fail are kept in build-fuzz/failures/.
+# run on every core. The targets are built in build-fuzz/, or in the given
+# build folder, which must have been configured with -DARCADE_FUZZ=ON
+# (test.sh passes its sanitizer build, which also holds them). Each target
+# starts from the seeds that fuzz/seed_writer writes with the project's own
+# writers (a target without any starts from nothing, with a warning), and
+# its inputs may grow to twice its largest seed. Inputs that fail are kept
+# in <build folder>/failures/.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 budget=${1:-120}
-build="$top/build-fuzz"
+build=${2:-}
+if [ -z "$build" ]; then
+  build="$top/build-fuzz"
+  CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DARCADE_FUZZ=ON -DARCADE_TESTS=OFF >/dev/null
+elif ! grep -q '^ARCADE_FUZZ:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null; then
+  echo "fuzz.sh: $build is not a build configured with -DARCADE_FUZZ=ON" >&2
+  exit 2
+fi
 failures="$build/failures"
-
-CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DARCADE_FUZZ=ON -DARCADE_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_targets
 
 work=$(mktemp -d)
@@ -32,10 +40,11 @@ for source in "$top"/fuzz/fuzz_*.cpp; do
   targets+=("$target")
 done
 
-# The targets run in rounds of one per core; each round gets its share.
+# One target per core at a time, each for an equal share of the cores'
+# total time, so the run takes the budget however many targets there are.
 jobs=$(nproc)
-rounds=$(( (${#targets[@]} + jobs - 1) / jobs ))
-seconds=$(( budget / rounds ))
+seconds=$(( budget * jobs / ${#targets[@]} ))
+(( seconds <= budget )) || seconds=$budget
 (( seconds >= 1 )) || seconds=1
 echo "fuzzing ${#targets[@]} targets for ${seconds}s each, $jobs at a time"
 mkdir -p "$failures"
