@@ -118,20 +118,20 @@ void DrawStatusBar(s32 score) {
 // One shaded texel a pixel, in row order, each row stepping across a
 // 256 x 256 texture at a rate of its own: the work of a floor span with
 // nothing saved by clipping or overdraw.
-// The texture starts half a page past the frame modulo a page, whatever the
-// heap gives: loads whose low address bits match a pending store's wait for
-// it, so a texture placed by chance a few bytes past the frame modulo a page
-// slows the pass by a quarter, and the ratio would move with the heap's
-// layout from one build to the next.
+// The texture, and a copy of the shade row after it, start half a page past
+// the frame modulo a page, whatever the heap gives: loads whose low address
+// bits match a pending store's wait for it, so where the heap happened to
+// put them moved the pass's time by a third from one build to the next.
 class TexturedPass {
 public:
     TexturedPass(u8* frame, int width, int height)
-        : frame_(frame), width_(width), height_(height), storage_(kTextureBytes + kPage) {
+        : frame_(frame), width_(width), height_(height), storage_(kTextureBytes + 256 + kPage) {
         const auto frame_at = reinterpret_cast<uintptr_t>(frame);
         const auto storage_at = reinterpret_cast<uintptr_t>(storage_.data());
         texture_ = storage_.data() + (frame_at + kPage / 2 - storage_at) % kPage;
         for (size_t i = 0; i < kTextureBytes; ++i) texture_[i] = static_cast<u8>(i * 2654435761u >> 24);
-        shade_ = shade_row(3, 12);
+        shade_ = texture_ + kTextureBytes;
+        std::memcpy(shade_, shade_row(3, 12), 256);
     }
     void operator()() {
         for (int y = 0; y < height_; ++y) {
@@ -152,7 +152,7 @@ private:
     int width_, height_;
     std::vector<u8> storage_;
     u8* texture_;
-    const u8* shade_;
+    u8* shade_;
 };
 
 // The view at one frame size: its frame, which the engine draws into, and
