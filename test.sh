@@ -52,13 +52,14 @@ sanitizer_build() {
 
 tsan="$top/build-tsan"
 sanitizer_build "$tsan" -DARCADE_TSAN=ON
-cmake --build "$tsan" -j"$jobs" --target platform_tests engine_tests
+cmake --build "$tsan" -j"$jobs" --target platform_thread_tests engine_thread_tests
 phase "thread sanitizer build"
 # TSan needs address-space randomisation it can live with on newer kernels.
-setarch "$(uname -m)" -R "$tsan/tests/platform_tests" --gtest_filter='RealTimer*:VirtualTimer*:SoundTest.CallsFromAnotherThreadWhileMixing:SoundDeviceTest.*'
+# Each program holds only the files of these tests (tests/CMakeLists.txt).
+setarch "$(uname -m)" -R "$tsan/tests/platform_thread_tests" --gtest_filter='RealTimer*:VirtualTimer*:SoundTest.CallsFromAnotherThreadWhileMixing:SoundDeviceTest.*'
 # The memory module, the song player and the error registry are shared with
 # the timer thread's music refill.
-setarch "$(uname -m)" -R "$tsan/tests/engine_tests" --gtest_filter='MemoryTest.AllocationsFromTwoThreads*:MusicTest.ARefillThreadAgainstStartStopVolumeAndFree:MusicStreamTest.ARefillThreadAgainstStartStopVolumeAndFree:MusicStreamTest.AnAlertFromTheTimerThread*:TimerRealClock*'
+setarch "$(uname -m)" -R "$tsan/tests/engine_thread_tests" --gtest_filter='MemoryTest.AllocationsFromTwoThreads*:MusicTest.ARefillThreadAgainstStartStopVolumeAndFree:MusicStreamTest.ARefillThreadAgainstStartStopVolumeAndFree:MusicStreamTest.AnAlertFromTheTimerThread*:TimerRealClock*'
 phase "thread sanitizer tests"
 
 # Every test, the programs they start and the game data's generators under
