@@ -1,13 +1,13 @@
 #include "mazegame/world_list.h"
 
 #include <cstring>
-#include <limits>
 #include <string_view>
 
 #include "shell/data_lines.h"
 #include "shell/data_names.h"
 #include "shell/shell_media.h"
 #include "tile3d/named_alloc.h"
+#include "tile3d/text_line.h"
 
 WorldInfo WorldList[WORLD_COUNT] = {};
 u8 WorldSelection = 0;
@@ -24,21 +24,6 @@ std::string_view next_token(const char** at) {
     while (*p && !separator(*p)) ++p;
     *at = p;
     return std::string_view(start, static_cast<size_t>(p - start));
-}
-
-// Leading decimal digits with an optional sign, as atoi reads them, but
-// saturated instead of overflowing.
-s32 leading_number(std::string_view token) {
-    size_t at = 0;
-    bool negative = false;
-    if (at < token.size() && (token[at] == '+' || token[at] == '-')) negative = token[at++] == '-';
-    long long value = 0;
-    for (; at < token.size() && token[at] >= '0' && token[at] <= '9'; ++at)
-        if (value <= std::numeric_limits<s32>::max()) value = value * 10 + (token[at] - '0');
-    if (negative) value = -value;
-    if (value > std::numeric_limits<s32>::max()) return std::numeric_limits<s32>::max();
-    if (value < std::numeric_limits<s32>::min()) return std::numeric_limits<s32>::min();
-    return static_cast<s32>(value);
 }
 
 char* allocate_text(const char* tag, const char* no_memory_text) {
@@ -76,7 +61,7 @@ void add_level(WorldInfo& world, const char* text) {
     for (; given < ENEMY_SPEED_LAPS; ++given) {
         const std::string_view token = next_token(&text);
         if (token.empty()) break;
-        level.speed[given] = static_cast<s16>(leading_number(token));
+        level.speed[given] = static_cast<s16>(saturating_number(token));
     }
     // No speed: all at the default; some: the last one given goes on.
     const s16 fill = given == 0 ? DEFAULT_ENEMY_SPEED : level.speed[given - 1];

@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "engine/io.h"
@@ -59,22 +58,6 @@ void definition_fatal(const char* format, ...) {
 
 // ------------------------------------------------------------ tokens
 
-// A decimal number with an optional sign, as far as digits go; 0 without
-// digits; saturated to the int range.
-s32 number_of(const std::string& token) {
-    size_t at = 0;
-    while (at < token.size() && static_cast<unsigned char>(token[at]) <= 0x20) ++at;
-    bool negative = false;
-    if (at < token.size() && (token[at] == '+' || token[at] == '-')) negative = token[at++] == '-';
-    long long value = 0;
-    for (; at < token.size() && token[at] >= '0' && token[at] <= '9'; ++at)
-        if (value <= std::numeric_limits<s32>::max()) value = value * 10 + (token[at] - '0');
-    if (negative) value = -value;
-    if (value > std::numeric_limits<s32>::max()) return std::numeric_limits<s32>::max();
-    if (value < std::numeric_limits<s32>::min()) return std::numeric_limits<s32>::min();
-    return static_cast<s32>(value);
-}
-
 // A line taken apart token by token.
 class Tokens {
 public:
@@ -106,7 +89,7 @@ public:
     bool list_number(s32& value) {
         std::string token;
         if (!list(token)) return false;
-        value = number_of(token);
+        value = saturating_number(token);
         return true;
     }
     // The moving cell's column: up to a blank, ',', '=' or the end, then
@@ -114,7 +97,7 @@ public:
     bool column(s32& value) {
         std::string token;
         if (!list(token, " ,=")) return false;
-        value = number_of(token);
+        value = saturating_number(token);
         skip(" ,=");
         return true;
     }
@@ -162,7 +145,7 @@ void set_pool_size(s32& field, bool& marker, char letter, s32 value, bool power_
 }
 
 void read_setting(const std::string& line) {
-    const s32 value = line.size() > 2 ? number_of(line.substr(2)) : 0;
+    const s32 value = line.size() > 2 ? saturating_number(line.substr(2)) : 0;
     LevelSettings& s = level_settings;
     switch (line.size() > 1 ? line[1] : '\0') {
         case 'a': s.world_width = value; break;
@@ -243,7 +226,7 @@ FileToken file_token(const std::string& token, const std::string& name) {
     FileToken file;
     file.path = token.substr(0, token.find_first_of("%#"));
     const size_t percent = token.find('%');
-    if (percent != std::string::npos) file.blend = number_of(token.substr(percent + 1));
+    if (percent != std::string::npos) file.blend = saturating_number(token.substr(percent + 1));
     file.hash = token.find('#') != std::string::npos;
     if (file.blend < 0 || file.blend > kMaxBlend)
         definition_fatal("Wrong blend value ( 0 to 4 ) : %d in %s", file.blend, name.c_str());
@@ -403,7 +386,7 @@ s16 tile_bitmap(const std::string& name) {
 
 void read_tile(const std::string& line) {
     Tokens t(line, 1);
-    const s32 number = number_of(t.name());
+    const s32 number = saturating_number(t.name());
     if (number < 1 || number > MAX_TILE_NUMBER) definition_fatal("Wrong tile number : %d", number);
     TileDef& tile = tiles[number];
     if (tile.defined) definition_fatal("Tile number already defined : %d", number);
@@ -440,7 +423,7 @@ s16 sprite_size(s32 value, s16 bitmap_size) {
 
 void read_sprite(const std::string& line) {
     Tokens t(line, 1);
-    const s32 number = number_of(t.name());
+    const s32 number = saturating_number(t.name());
     if (number < 0 || number > MAX_SPRITE_NUMBER) definition_fatal("Wrong sprite number : %d", number);
     SpriteDef& sprite = sprites[number];
     if (sprite.defined) definition_fatal("Sprite number already defined : %d", number);
@@ -518,7 +501,7 @@ void compute_legs(AnimatedObject& a) {
 
 void read_animated_object(const std::string& line) {
     Tokens t(line, 1);
-    const s32 number = number_of(t.name());
+    const s32 number = saturating_number(t.name());
     if (number < 0 || number > MAX_SPRITE_NUMBER || !sprites[number].defined)
         definition_fatal("An Sprite number used by an animated objetc, is NOT defined! -> %d", number);
     if (ani_objects_count >= MAX_ANIMATED_OBJECTS) definition_fatal("Too many animated objects!");

@@ -1,5 +1,7 @@
 #include "tile3d/text_line.h"
 
+#include <limits>
+
 #include "tile3d/error_box.h"
 
 namespace {
@@ -37,4 +39,18 @@ s32 read_text_line(ZQ_FILE* file, char* buffer, size_t size) {
 void upcase_string(char* text) {
     for (; *text; ++text)
         if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+}
+
+s32 saturating_number(std::string_view token) {
+    size_t at = 0;
+    while (at < token.size() && static_cast<unsigned char>(token[at]) <= 0x20) ++at;
+    bool negative = false;
+    if (at < token.size() && (token[at] == '+' || token[at] == '-')) negative = token[at++] == '-';
+    long long value = 0;
+    for (; at < token.size() && token[at] >= '0' && token[at] <= '9'; ++at)
+        if (value <= std::numeric_limits<s32>::max()) value = value * 10 + (token[at] - '0');
+    if (negative) value = -value;
+    if (value > std::numeric_limits<s32>::max()) return std::numeric_limits<s32>::max();
+    if (value < std::numeric_limits<s32>::min()) return std::numeric_limits<s32>::min();
+    return static_cast<s32>(value);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "engine/io.h"
 #include "engine/types.h"
@@ -25,3 +26,8 @@ s32 read_text_line(ZQ_FILE* file, char* buffer, size_t size);
 
 // Converts a..z to A..Z in place; everything else stays.
 void upcase_string(char* text);
+
+// A decimal number with an optional sign after any leading bytes up to 0x20,
+// as far as digits go: 0 without digits, saturated to the s32 range instead
+// of overflowing.
+s32 saturating_number(std::string_view token);
