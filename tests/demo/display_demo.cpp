@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "demo_display_config.h"
 #include "engine/engine.h"
 #include "messages.h"
 
@@ -37,8 +38,6 @@ constexpr int kSquare = 16;
 // 10 ms periods not yet consumed; counted by the timer thread while the
 // game runs, reset by the main loop.
 std::atomic<u32> g_ticks{0};
-s32 g_app_active = 0, g_display_ready = 0, g_fullscreen = 0, g_lowres = 0, g_highres = 0;  // the display writes them
-s32 g_language = 1;                                  // the menu language, changed by the language command
 bool g_away = false;                                 // the window was minimised or deactivated since it showed
 u32 g_timer = 0;                                     // the frame timer's id
 int g_square_x = 0;                                  // the square's offset from the left border, moved per frame
@@ -48,18 +47,6 @@ s32 g_music_volume = 75, g_sound_volume = 75, g_interpolation = 4;  // the games
 ZQ_SOUND* g_step_sound = nullptr;                    // the effect of a starting move; null when it failed to load
 ZQ_PLAYER_ACTIONS_BLOCK g_controls{};                // the action bytes, written by zq_player_update
 
-ZQ_RESOLUTION g_resolutions[] = {{320, 200, ZQ_RESOLUTION_LOWRES},
-                                 {640, 480, ZQ_RESOLUTION_HIGHRES},
-                                 {800, 600, 0},
-                                 {1024, 768, 0},
-                                 {0, 0, 0}};
-ZQ_LANGUAGE g_languages[] = {
-    {"English", "eng", 1}, {"Fran\xE7" "ais", "fre", 2}, {"Espa\xF1ol", "spa", 3}, {nullptr, nullptr, 0}};
-
-ZQ_VIDEO_MODE g_screen_mode;  // the display's copies for the game
-ZQ_IMAGE g_screen_image;
-ZQ_DISPLAY_CONFIG g_display{};
-ZQ_SCREEN_CONFIG g_screen{};
 ZQ_INPUT_CONFIG g_input{0, 0};
 ZQ_SOUND_CONFIG g_sound{0, &g_sound_active, &g_digital_music, &g_sound_effects, &g_music_volume,
                         &g_sound_volume, &g_interpolation, 2, 3};
@@ -71,7 +58,6 @@ void timer_tick(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
     if (g_app_active && g_display_ready) ++g_ticks;
 }
 
-void language_changed() {}
 void redraw_after_mode_change() {}
 
 void draw_frame() {
@@ -145,33 +131,6 @@ LRESULT demo_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     return zq_display_wndproc(hwnd, msg, wparam, lparam);
 }
 
-void configure(const char* class_name) {
-    ZQ_DISPLAY_CONFIG& c = g_display;
-    c.class_name = class_name;
-    c.title = "Display demo";
-    c.menu = c.reserved = c.icon = "ZQMAZRUN";
-    c.resolutions = g_resolutions;
-    c.frame_width = c.min_width = 320;
-    c.frame_height = c.min_height = 200;
-    c.display_menu_position = 1;
-    c.resolution_popup_position = 7;
-    c.mode_list_first_position = 2;
-    c.multi_language = 1;
-    c.language = &g_language;
-    c.languages = g_languages;
-    c.language_callback = language_changed;
-    c.app_active = &g_app_active;
-    c.display_ready = &g_display_ready;
-    c.fullscreen_flag = &g_fullscreen;
-    c.lowres_flag = &g_lowres;
-    c.highres_flag = &g_highres;
-    c.show_command = SW_SHOWNORMAL;
-    c.window_procedure = demo_proc;
-    g_screen.mode = &g_screen_mode;
-    g_screen.image = &g_screen_image;
-    g_screen.resize = redraw_after_mode_change;
-}
-
 // A palette of four plain colours on black, the rest a grey ramp.
 void set_palette() {
     u8 palette[768];
@@ -192,7 +151,7 @@ int main(int argc, char** argv) {
     char ini_name[] = "demo.ini";
     ZQ_IO_CONFIG io{0, nullptr, ini_name};
     zq_io_init(&io);
-    configure(argc > 1 ? argv[1] : "ZQDISPLAYDEMO");
+    configure_demo_display(argc > 1 ? argv[1] : "ZQDISPLAYDEMO", "Display demo", demo_proc, redraw_after_mode_change);
     zq_display_read_language(&g_display);
     // As the games do, a failed init ends with 0: that is also how a second
     // start ends once the running copy was brought to the front.

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "demo_display_config.h"
 #include "engine/engine.h"
 #include "maze_view_frame.h"
 #include "messages.h"
@@ -26,32 +27,17 @@ namespace {
 // 10 ms periods not yet drawn; counted by the timer thread while the game
 // runs, reset by the main loop.
 std::atomic<u32> g_ticks{0};
-s32 g_app_active = 0, g_display_ready = 0, g_fullscreen = 0, g_lowres = 0, g_highres = 0;  // the display writes them
-s32 g_language = 1;                // the menu language
 u32 g_timer = 0;                   // the frame timer's id
 bool g_frame_changed = false;      // the display resized the frame; the view follows before the next frame
 bool g_level_loaded = false;       // set once the level is up, cleared by shut-down
 maze_path::Point g_player{};       // the player's start, where the camera looks from
 bool g_said_ready = false;         // "ready" was printed
 
-ZQ_RESOLUTION g_resolutions[] = {{320, 200, ZQ_RESOLUTION_LOWRES},
-                                 {640, 480, ZQ_RESOLUTION_HIGHRES},
-                                 {800, 600, 0},
-                                 {1024, 768, 0},
-                                 {0, 0, 0}};
-ZQ_LANGUAGE g_languages[] = {
-    {"English", "eng", 1}, {"Fran\xE7" "ais", "fre", 2}, {"Espa\xF1ol", "spa", 3}, {nullptr, nullptr, 0}};
-
-ZQ_VIDEO_MODE g_screen_mode;  // the display's copies for the game
-ZQ_IMAGE g_screen_image;
-ZQ_DISPLAY_CONFIG g_display{};
-ZQ_SCREEN_CONFIG g_screen{};
 
 void timer_tick(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
     if (g_app_active && g_display_ready) ++g_ticks;
 }
 
-void language_changed() {}
 void redraw_after_mode_change() { g_frame_changed = true; }
 
 void shut_down() {
@@ -65,33 +51,6 @@ LRESULT demo_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (msg == WM_CLOSE) shut_down();
     if (msg == WM_COMMAND && wparam == 40005) PostMessage(hwnd, WM_CLOSE, 0, 0);  // exit
     return zq_display_wndproc(hwnd, msg, wparam, lparam);
-}
-
-void configure(const char* class_name) {
-    ZQ_DISPLAY_CONFIG& c = g_display;
-    c.class_name = class_name;
-    c.title = "Maze view demo";
-    c.menu = c.reserved = c.icon = "ZQMAZRUN";
-    c.resolutions = g_resolutions;
-    c.frame_width = c.min_width = 320;
-    c.frame_height = c.min_height = 200;
-    c.display_menu_position = 1;
-    c.resolution_popup_position = 7;
-    c.mode_list_first_position = 2;
-    c.multi_language = 1;
-    c.language = &g_language;
-    c.languages = g_languages;
-    c.language_callback = language_changed;
-    c.app_active = &g_app_active;
-    c.display_ready = &g_display_ready;
-    c.fullscreen_flag = &g_fullscreen;
-    c.lowres_flag = &g_lowres;
-    c.highres_flag = &g_highres;
-    c.show_command = SW_SHOWNORMAL;
-    c.window_procedure = demo_proc;
-    g_screen.mode = &g_screen_mode;
-    g_screen.image = &g_screen_image;
-    g_screen.resize = redraw_after_mode_change;
 }
 
 // The level and the game's palette; false when either does not load.
@@ -132,7 +91,8 @@ int main(int argc, char** argv) {
     char ini_name[] = "demo.ini";
     ZQ_IO_CONFIG io{0, nullptr, ini_name};
     zq_io_init(&io);
-    configure(argc > 1 ? argv[1] : "ZQMAZEVIEWDEMO");
+    configure_demo_display(argc > 1 ? argv[1] : "ZQMAZEVIEWDEMO", "Maze view demo", demo_proc,
+                           redraw_after_mode_change);
     zq_display_read_language(&g_display);
     if (!zq_display_init(&g_display)) return 0;
     if (!zq_display_start(&g_screen)) return 1;
