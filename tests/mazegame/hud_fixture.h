@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "colour_tables_writer.h"
+#include "frame_box.h"
 #include "shell/game_data.h"
 #include "tile3d/colour_tables.h"
 #include "tile3d/hud_sprites.h"
@@ -175,23 +176,9 @@ protected:
         return text;
     }
 
-    struct Box {
-        int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1, count = 0;
-    };
+    using Box = FrameBox;
     // Where the frame holds `colour`.
-    Box box_of(uint8_t colour) const {
-        Box b;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) {
-                if (pixel(x, y) != colour) continue;
-                b.left = std::min(b.left, x);
-                b.right = std::max(b.right, x);
-                b.top = std::min(b.top, y);
-                b.bottom = std::max(b.bottom, y);
-                ++b.count;
-            }
-        return b;
-    }
+    Box box_of(uint8_t colour) const { return frame_box(frame.data(), 320, 200, colour); }
 
     std::vector<uint8_t> frame;
 };

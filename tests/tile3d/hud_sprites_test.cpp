@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "frame_box.h"
 #include "tile3d/level_fixture.h"
 #include "tile3d/render_fixture.h"
 #include "tile3d/renderer.h"
@@ -63,25 +63,9 @@ protected:
         LevelTest::TearDown();
     }
 
-    struct Box {
-        int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1, count = 0;
-        int width() const { return right - left + 1; }
-        int height() const { return bottom - top + 1; }
-    };
+    using Box = FrameBox;
     // Where the frame holds `colour`.
-    Box box_of(uint8_t colour) const {
-        Box b;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) {
-                if (frame[y * 320 + x] != colour) continue;
-                b.left = std::min(b.left, x);
-                b.right = std::max(b.right, x);
-                b.top = std::min(b.top, y);
-                b.bottom = std::max(b.bottom, y);
-                ++b.count;
-            }
-        return b;
-    }
+    Box box_of(uint8_t colour) const { return frame_box(frame.data(), 320, 200, colour); }
 
     std::vector<uint8_t> frame;
 };
