@@ -26,7 +26,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "demo_display_config.h"
+#include "demo_setup.h"
 #include "engine/engine.h"
 #include "messages.h"
 
@@ -143,14 +143,7 @@ void set_palette() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ZQ_CONFIG quiet{0};
-    zq_error_init(&quiet);
-    zq_list_init(&quiet);
-    zq_mem_init(&quiet);
-    zq_string_init(&quiet);
-    char ini_name[] = "demo.ini";
-    ZQ_IO_CONFIG io{0, nullptr, ini_name};
-    zq_io_init(&io);
+    start_demo_modules();
     configure_demo_display(argc > 1 ? argv[1] : "ZQDISPLAYDEMO", "Display demo", demo_proc, redraw_after_mode_change);
     zq_display_read_language(&g_display);
     // As the games do, a failed init ends with 0: that is also how a second
@@ -158,7 +151,7 @@ int main(int argc, char** argv) {
     if (!zq_display_init(&g_display)) return 0;
     // Like the games, this runs on without whatever of these fails.
     zq_input_init(&g_input);
-    zq_player_init(&quiet);
+    zq_player_init(&g_quiet);
     zq_sound_init(&g_sound);
     g_step_sound = zq_sound_create("snd\\step.wav");
     zq_player_add(&g_controls);

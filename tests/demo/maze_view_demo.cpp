@@ -17,7 +17,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "demo_display_config.h"
+#include "demo_setup.h"
 #include "engine/engine.h"
 #include "maze_view_frame.h"
 #include "messages.h"
@@ -83,14 +83,7 @@ void show_frame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ZQ_CONFIG quiet{0};
-    zq_error_init(&quiet);
-    zq_list_init(&quiet);
-    zq_mem_init(&quiet);
-    zq_string_init(&quiet);
-    char ini_name[] = "demo.ini";
-    ZQ_IO_CONFIG io{0, nullptr, ini_name};
-    zq_io_init(&io);
+    start_demo_modules();
     configure_demo_display(argc > 1 ? argv[1] : "ZQMAZEVIEWDEMO", "Maze view demo", demo_proc,
                            redraw_after_mode_change);
     zq_display_read_language(&g_display);

@@ -1,10 +1,16 @@
-// The maze game's display configuration as the demos fill it: its menu
-// resource, resolutions and languages, a 320x200 frame, and the flags and
-// frame-buffer copies the display writes for the game. Each demo is one
-// program with one display, so the record and what it points at live here.
+// How the display demos set the engine up: the base modules started quiet
+// with "demo.ini" in the working folder, and the maze game's display
+// configuration (its menu resource, resolutions and languages, a 320x200
+// frame, the flags and frame-buffer copies the display writes for the game).
+// Each demo is one program with one display, so the records the engine
+// keeps pointers to live here.
 #pragma once
 
 #include "engine/engine.h"
+
+inline ZQ_CONFIG g_quiet{0};  // no alert boxes from the engine's modules
+inline char g_ini_name[] = "demo.ini";
+inline ZQ_IO_CONFIG g_io{0, nullptr, g_ini_name};  // no packed resource file; settings in g_ini_name
 
 // The flags the display writes for the game; the demos' loops read them.
 inline s32 g_app_active = 0, g_display_ready = 0, g_fullscreen = 0, g_lowres = 0, g_highres = 0;
@@ -23,6 +29,15 @@ inline ZQ_VIDEO_MODE g_screen_mode;  // the display's copies for the game
 inline ZQ_IMAGE g_screen_image;
 inline ZQ_DISPLAY_CONFIG g_display{};  // filled by configure_demo_display
 inline ZQ_SCREEN_CONFIG g_screen{};
+
+// Starts the error, list, memory, string and file modules.
+inline void start_demo_modules() {
+    zq_error_init(&g_quiet);
+    zq_list_init(&g_quiet);
+    zq_mem_init(&g_quiet);
+    zq_string_init(&g_quiet);
+    zq_io_init(&g_io);
+}
 
 // The demos draw no text, so a change of language asks nothing of them.
 inline void demo_language_changed() {}
