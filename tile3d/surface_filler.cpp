@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "tile3d/depth_correct_step.h"
 #include "tile3d/pixel_rules.h"
 #include "tile3d/viewport.h"
 #include "tile3d/world.h"
@@ -90,21 +91,19 @@ struct SurfaceStepper {
     s64 left, left_step;    // 16.16 screen columns
     s64 right, right_step;
     s64 v, v_step;          // 16.16 texture row (linear mode)
-    double v_over_z, v_over_z_step;  // depth-correct mode
-    double one_over_z, one_over_z_step;
+    DepthCorrectStep depth_v;  // the same in depth-correct mode
     bool depth_correct;
 
     void advance(s64 rows) {
         left += left_step * rows;
         right += right_step * rows;
         if (depth_correct) {
-            v_over_z += v_over_z_step * static_cast<double>(rows);
-            one_over_z += one_over_z_step * static_cast<double>(rows);
+            depth_v.advance(rows);
         } else {
             v += v_step * rows;
         }
     }
-    s64 row_v() const { return depth_correct ? static_cast<s64>(v_over_z / one_over_z) : v; }
+    s64 row_v() const { return depth_correct ? depth_v.value() : v; }
 };
 
 // One edge of a level surface.
@@ -119,16 +118,7 @@ SurfaceStepper start_stepping(const SurfaceEdge& upper, const SurfaceEdge& lower
     s.right = fixed(upper.right);
     s.depth_correct = depth_correct;
     if (depth_correct) {
-        // v/z and 1/z are linear down the screen; distances below 1 never
-        // come from the renderer and are taken as 1.
-        const double z_upper = std::max<s32>(upper.distance, 1);
-        const double z_lower = std::max<s32>(lower.distance, 1);
-        s.v_over_z = upper.v / z_upper;
-        s.one_over_z = 1.0 / z_upper;
-        if (rows > 0) {
-            s.v_over_z_step = (lower.v / z_lower - s.v_over_z) / static_cast<double>(rows);
-            s.one_over_z_step = (1.0 / z_lower - s.one_over_z) / static_cast<double>(rows);
-        }
+        s.depth_v.start(upper.v, upper.distance, lower.v, lower.distance, rows);
     } else {
         s.v = upper.v;
     }

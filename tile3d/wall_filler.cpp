@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "tile3d/depth_correct_step.h"
 #include "tile3d/pixel_rules.h"
 #include "tile3d/viewport.h"
 #include "tile3d/world.h"
@@ -106,8 +107,7 @@ struct WallStepper {
     s64 top, top_step;        // 16.16 screen rows
     s64 bottom, bottom_step;
     s64 u, u_step;            // 16.16 texture column (linear mode)
-    double u_over_z, u_over_z_step;    // depth-correct mode
-    double one_over_z, one_over_z_step;
+    DepthCorrectStep depth_u;  // the same in depth-correct mode
     s64 height, height_step;  // 16.16 projected bitmap height (depth-correct mode)
     bool depth_correct;
 
@@ -115,16 +115,13 @@ struct WallStepper {
         top += top_step * columns;
         bottom += bottom_step * columns;
         if (depth_correct) {
-            u_over_z += u_over_z_step * static_cast<double>(columns);
-            one_over_z += one_over_z_step * static_cast<double>(columns);
+            depth_u.advance(columns);
             height += height_step * columns;
         } else {
             u += u_step * columns;
         }
     }
-    s64 column_u() const {
-        return depth_correct ? static_cast<s64>(u_over_z / one_over_z) : u;
-    }
+    s64 column_u() const { return depth_correct ? depth_u.value() : u; }
 };
 
 WallStepper start_stepping(const WallFace& face) {
@@ -139,16 +136,7 @@ WallStepper start_stepping(const WallFace& face) {
     s.bottom_step = (static_cast<s64>(face.bottom_right) - face.bottom_left) * per_column;
     s.depth_correct = face.perspective && face.depth_left != face.depth_right;
     if (s.depth_correct) {
-        // u/z and 1/z are linear across the screen; depths below 1 never
-        // come from the renderer and are taken as 1.
-        const double z_left = std::max<s32>(face.depth_left, 1);
-        const double z_right = std::max<s32>(face.depth_right, 1);
-        s.u_over_z = face.u_left / z_left;
-        s.one_over_z = 1.0 / z_left;
-        if (width > 0) {
-            s.u_over_z_step = (face.u_right / z_right - s.u_over_z) / static_cast<double>(width);
-            s.one_over_z_step = (1.0 / z_right - s.one_over_z) / static_cast<double>(width);
-        }
+        s.depth_u.start(face.u_left, face.depth_left, face.u_right, face.depth_right, width);
         s.height = fixed(face.height_left);
         s.height_step = width > 0 ? fixed(static_cast<s64>(face.height_right) - face.height_left) / width : 0;
     } else {
