@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "attached_joysticks.h"
 #include "direct_input.h"
 #include "host.h"
 #include "input_state.h"
@@ -48,17 +49,7 @@ protected:
             if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
     }
 
-    std::vector<GUID> joysticks() {
-        std::vector<GUID> found;
-        di_->EnumDevices(
-            DIDEVTYPE_JOYSTICK,
-            [](const DIDEVICEINSTANCEA* i, void* c) -> BOOL {
-                static_cast<std::vector<GUID>*>(c)->push_back(i->guidInstance);
-                return DIENUM_CONTINUE;
-            },
-            &found, DIEDFL_ATTACHEDONLY);
-        return found;
-    }
+    std::vector<GUID> joysticks() { return attached_joysticks(di_); }
 
     // The joystick set up as the games set theirs, without a window.
     IDirectInputDevice2A* open(REFGUID guid) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "attached_joysticks.h"
 #include "host_headless.h"
 #include "input_state.h"
 #include "keymap.h"
@@ -59,17 +60,7 @@ protected:
         return d;
     }
 
-    std::vector<GUID> joysticks() {
-        std::vector<GUID> found;
-        di_->EnumDevices(
-            DIDEVTYPE_JOYSTICK,
-            [](const DIDEVICEINSTANCEA* i, void* c) -> BOOL {
-                static_cast<std::vector<GUID>*>(c)->push_back(i->guidInstance);
-                return DIENUM_CONTINUE;
-            },
-            &found, DIEDFL_ATTACHEDONLY);
-        return found;
-    }
+    std::vector<GUID> joysticks() { return attached_joysticks(di_); }
 
     // A joystick set up as the games set theirs: -128..128 and half dead.
     IDirectInputDevice2A* joystick(REFGUID guid, LONG min = -128, LONG max = 128, DWORD dead_zone = 5000) {

@@ -14,16 +14,15 @@
 #include "adapter_pattern.h"
 #include "host_headless.h"
 #include "messages.h"
+#include "sdl_host_fixture.h"
 
 namespace {
 
-class SdlHostDisplayAdapter : public ::testing::Test {
+class SdlHostDisplayAdapter : public SdlHostTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; these run under xvfb-run as sdl_host_under_xvfb";
-        sdl_.reset(host::make_sdl_host());
-        host::set_for_tests(sdl_.get());
-        ResetMessagesForTests();
+        SdlHostTest::SetUp();
+        if (IsSkipped()) return;
         display_adapter::reset_for_tests();
         WNDCLASS wc{};
         wc.lpfnWndProc = DefWindowProc;
@@ -38,21 +37,9 @@ protected:
     void TearDown() override {
         if (!sdl_) return;
         display_adapter::reset_for_tests();
-        ResetMessagesForTests();
-        host::set_for_tests(nullptr);
+        SdlHostTest::TearDown();
     }
 
-    // Lets the window system catch up (mapping, going full screen).
-    void pump_for(uint64_t us) {
-        const uint64_t start = sdl_->ticks_us();
-        MSG m;
-        while (sdl_->ticks_us() - start < us) {
-            while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-            sdl_->sleep_us(5000);
-        }
-    }
-
-    std::unique_ptr<host::Host> sdl_;
     HWND hwnd_ = nullptr;
 };
 

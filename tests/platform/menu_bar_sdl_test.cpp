@@ -14,6 +14,7 @@
 #include "menu_bar.h"
 #include "menus.h"
 #include "messages.h"
+#include "sdl_host_fixture.h"
 #include "platform/x_screen.h"
 #include "ui_canvas.h"
 #include "ui_layer.h"
@@ -31,13 +32,11 @@ LRESULT log_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     return DefWindowProc(hwnd, msg, wparam, lparam);
 }
 
-class SdlHostMenuBar : public ::testing::Test {
+class SdlHostMenuBar : public SdlHostTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; these run under xvfb-run as sdl_host_under_xvfb";
-        sdl_.reset(host::make_sdl_host());
-        host::set_for_tests(sdl_.get());
-        ResetMessagesForTests();
+        SdlHostTest::SetUp();
+        if (IsSkipped()) return;
         ResetMenusForTests();
         ui_layer::reset_for_tests();
         display_adapter::reset_for_tests();
@@ -88,19 +87,9 @@ protected:
                             static_cast<IUnknown*>(dd_)})
             if (o) o->Release();
         display_adapter::reset_for_tests();
-        ResetMessagesForTests();
         ResetMenusForTests();
         ui_layer::reset_for_tests();
-        host::set_for_tests(nullptr);
-    }
-
-    void pump_for(uint64_t us) {
-        const uint64_t start = sdl_->ticks_us();
-        MSG m;
-        while (sdl_->ticks_us() - start < us) {
-            while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-            sdl_->sleep_us(5000);
-        }
+        SdlHostTest::TearDown();
     }
 
     // A left click at (x, y) of the window, made by the server's test
@@ -134,7 +123,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<host::Host> sdl_;
     HWND hwnd_ = nullptr;
     IDirectDraw* dd_ = nullptr;
     IDirectDrawSurface* primary_ = nullptr;

@@ -12,6 +12,7 @@
 #include "host_headless.h"
 #include "messages.h"
 #include "platform/x_screen.h"
+#include "sdl_host_fixture.h"
 #include "ui_font.h"
 
 namespace {
@@ -160,22 +161,14 @@ TEST_F(SplashPaint, APictureSmallerThanTheWindowLeavesBlackAndTextFarOutsideDraw
 
 // ---------------------------------------------------------------- under Xvfb
 
-class SdlHostSplash : public ::testing::Test {
+class SdlHostSplash : public SdlHostTest {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; these run under xvfb-run as sdl_host_under_xvfb";
-        sdl_.reset(host::make_sdl_host());
-        host::set_for_tests(sdl_.get());
-        ResetMessagesForTests();
-    }
     void TearDown() override {
         if (!sdl_) return;
         DeleteObject(g_splash_bitmap);
         g_splash_bitmap = nullptr;
-        ResetMessagesForTests();
-        host::set_for_tests(nullptr);
+        SdlHostTest::TearDown();
     }
-    std::unique_ptr<host::Host> sdl_;
 };
 
 TEST_F(SdlHostSplash, TheServerShowsThePictureAndTheTextCentredOnTheScreen) {
