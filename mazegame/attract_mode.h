@@ -1,0 +1,41 @@
+// The attract mode: while nobody plays, the entries of "data\demos.dat" run
+// in turn - recorded games replayed by the normal maze step, still pictures
+// (a level's panorama shown for a number of ticks) and FLI/FLC animations.
+//
+// A recorded game's file (little-endian, no header): u8 current world 0..2;
+// for worlds 0, 1 and 2 a u8 level (1-based) and a u8 lap (from 1); u32 N
+// steps; u32 M random values; N step bytes (0x01 up, 0x02 down, 0x04 left,
+// 0x08 right, 0x10 jump); M u32 random values in the order they were drawn.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/types.h"
+#include "mazegame/maze_state.h"
+
+constexpr const char* DEMOS_SONG = "SND\\DEMOS.S3M";
+constexpr s32 DEMO_HEAD_BYTES = 15;
+
+extern s32 playlist_index;  // the next entry of the playlist, 0 at start; kept for the whole run
+extern u8 first_demo;       // the attract mode's song has yet to start; set at start and by Restart_Attract_Mode
+
+// A recorded game's head.
+struct DemoHead {
+    u8 world;           // 0..2
+    u8 level[WORLDS];   // 1-based, within the world's level count
+    u8 lap[WORLDS];     // from 1
+    u32 steps;          // N, below PLAYER_MOVEMENT_TABLE_SIZE (the step counts one past the last)
+    u32 rands;          // M, at most RAND_TABLE_SIZE
+};
+
+// Reads a recorded game from `bytes`: the head, then the step bytes into
+// `steps` and the random values (top bit cleared) into `rands`. False when
+// the file is short, a count exceeds its table, or the world, a level (for
+// the lists' counts) or a lap is out of range; the tables are then
+// untouched.
+bool Parse_Demo_File(const u8* bytes, size_t size, DemoHead* head, u8* steps, u32* rands);
+
+// Starts the next entry of the playlist: its level set up (a game or a still
+// picture) or its animation started, the replay indexes at 0, and the
+// attract song when the attract mode has just begun.
+void Demo_Init();
