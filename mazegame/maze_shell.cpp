@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "mazegame/game_menu.h"
+#include "mazegame/attract_mode.h"
 #include "mazegame/game_tables.h"
 #include "mazegame/level_setup.h"
 #include "mazegame/maze_stand_ins.h"

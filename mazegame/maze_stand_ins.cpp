@@ -33,10 +33,6 @@ void start_next_level() {
 
 }  // namespace
 
-void Demo_Init() {
-    if (!level_loaded) start_new_game();
-}
-
 void Enter_Attract_Mode() {
     demo_playback = 0;
     game_paused = 0;

@@ -7,9 +7,6 @@
 
 #include "engine/types.h"
 
-// A new game at once: the first level of the first world set up for the
-// frame start-up gave.
-void Demo_Init();
 // Play starts without a demo: no playback, no pause, ghosts that kill.
 void Enter_Attract_Mode();
 // Nothing is written over the view yet.
