@@ -1,5 +1,5 @@
 // The maze game's 21 sound effects, synthesised from the layer recipes of
-// its content folder's sounds.txt into SND\<NAME>.WAV (16-bit mono PCM).
+// its content folder's sounds.txt into SND\<NAME>.WAV (game_effects.h).
 #pragma once
 
 #include <array>
