@@ -1,0 +1,36 @@
+#include "spacegame/space_stand_ins.h"
+
+#include "spacegame/level_start.h"
+#include "spacegame/space_shell.h"
+#include "spacegame/space_state.h"
+#include "tile3d/background.h"
+#include "tile3d/renderer.h"
+#include "tile3d/world_objects.h"
+
+void Demo_Init() {
+    progress = SpaceProgress{};
+    progress.lives = 3;
+    attract_mode = 0;
+    paused = 0;
+    next_level = 0;
+    Setup_Level(0, 0);
+}
+
+void Enter_Attract_Mode() { Set_Player_Keys(); }
+
+void Game_Overlay(float) {}
+
+void Game_Flow(float) {}
+
+void Draw_Scene_Stand_In() {
+    if (!scene_loaded) return;
+    draw_background(camera.x, camera.height);
+    if (still_screen == 0.0f) render_3d_view(camera.x, camera.height, camera.depth, 0);
+}
+
+void Space_Step_Stand_In() {
+    if (!scene_loaded) return;
+    camera.x = camera.fly_target;
+    camera.fly_in = 0;
+    place_object(object_pools.ship, ship.x, ship.height + ship.jump_height, ship.z);
+}

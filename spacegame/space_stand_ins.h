@@ -1,0 +1,20 @@
+// Stand-ins for the attract mode, the overlay, the game flow, the scene
+// drawing and the space step until they are built. They keep the program
+// running meanwhile: start-up begins a game on the first level at once, the
+// scene is drawn from the end of the fly-in, and the formation stands.
+#pragma once
+
+#include "engine/types.h"
+
+// A new game on level 1: three lives, no demo.
+void Demo_Init();
+// The controls bound for play.
+void Enter_Attract_Mode();
+// Nothing is written over the view yet.
+void Game_Overlay(float ticks);
+// Lives and the menu come with the game flow.
+void Game_Flow(float ticks);
+// The panorama and the scene seen from the camera.
+void Draw_Scene_Stand_In();
+// The camera at the end of its fly-in and the ship in its place; nothing moves.
+void Space_Step_Stand_In();
