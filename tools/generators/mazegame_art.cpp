@@ -13,21 +13,9 @@ namespace {
 
 using Glyph = std::array<uint8_t, 7>;  // rows top to bottom, bits 4..0 left to right
 
-// A fixed pseudo-random value in 0..1 for a pixel and a salt.
-float hash01(int x, int y, int salt) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-                 static_cast<uint32_t>(salt) * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
-}
+float hash01(int x, int y, int salt) { return art_noise(x, y, salt); }
 
-MazePicture picture_of(const std::string& name, const Canvas8& canvas) {
-    MazePicture picture{name, canvas.width(), canvas.height(), {}};
-    picture.pixels.resize(canvas.pixels().size());
-    for (size_t i = 0; i < picture.pixels.size(); ++i)
-        picture.pixels[i] = canvas.opaque()[i] ? game_colour(canvas.pixels()[i]) : 0;
-    return picture;
-}
+MazePicture picture_of(const std::string& name, const Canvas8& canvas) { return maze_picture(name, canvas); }
 
 // ------------------------------------------------------------ textures
 
@@ -290,11 +278,64 @@ Canvas8 fruit_go_frame(int k) {
     return c;
 }
 
+// A key standing on its tip: a round bow with a hole, a shaft, two teeth.
+Canvas8 key_canvas(int hue) {
+    Canvas8 c(24, 24);
+    c.fill_rect(11, 10, 13, 22, Paint::vertical(hue, 24, 10, -0.8f));
+    c.fill_rect(14, 16, 17, 17, Paint::flat(hue, 16));
+    c.fill_rect(14, 20, 16, 22, Paint::flat(hue, 14));
+    c.dome({12, 7}, 6.5f, 6.5f, 0, hue, 10, 30);
+    c.fill_circle({12, 7}, 2.2f, Paint::flat(kHueBlue, 2));
+    c.outline(hue_shade(kHueBlue, 2));
+    return c;
+}
+
+// A rounded badge with DEMO in bold letters and a play mark.
+Canvas8 demo_logo_canvas() {
+    Canvas8 c(72, 24);
+    c.fill_rect(3, 1, 68, 22, Paint::vertical(kHueRed, 20, 1, -0.5f));
+    c.fill_rect(1, 3, 70, 20, Paint::vertical(kHueRed, 19, 3, -0.5f));
+    const CanvasPoint play[] = {{6, 6}, {15, 12}, {6, 18}};
+    c.fill_polygon(play, Paint::flat(kHueGold, 28));
+    Canvas8 word = lettering("DEMO", 2, kHueGrey);
+    c.stamp(word, 19, 4);
+    c.outline(hue_shade(kHueBlue, 2));
+    return c;
+}
+
 std::string numbered(const std::string& base, int k) {
     return base + static_cast<char>('0' + k / 10) + static_cast<char>('0' + k % 10);
 }
 
 }  // namespace
+
+MazePicture maze_picture(const std::string& name, const Canvas8& canvas) {
+    MazePicture picture{name, canvas.width(), canvas.height(), {}};
+    picture.pixels.resize(canvas.pixels().size());
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = canvas.opaque()[i] ? game_colour(canvas.pixels()[i]) : 0;
+    return picture;
+}
+
+Canvas8 canvas_of(const MazePicture& picture) {
+    Canvas8 c(picture.width, picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (const uint8_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x]) c.put(x, y, p);
+    return c;
+}
+
+float art_noise(int x, int y, int salt) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 static_cast<uint32_t>(salt) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+int door_hue(int kind) {
+    static constexpr int kDoorHues[5] = {kHueRed, kHueBlue, kHueGreen, kHueGold, kHueViolet};
+    return kDoorHues[std::clamp(kind, 0, 4)];
+}
 
 std::vector<MazePicture> maze_floor_pictures() {
     return {
@@ -367,10 +408,14 @@ MazePicture power_pellet_picture() {
     return picture_of("POWER", c);
 }
 
+MazePicture key_picture(int kind) { return picture_of("KEY" + std::to_string(std::clamp(kind, 0, 4)), key_canvas(door_hue(kind))); }
+
+MazePicture demo_logo_picture() { return picture_of("DEMO_LOGO", demo_logo_canvas()); }
+
 MazePicture life_picture() { return picture_of("LIFE", player_canvas(MazeView::Side).scaled(16, 16)); }
 
-MazePicture text_picture(const std::string& name, const std::string& text, int hue) {
-    return picture_of(name, lettering(text, 1, hue));
+MazePicture text_picture(const std::string& name, const std::string& text, int hue, int scale) {
+    return picture_of(name, lettering(text, scale, hue));
 }
 
 MazePicture glyph_picture(const std::string& name, unsigned char character) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class Canvas8;
+
 // A picture saved as DATA\<name>.PCX; colour 0 is transparent in sprites.
 struct MazePicture {
     std::string name;
@@ -15,6 +17,13 @@ struct MazePicture {
     int height = 0;
     std::vector<uint8_t> pixels;
 };
+
+// The drawn pixels of `canvas` moved into the game's colours, the rest 0.
+MazePicture maze_picture(const std::string& name, const Canvas8& canvas);
+// `picture` as a canvas again, its pixels 0 undrawn.
+Canvas8 canvas_of(const MazePicture& picture);
+// A fixed pseudo-random value in 0..1 for a pixel and a salt.
+float art_noise(int x, int y, int salt);
 
 constexpr int kMazeFloorSize = 32;   // floor and ceiling bitmaps
 constexpr int kMazeWallWidth = 32;   // wall bitmaps
@@ -41,9 +50,17 @@ MazePicture pellet_picture();
 MazePicture power_pellet_picture();
 MazePicture life_picture();
 
+// The hue of door kind 0..4, its keys and the doors they open.
+int door_hue(int kind);
+// The key of door kind 0..4 (sprites 20..24), KEY0..KEY4.
+MazePicture key_picture(int kind);
+// DEMO_LOGO: the badge drawn flat over a demo (sprite 159).
+MazePicture demo_logo_picture();
+
 // `text` in the 5 x 7 letters, one pixel apart, in gold (or `hue`) with a
 // dark rim: score values, fruit values and the status bar's words.
-MazePicture text_picture(const std::string& name, const std::string& text, int hue);
+// `scale` times the letters' size.
+MazePicture text_picture(const std::string& name, const std::string& text, int hue, int scale = 1);
 // One character of the sprite font, twice the 5 x 7 letter with a rim.
 MazePicture glyph_picture(const std::string& name, unsigned char character);
 

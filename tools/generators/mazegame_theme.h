@@ -43,6 +43,9 @@ struct MazeTheme {
     std::vector<MazePicture> floors;  // kMazeFloorSize squared, written as DATA\<name>.PCX
     std::vector<MazePicture> walls;   // kMazeWallWidth x kMazeWallHeight
     MazePicture panorama;
+    // The '@j' scales in percent: the title's picture is shown whole at 100,
+    // the worlds' panoramas (480 x 300) scroll at 150.
+    int panorama_scale = 150;
     std::vector<DefAnimation> bitmap_animations;  // over the floor and wall pictures (water, lamps)
     std::vector<DefTile> tiles;       // one per MazeThemeTile (each door kind, portal and arrow variant)
 };
