@@ -380,6 +380,14 @@ bool world_list_seeds(const fs::path& dir) {
                             {"no_name.dat", {"#A B 1,2,3,4,5,6"}}});
 }
 
+bool space_levels_seeds(const fs::path& dir) {
+    return text_seeds(dir, {{"levels.txt",
+                             {"- a grid, then rings", "!1", "@38", "#15", "$85", "%0123334555", "^AAAAAAAAAA",
+                              "&BB  BB  BB", "*CCCCCCCCCC", "(DDDDDDDDDD", "!2", "@20", "#9", "$100", "%5",
+                              "^ABCDEFGHIJKLMNOP", "&QRSTUVWXYZAB", "*CDEFGHIJ", "(KLMN"}},
+                            {"open_level.txt", {"!2", "@45", "#12"}}});
+}
+
 bool messages_seeds(const fs::path& dir) {
     return text_seeds(dir, {{"messages.txt", {"; menu", "#NEW GAME", "#ABANDON GAME", "#", "#MUSIC ----------"}}});
 }
@@ -423,6 +431,23 @@ bool high_score_seeds(const fs::path& dir) {
     const char names[] = "AAA\0ZED\0a=b\0LONG";  // the last without its 0
     return file_of(10, 100, "AAA\0AAA\0AAA\0AAA").save(in(dir, "defaults.dat")) &&
            file_of(10, 9000, names).save(in(dir, "played.dat")) && file_of(3, 500, names).save(in(dir, "cut.dat"));
+}
+
+// Recorded games of the attract mode: a short game with values that have
+// their top bit set, one of no steps, and one cut short in its values.
+bool demo_file_seeds(const fs::path& dir) {
+    auto file_of = [](uint8_t world, uint32_t steps, uint32_t values, uint32_t cut) {
+        ByteWriter out;
+        out.u8(world);
+        for (uint8_t level_and_lap : {1, 1, 2, 1, 1, 3}) out.u8(level_and_lap);
+        out.u32(steps);
+        out.u32(values);
+        for (uint32_t i = 0; i < steps; ++i) out.u8(static_cast<uint8_t>(1u << (i % 5)));
+        for (uint32_t i = 0; i < values - cut; ++i) out.u32(0x9E3779B9u * (i + 1));
+        return out;
+    };
+    return file_of(1, 40, 12, 0).save(in(dir, "game.dem")) && file_of(0, 0, 0, 0).save(in(dir, "empty.dem")) &&
+           file_of(2, 8, 6, 2).save(in(dir, "cut.dem"));
 }
 
 bool demo_list_seeds(const fs::path& dir) {
@@ -540,6 +565,7 @@ const struct {
     {"fuzz_engine_string_file", string_file_seeds},
     {"fuzz_engine_wav", wav_seeds},  // the 3D games' effects are the same files
     {"fuzz_help_text", help_seeds},
+    {"fuzz_mazegame_demo", demo_file_seeds},
     {"fuzz_mazegame_games", saved_games_seeds},
     {"fuzz_mazegame_hiscores", high_score_seeds},
     {"fuzz_mazegame_worlds", world_list_seeds},
@@ -552,6 +578,7 @@ const struct {
     {"fuzz_shooter_options", options_seeds},
     {"fuzz_shooter_spk", spk_seeds},
     {"fuzz_shooter_wav", wav_seeds},
+    {"fuzz_spacegame_levels", space_levels_seeds},
     {"fuzz_tile3d_def", level_definition_seeds},
     {"fuzz_tile3d_map", level_map_seeds},
     {"fuzz_tile3d_pcx", pcx_seeds},  // the 3D engine's textures are the same files

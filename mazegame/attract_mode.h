@@ -12,9 +12,13 @@
 
 #include "engine/types.h"
 #include "mazegame/maze_state.h"
+#include "shell/game_data.h"
 
 constexpr const char* DEMOS_SONG = "SND\\DEMOS.S3M";
 constexpr s32 DEMO_HEAD_BYTES = 15;
+// The most steps a demo can record: the step's index runs one past the last
+// recorded step when the demo ends, and must stay inside its table then.
+constexpr s32 DEMO_MAX_STEPS = PLAYER_MOVEMENT_TABLE_SIZE - 2;
 
 extern s32 playlist_index;  // the next entry of the playlist, 0 at start; kept for the whole run
 extern u8 first_demo;       // the attract mode's song has yet to start; set at start and by Restart_Attract_Mode
@@ -24,7 +28,7 @@ struct DemoHead {
     u8 world;           // 0..2
     u8 level[WORLDS];   // 1-based, within the world's level count
     u8 lap[WORLDS];     // from 1
-    u32 steps;          // N, below PLAYER_MOVEMENT_TABLE_SIZE (the step counts one past the last)
+    u32 steps;          // N, at most DEMO_MAX_STEPS
     u32 rands;          // M, at most RAND_TABLE_SIZE
 };
 
