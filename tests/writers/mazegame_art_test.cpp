@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "canvas8.h"
+#include "flic_writer.h"
 #include "image_dump.h"
 #include "mazegame_art.h"
+#include "mazegame_intro.h"
 #include "mazegame_palette.h"
 #include "mazegame_theme.h"
 #include "test_paths.h"
@@ -202,6 +204,27 @@ TEST_F(MazeThemes, ContactSheetsShowEveryTextureAndSprite) {
     Sheet sprites(820);
     for (const MazePicture& p : every_sprite()) sprites.add(p, p.width <= 24 ? 4 : 3);
     EXPECT_TRUE(sprites.write(out + "/maze_sprites.png"));
+}
+
+TEST(MazeIntro, FramesAreScreensInTheGamesColoursAndMakeAnAnimation) {
+    const std::vector<std::vector<uint8_t>> frames = maze_intro_frames();
+    ASSERT_GE(frames.size(), 40u);  // a few seconds at its pace
+    std::vector<FlicFrame> flic;
+    const auto palette = mazegame_palette();
+    Sheet sheet(4 * (kIntroWidth + 6) + 6);
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const MazePicture picture{"INTRO", kIntroWidth, kIntroHeight, frames[k]};
+        ASSERT_EQ(frames[k].size(), static_cast<size_t>(kIntroWidth) * kIntroHeight) << k;
+        EXPECT_TRUE(in_game_colours(picture, false)) << k;
+        flic.push_back({frames[k], palette});
+        if (k % 6 == 0 || k + 1 == frames.size()) sheet.add(picture, 1);
+    }
+    EXPECT_NE(frames.front(), frames.back());
+    ByteWriter out;
+    EXPECT_TRUE(build_flic({FlicFormat::Flc, kIntroWidth, kIntroHeight, kIntroFrameMilliseconds, flic}, out));
+    if (!TestBinDir().empty()) {
+        EXPECT_TRUE(sheet.write(TestBinDir() + "/maze_intro.png"));
+    }
 }
 
 }  // namespace

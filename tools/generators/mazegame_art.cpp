@@ -86,32 +86,64 @@ void eye(Canvas8& c, CanvasPoint at, float radius, CanvasPoint look) {
     c.fill_circle({at.x + look.x, at.y + look.y}, radius * 0.55f, Paint::flat(kHueBlue, 3));
 }
 
-// The player: a round green beetle on two amber feet, with feelers.
+// The shell's spots, on one side of the split or the other.
+void spots(Canvas8& c, std::initializer_list<CanvasPoint> at, float radius, int hue) {
+    for (const CanvasPoint p : at) c.fill_ellipse(p, radius, radius * 0.85f, 0, Paint::flat(hue, 6));
+}
+
+// The player: a round green beetle with a split, spotted shell, a dark head
+// with big eyes and mandibles, feelers and six legs.
 Canvas8 player_canvas(MazeView view, int body_hue = kHueGreen) {
     Canvas8 c(32, 32);
-    c.fill_ellipse({10, 28}, 4.5f, 2.5f, 0, Paint::flat(kHueAmber, 14));
-    c.fill_ellipse({22, 28}, 4.5f, 2.5f, 0, Paint::flat(kHueAmber, 14));
-    const float tip = view == MazeView::Side ? 5 : 8;
-    c.line({13, 8}, {tip, 2}, 1.5f, Paint::flat(kHueGreen, 10));
-    c.fill_circle({tip, 2.5f}, 2, Paint::flat(kHueGold, 26));
-    if (view != MazeView::Side) {
-        c.line({19, 8}, {32 - tip, 2}, 1.5f, Paint::flat(kHueGreen, 10));
-        c.fill_circle({32 - tip, 2.5f}, 2, Paint::flat(kHueGold, 26));
-    }
-    c.dome({16, 17}, 12.5f, 11, 0, body_hue, 7, 27);
+    const Paint leg = Paint::flat(kHueBlue, 4);
+    const Paint feeler = Paint::flat(body_hue, 6);
     switch (view) {
         case MazeView::Side:
-            eye(c, {9, 14}, 3.2f, {-1.2f, 0.3f});
-            c.line({5, 21}, {10, 22}, 1.2f, Paint::flat(kHueGreen, 5));
+            for (float x : {9.0f, 16.0f, 23.0f}) {
+                c.line({x + 1, 24}, {x - 1, 29}, 1.6f, leg);
+                c.line({x - 1, 29}, {x - 3, 30}, 1.4f, Paint::flat(kHueAmber, 12));
+            }
+            c.line({6, 14}, {3, 7}, 1.2f, feeler);
+            c.line({3, 7}, {0.5f, 5}, 1.2f, feeler);
+            c.fill_circle({1, 4.5f}, 1.5f, Paint::flat(kHueGold, 26));
+            c.dome({18.5f, 17}, 12.5f, 10, 0, body_hue, 7, 28);
+            spots(c, {{14, 13}, {21, 12}, {24, 19}, {17, 20}}, 1.8f, body_hue);
+            c.line({7, 23}, {29, 23}, 1.0f, Paint::flat(body_hue, 6));
+            c.dome({7, 19}, 6, 6, 0, body_hue, 3, 15);
+            eye(c, {5.5f, 17.5f}, 2.8f, {-1.2f, 0.3f});
+            c.line({2, 22}, {0.5f, 24.5f}, 1.3f, Paint::flat(kHueAmber, 16));
             break;
         case MazeView::Away:
-            c.line({16, 7}, {16, 27}, 1.4f, Paint::flat(body_hue, 6));
+            for (float y : {12.0f, 18.0f, 24.0f}) {
+                c.line({6, y}, {1, y + 3}, 1.6f, leg);
+                c.line({26, y}, {31, y + 3}, 1.6f, leg);
+            }
+            c.line({13, 5}, {7, 0.5f}, 1.2f, feeler);
+            c.line({19, 5}, {25, 0.5f}, 1.2f, feeler);
+            c.fill_circle({6.5f, 1}, 1.5f, Paint::flat(kHueGold, 26));
+            c.fill_circle({25.5f, 1}, 1.5f, Paint::flat(kHueGold, 26));
+            c.dome({16, 6}, 6, 4.5f, 0, body_hue, 3, 14);
+            c.dome({16, 18}, 13, 12.5f, 0, body_hue, 7, 28);
+            c.line({16, 7}, {16, 30}, 1.3f, Paint::flat(body_hue, 4));
+            spots(c, {{10, 14}, {22, 14}, {11, 23}, {21, 23}}, 2.2f, body_hue);
             break;
         case MazeView::Near:
-            eye(c, {11.5f, 14}, 3.2f, {0, 1});
-            eye(c, {20.5f, 14}, 3.2f, {0, 1});
-            c.line({12, 21.5f}, {16, 23}, 1.2f, Paint::flat(body_hue, 5));
-            c.line({16, 23}, {20, 21.5f}, 1.2f, Paint::flat(body_hue, 5));
+            for (float y : {9.0f, 15.0f, 21.0f}) {
+                c.line({6, y}, {1, y + 3}, 1.6f, leg);
+                c.line({26, y}, {31, y + 3}, 1.6f, leg);
+            }
+            c.dome({16, 13}, 13, 11, 0, body_hue, 8, 28);
+            c.line({16, 2}, {16, 18}, 1.3f, Paint::flat(body_hue, 5));
+            spots(c, {{9.5f, 10}, {22.5f, 10}, {10, 16}, {22, 16}}, 2.0f, body_hue);
+            c.line({11, 19}, {4, 14}, 1.2f, feeler);
+            c.line({21, 19}, {28, 14}, 1.2f, feeler);
+            c.fill_circle({3.5f, 13.5f}, 1.5f, Paint::flat(kHueGold, 26));
+            c.fill_circle({28.5f, 13.5f}, 1.5f, Paint::flat(kHueGold, 26));
+            c.dome({16, 23}, 9, 6.5f, 0, body_hue, 3, 15);
+            eye(c, {12.5f, 22}, 3, {0, 1});
+            eye(c, {19.5f, 22}, 3, {0, 1});
+            c.line({13, 28}, {15, 30.5f}, 1.4f, Paint::flat(kHueAmber, 16));
+            c.line({19, 28}, {17, 30.5f}, 1.4f, Paint::flat(kHueAmber, 16));
             break;
     }
     c.outline(hue_shade(kHueBlue, 2));
@@ -140,10 +172,12 @@ Canvas8 ghost_canvas(int hue, int dark, int bright, MazeView view, bool frighten
             c.put(x, y, hue_shade(hue, dark + static_cast<int>(std::lround(light * (bright - dark)))));
         }
     if (frightened) {
-        // Pale and gaping.
-        c.fill_circle({11, 12}, 1.6f, Paint::flat(kHueBlue, 3));
-        c.fill_circle({21, 12}, 1.6f, Paint::flat(kHueBlue, 3));
-        c.fill_ellipse({16, 19.5f}, 2.6f, 3.4f, 0, Paint::flat(kHueBlue, 3));
+        // Pale, with small eyes and a wavering mouth.
+        c.fill_circle({11, 12}, 1.8f, Paint::flat(kHueGrey, 30));
+        c.fill_circle({21, 12}, 1.8f, Paint::flat(kHueGrey, 30));
+        for (int k = 0; k < 6; ++k)
+            c.line({7.0f + 3 * k, k % 2 ? 18.0f : 21.0f}, {10.0f + 3 * k, k % 2 ? 21.0f : 18.0f}, 1.3f,
+                   Paint::flat(kHueGrey, 30));
     } else if (view != MazeView::Away) {
         // Hollow eyes with a glint toward where it goes.
         const float look = view == MazeView::Side ? -1.4f : 0;
@@ -392,7 +426,7 @@ MazePicture ghost_picture(int body, MazeView view) {
 
 MazePicture frightened_ghost_picture(MazeView view) {
     static const char* const kNames[] = {"FRIGHT_S", "FRIGHT_A", "FRIGHT_N"};
-    return picture_of(kNames[static_cast<int>(view)], ghost_canvas(kHueTeal, 16, 27, view, true));
+    return picture_of(kNames[static_cast<int>(view)], ghost_canvas(kHueBlue, 8, 20, view, true));
 }
 
 MazePicture fruit_picture(MazeView view) {

@@ -540,13 +540,55 @@ Canvas8 plaza() {
     return c;
 }
 
-// The still picture of the attract mode, shown whole at 320 x 200.
+// `picture` blown up `scale` times, its top left at (x, y).
+void stamp_scaled(Canvas8& c, const MazePicture& picture, int x, int y, int scale) {
+    const Canvas8 small = canvas_of(picture);
+    c.stamp(small.scaled(small.width() * scale, small.height() * scale), x, y);
+}
+
+// `text` in big letters centred on `centre_x`, over a dark shadow.
+void headline(Canvas8& c, const std::string& text, int centre_x, int y, int scale) {
+    const MazePicture letters = text_picture("TITLE", text, kHueGold, scale);
+    Canvas8 shadow = canvas_of(letters);
+    for (int py = 0; py < shadow.height(); ++py)
+        for (int px = 0; px < shadow.width(); ++px)
+            if (shadow.drawn(px, py)) shadow.put(px, py, hue_shade(kHueViolet, 2));
+    const int x = centre_x - letters.width / 2;
+    c.stamp(shadow, x + scale, y + scale);
+    c.stamp(canvas_of(letters), x, y);
+}
+
+// The still picture of the attract mode, shown whole at 320 x 200: the
+// title over a night sky, the beetle fleeing the ghosts out of a burrow.
 Canvas8 title() {
-    Canvas8 c(320, 200);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) c.put(x, y, ramp(shades(kHueViolet, 2, 9), static_cast<float>(y) / 200, x, y));
-    c.stamp(canvas_of(text_picture("T1", "BEETLE", kHueGold, 4)), 160 - 72, 24);
-    c.stamp(canvas_of(text_picture("T2", "BURROWS", kHueGold, 4)), 160 - 84, 62);
+    constexpr int kW = kTitleWidth, kH = kTitleHeight, kGround = 150;
+    Canvas8 c(kW, kH);
+    const auto sky = joined({shades(kHueBlue, 2, 8), shades(kHueViolet, 8, 12)});
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            c.put(x, y, ramp(sky, static_cast<float>(y) / kGround, x, y));
+            if (art_noise(x, y, 70) > 0.993f && y < kGround - 20) c.put(x, y, hue_shade(kHueGrey, 20 + static_cast<int>(art_noise(y, x, 71) * 11)));
+        }
+    c.fill_circle({282, 30}, 19, Paint::flat(kHueBlue, 10));
+    c.dome({282, 30}, 15, 15, 0, kHueGold, 22, 31);
+    // The hill with its burrow, grass along its top.
+    for (int x = 0; x < kW; ++x) {
+        const float top = kGround - 14 * std::sin(static_cast<float>(x) * 0.012f + 0.4f) - 4 * std::sin(static_cast<float>(x) * 0.05f);
+        for (int y = static_cast<int>(top); y < kH; ++y) {
+            const int shade = 4 + static_cast<int>(smooth_noise(x, y, 8, 72, 320) * 5);
+            c.put(x, y, y < top + 3 ? hue_shade(kHueGreen, 10 + (x % 3 == 0) * 6) : hue_shade(kHueAmber, shade));
+        }
+    }
+    c.fill_ellipse({292, 176}, 42, 34, 0, Paint::flat(kHueAmber, 10));
+    c.fill_ellipse({292, 178}, 35, 28, 0, Paint::radial(kHueViolet, 1, {292, 190}, 0.12f));
+    headline(c, "BEETLE", kW / 2, 10, 4);
+    headline(c, "BURROWS", kW / 2, 50, 4);
+    // Pellets ahead of the beetle, the ghosts out of the burrow behind it.
+    for (int k = 0; k < 3; ++k) stamp_scaled(c, pellet_picture(), 8 + 15 * k, 176, 1);
+    stamp_scaled(c, ghost_picture(2, MazeView::Side), 252, 134, 2);
+    stamp_scaled(c, ghost_picture(1, MazeView::Side), 190, 120, 2);
+    stamp_scaled(c, ghost_picture(0, MazeView::Side), 128, 128, 2);
+    stamp_scaled(c, player_picture(MazeView::Side), 50, 124, 2);
     return c;
 }
 
@@ -652,6 +694,8 @@ void add_tiles(MazeTheme& theme, const Look& look) {
 }
 
 }  // namespace
+
+MazePicture maze_title_picture() { return maze_picture("TITLE_SKY", title()); }
 
 MazeTheme maze_theme(int theme) {
     const Look& look = kLooks[std::clamp(theme, 0, kTitleTheme)];

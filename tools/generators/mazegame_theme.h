@@ -50,6 +50,12 @@ struct MazeTheme {
     std::vector<DefTile> tiles;       // one per MazeThemeTile (each door kind, portal and arrow variant)
 };
 
+constexpr int kTitleWidth = 320;  // the title's picture: the screen, shown whole
+constexpr int kTitleHeight = 200;
+// The title theme's panorama, TITLE_SKY: the game's name over the beetle
+// fleeing the ghosts.
+MazePicture maze_title_picture();
+
 // Theme 0..2 (the worlds), kHubTheme or kTitleTheme. Picture names are
 // unique across themes, so all themes' pictures can lie in one DATA folder.
 MazeTheme maze_theme(int theme);
