@@ -6,8 +6,10 @@
 // its loading message, level and song). Each run starts from a fresh process
 // state as far as the shell's start-up and shut-down make one.
 //
-// The copy reads the loose files, its settings naming a window class of its
-// own, so that a maze game running meanwhile is not taken for this one.
+// The copy's settings name a window class of its own, so that a maze game
+// running meanwhile is not taken for this one, and its packed file is made
+// again from them with the generator's packer: the game reads the packed
+// file as shipped.
 //
 // Counters: the mean time in ms (the aims: start-up under 200 ms, a level
 // change under 100 ms) and the time over reading every file of the data
@@ -27,6 +29,7 @@
 
 #include "bench_ratio.h"
 #include "maze_game_setup.h"
+#include "mazegame_pack.h"
 #include "messages.h"
 #include "mazegame/level_setup.h"
 #include "mazegame/maze_shell.h"
@@ -62,7 +65,6 @@ private:
         std::error_code error;
         std::filesystem::copy(maze_game_setup::DataFolder(), path_, std::filesystem::copy_options::recursive, error);
         if (error) return error_ = "cannot copy " + maze_game_setup::DataFolder() + ": " + error.message(), false;
-        std::filesystem::remove(path_ + "/BOGWART.DAT", error);
         const std::string texts_path = path_ + "/DATA/TEXTS.TXT";
         std::stringstream in;
         in << std::ifstream(texts_path, std::ios::binary).rdbuf();
@@ -70,7 +72,8 @@ private:
         const size_t at = texts.find("\r\nClass=");
         if (at == std::string::npos) return error_ = "no Class in " + texts_path, false;
         texts.replace(at, texts.find("\r\n", at + 2) - at, "\r\nClass=ZQMAZBENCH" + std::to_string(::getpid()));
-        std::ofstream(texts_path, std::ios::binary) << texts;
+        if (!(std::ofstream(texts_path, std::ios::binary) << texts)) return error_ = "cannot write " + texts_path, false;
+        if (!write_mazegame_pack("mazegame_bench", {"", path_})) return error_ = "cannot pack " + path_, false;
         return true;
     }
 
