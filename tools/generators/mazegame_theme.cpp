@@ -25,6 +25,7 @@ struct Look {
     int ground_hue;
     Masonry masonry;
     int stone_hue;   // the inner blocks
+    int top_shade;   // their tops, brighter than the ground so corridors stand out
     int accent_hue;  // moss, crystals, inlays
     int rim_hue;
     int house_hue;
@@ -34,11 +35,11 @@ struct Look {
 
 // The five looks, indexed by theme number.
 constexpr Look kLooks[5] = {
-    {"MOSS_", Ground::Earth, kHueAmber, Masonry::MossyStone, kHueGrey, kHueGreen, kHueGreen, kHueTeal, kHueViolet, Sky::Dusk},
-    {"AMBER_", Ground::Sandstone, kHueAmber, Masonry::Rock, kHueAmber, kHueTeal, kHueRed, kHueGold, kHueTeal, Sky::Cavern},
-    {"MOON_", Ground::Slate, kHueBlue, Masonry::Bricks, kHueViolet, kHueTeal, kHueBlue, kHueViolet, kHueGreen, Sky::Night},
-    {"HUB_", Ground::Paving, kHueGrey, Masonry::Marble, kHueGrey, kHueGold, kHueGold, kHueViolet, kHueTeal, Sky::Plaza},
-    {"TITLE_", Ground::Paving, kHueGrey, Masonry::Marble, kHueGrey, kHueGold, kHueGold, kHueViolet, kHueTeal, Sky::Title},
+    {"MOSS_", Ground::Earth, kHueAmber, Masonry::MossyStone, kHueGrey, 18, kHueGreen, kHueGreen, kHueTeal, kHueViolet, Sky::Dusk},
+    {"AMBER_", Ground::Sandstone, kHueAmber, Masonry::Rock, kHueAmber, 16, kHueTeal, kHueRed, kHueGold, kHueTeal, Sky::Cavern},
+    {"MOON_", Ground::Slate, kHueBlue, Masonry::Bricks, kHueViolet, 14, kHueTeal, kHueBlue, kHueViolet, kHueGreen, Sky::Night},
+    {"HUB_", Ground::Paving, kHueGrey, Masonry::Marble, kHueGrey, 22, kHueGold, kHueGold, kHueViolet, kHueTeal, Sky::Plaza},
+    {"TITLE_", Ground::Paving, kHueGrey, Masonry::Marble, kHueGrey, 22, kHueGold, kHueGold, kHueViolet, kHueTeal, Sky::Title},
 };
 
 // The hue of world 1..3 on its portals and gates.
@@ -138,7 +139,7 @@ Canvas8 sandstone(const Look& look) {
         for (int x = 0; x < kS; ++x) {
             const float warp = smooth_noise(x, y, 16, 7) * 3;
             const float band = std::sin((static_cast<float>(y) + warp * 3) * kTau * 3 / kS);
-            int shade = 10 + static_cast<int>(std::lround(band * 1.5f + smooth_noise(x, y, 4, 8) * 2));
+            int shade = 7 + static_cast<int>(std::lround(band * 1.5f + smooth_noise(x, y, 4, 8) * 2));
             if (art_noise(x, y, 9) > 0.9f) shade -= 2;
             c.put(x, y, hue_shade(look.ground_hue, shade));
         }
@@ -171,8 +172,8 @@ Canvas8 paving(const Look& look) {
     for (int y = 0; y < kS; ++y)
         for (int x = 0; x < kS; ++x) {
             const bool odd = ((x / 8) + (y / 8)) % 2;
-            int shade = (odd ? 13 : 16) + (art_noise(x, y, 12) > 0.85f);
-            if (x % 16 == 0 || y % 16 == 0) shade = 9;
+            int shade = (odd ? 9 : 11) + (art_noise(x, y, 12) > 0.85f);
+            if (x % 16 == 0 || y % 16 == 0) shade = 5;
             c.put(x, y, hue_shade(look.ground_hue, shade));
         }
     for (float p : {0.0f, 16.0f, 32.0f})
@@ -359,7 +360,7 @@ Canvas8 arrow_up(const Look& look, bool hard) {
             c.fill_polygon(chevron, Paint::flat(kHueGold, 28));
         }
     } else {
-        plate(c, 5, 5, kS - 6, kS - 6, kHueGrey, 8, 1);
+        plate(c, 5, 5, kS - 6, kS - 6, kHueGrey, 6, 1);
         const CanvasPoint head[] = {{16, 7}, {25, 16}, {20, 16}, {20, 25}, {12, 25}, {12, 16}, {7, 16}};
         c.fill_polygon(head, Paint::flat(kHueGold, 24));
     }
@@ -473,70 +474,153 @@ float hills(float x, float base, float height, float salt) {
     return base - height * (0.6f * std::sin(2 * f + salt) + 0.4f * std::sin(5 * f + 2 * salt) * 0.6f + 0.4f);
 }
 
+// The land below the horizon: `hue` darkening toward the viewer, with
+// streaks of fields or rubble so it never shows as one flat patch.
+void land(Canvas8& c, int x, int top, int hue, int bright) {
+    for (int y = std::max(top, 0); y < kPanoramaHeight; ++y) {
+        const float depth = static_cast<float>(y - top) / 40;
+        const int streak = art_noise(x / 9, static_cast<int>(std::sqrt(static_cast<float>(y - top + 1)) * 3), hue) > 0.6f;
+        c.put(x, y, hue_shade(hue, std::max(2, bright - static_cast<int>(depth) + streak)));
+    }
+}
+
+// A tree's crown on a hill: a lit dome.
+void tree(Canvas8& c, float x, float ground, float size, int hue) {
+    c.line({x, ground}, {x, ground - size}, std::max(1.0f, size / 5), Paint::flat(kHueAmber, 3));
+    c.dome({x, ground - size}, size * 0.6f, size * 0.7f, 0, hue, 2, 7);
+}
+
 Canvas8 dusk() {
     Canvas8 c(kPanoramaWidth, kPanoramaHeight);
     const auto sky = joined({shades(kHueViolet, 4, 9), shades(kHueRed, 9, 14), shades(kHueAmber, 15, 22), shades(kHueGold, 23, 27)});
     for (int y = 0; y < kPanoramaHeight; ++y)
         for (int x = 0; x < kPanoramaWidth; ++x) c.put(x, y, ramp(sky, static_cast<float>(y - 20) / (kHorizon - 20), x, y));
-    c.dome({300, 96}, 16, 16, 0, kHueGold, 26, 31);
-    for (int k = 0; k < 6; ++k) {
-        const float cx = art_noise(k, 0, 50) * kPanoramaWidth, cy = 40 + art_noise(k, 1, 50) * 40;
-        c.fill_ellipse({cx, cy}, 30 + art_noise(k, 2, 50) * 30, 3, 0, Paint::flat(kHueRed, 12 + k % 3));
+    c.fill_circle({300, 80}, 22, Paint::radial(kHueGold, 29, {300, 80}, -0.25f));
+    c.dome({300, 80}, 14, 14, 0, kHueGold, 28, 31);
+    for (int k = 0; k < 7; ++k) {
+        const float cx = art_noise(k, 0, 50) * kPanoramaWidth, cy = 38 + art_noise(k, 1, 50) * 40;
+        const float rx = 24 + art_noise(k, 2, 50) * 34;
+        c.fill_ellipse({cx, cy}, rx, 3, 0, Paint::flat(kHueRed, 11 + k % 3));
+        c.fill_ellipse({cx + rx * 0.2f, cy - 2}, rx * 0.6f, 2.5f, 0, Paint::flat(kHueAmber, 17));
     }
     for (int x = 0; x < kPanoramaWidth; ++x) {
-        const float far = hills(x, 98, 18, 1.0f), near = hills(x, 108, 12, 2.5f);
-        for (int y = static_cast<int>(far); y < kPanoramaHeight; ++y) c.put(x, y, hue_shade(kHueGreen, 4));
-        for (int y = static_cast<int>(near); y < kPanoramaHeight; ++y) c.put(x, y, hue_shade(kHueGreen, 2));
+        const float fx = static_cast<float>(x);
+        const int far = static_cast<int>(hills(fx, 96, 16, 1.0f)), near = static_cast<int>(hills(fx, 108, 10, 2.5f));
+        for (int y = far; y < near; ++y) c.put(x, y, hue_shade(kHueViolet, 5 + (y - far) / 8));
+        land(c, x, near, kHueGreen, 6);
+    }
+    for (int k = 0; k < 26; ++k) {
+        const float x = art_noise(k, 3, 53) * kPanoramaWidth;
+        tree(c, x, hills(x, 108, 10, 2.5f) + 2, 5 + art_noise(k, 4, 53) * 6, kHueGreen);
     }
     return c;
 }
 
+// A crystal cluster: a few glowing shards fanning out from `base`.
+void crystals(Canvas8& c, float x, float base, float size, int hue, int salt) {
+    for (int k = 0; k < 4; ++k) {
+        const float lean = (art_noise(k, salt, 54) - 0.5f) * 1.2f;
+        const float length = size * (0.6f + 0.5f * art_noise(k, salt, 55));
+        const float tx = x + std::sin(lean) * length, ty = base - std::cos(lean) * length;
+        const CanvasPoint shard[] = {{x - 4, base}, {tx, ty}, {x + 4, base}};
+        c.fill_polygon(shard, Paint::flat(hue, 20 + k % 3 * 3));
+        c.line({x, base}, {tx, ty}, 1, Paint::flat(hue, 29));
+    }
+}
+
 Canvas8 cavern() {
     Canvas8 c(kPanoramaWidth, kPanoramaHeight);
+    const auto glow_ramp = joined({shades(kHueAmber, 3, 16), shades(kHueGold, 20, 26)});
     for (int y = 0; y < kPanoramaHeight; ++y)
         for (int x = 0; x < kPanoramaWidth; ++x) {
-            const float dx = (static_cast<float>(x) - 240) / 240, dy = (static_cast<float>(y) - 95) / 70;
-            const float glow = std::max(0.0f, 1 - std::sqrt(dx * dx + dy * dy));
-            c.put(x, y, ramp(joined({shades(kHueAmber, 3, 16), shades(kHueGold, 20, 26)}), glow, x, y));
+            const float dx = (static_cast<float>(x) - 240) / 260, dy = (static_cast<float>(y) - 96) / 70;
+            const float glow = std::max(0.0f, 1 - std::sqrt(dx * dx + dy * dy)) + 0.15f * smooth_noise(x, y, 16, 56, kPanoramaWidth);
+            c.put(x, y, ramp(glow_ramp, glow, x, y));
         }
+    // Far pillars of rock against the glow.
+    for (int k = 0; k < 6; ++k) {
+        const float x = 30 + 80.0f * k + 20 * art_noise(k, 0, 57), w = 8 + 10 * art_noise(k, 1, 57);
+        for (int y = 0; y < kPanoramaHeight; ++y) {
+            const float half = w * (0.6f + 0.4f * std::abs(std::sin(static_cast<float>(y) * 0.05f + k)));
+            c.fill_rect(static_cast<int>(x - half), y, static_cast<int>(x + half), y, Paint::flat(kHueAmber, 6));
+        }
+    }
     for (int x = 0; x < kPanoramaWidth; ++x) {
-        const float roof = 30 + 20 * smooth_noise(x, 0, 24, 51, kPanoramaWidth);
-        const float drip = art_noise(x / 6, 0, 52) > 0.7f ? 30 * (1 - std::abs(static_cast<float>(x % 6) - 2.5f) / 3) : 0;
-        for (int y = 0; y < roof + drip; ++y) c.put(x, y, hue_shade(kHueAmber, 3));
-        const float floor_top = hills(x, 110, 10, 0.5f);
-        for (int y = static_cast<int>(floor_top); y < kPanoramaHeight; ++y) c.put(x, y, hue_shade(kHueAmber, 3));
+        const float roof = 26 + 18 * smooth_noise(x, 0, 24, 51, kPanoramaWidth);
+        const int column = x % 10;
+        const float drip = art_noise(x / 10, 0, 52) > 0.55f ? (20 + 30 * art_noise(x / 10, 1, 52)) * (1 - std::abs(static_cast<float>(column) - 4.5f) / 5) : 0;
+        for (int y = 0; y < roof + drip; ++y) c.put(x, y, hue_shade(kHueAmber, y > roof - 3 ? 5 : 3));
+        const int floor_top = static_cast<int>(hills(x, 112, 9, 0.5f));
+        land(c, x, floor_top, kHueAmber, 6);
+    }
+    for (int k = 0; k < 9; ++k) {
+        const float x = 20 + art_noise(k, 2, 58) * 440;
+        crystals(c, x, hills(x, 112, 9, 0.5f) + 3, 20 + 14 * art_noise(k, 3, 58), kHueTeal, k);
     }
     return c;
+}
+
+// A vault's silhouette: a block with a round arch roof and lit windows.
+void vault(Canvas8& c, float x, float width, float height, int salt) {
+    const int left = static_cast<int>(x - width / 2), right = static_cast<int>(x + width / 2);
+    const int top = static_cast<int>(kHorizon - height);
+    c.fill_rect(left, top, right, kHorizon + 4, Paint::flat(kHueViolet, 4));
+    c.fill_ellipse({x, static_cast<float>(top)}, width / 2, width / 3, 0, Paint::flat(kHueViolet, 4));
+    c.line({x, top - width / 3}, {x, top - width / 3 - 8}, 1.5f, Paint::flat(kHueViolet, 4));
+    for (int k = 0; k < 3; ++k) {
+        if (art_noise(k, salt, 59) < 0.4f) continue;
+        const float wx = x + (static_cast<float>(k) - 1) * width / 3.5f;
+        c.fill_rect(static_cast<int>(wx) - 1, top + 6, static_cast<int>(wx) + 1, top + 11, Paint::flat(kHueGold, 24));
+    }
 }
 
 Canvas8 night() {
     Canvas8 c(kPanoramaWidth, kPanoramaHeight);
     for (int y = 0; y < kPanoramaHeight; ++y)
         for (int x = 0; x < kPanoramaWidth; ++x) {
-            c.put(x, y, ramp(shades(kHueBlue, 2, 9), static_cast<float>(y) / kHorizon, x, y));
-            if (art_noise(x, y, 60) > 0.996f && y < kHorizon) c.put(x, y, hue_shade(kHueGrey, 22 + static_cast<int>(art_noise(y, x, 61) * 9)));
+            c.put(x, y, ramp(joined({shades(kHueBlue, 2, 8), shades(kHueViolet, 8, 10)}), static_cast<float>(y) / kHorizon, x, y));
+            if (art_noise(x, y, 60) > 0.995f && y < kHorizon - 10)
+                c.put(x, y, hue_shade(kHueGrey, 22 + static_cast<int>(art_noise(y, x, 61) * 9)));
         }
-    c.fill_circle({330, 55}, 26, Paint::flat(kHueBlue, 11));
-    c.dome({330, 55}, 20, 20, 0, kHueGrey, 20, 30);
-    for (int x = 0; x < kPanoramaWidth; ++x) {
-        const float top = hills(x, 104, 10, 3.0f);
-        for (int y = static_cast<int>(top); y < kPanoramaHeight; ++y) c.put(x, y, hue_shade(kHueViolet, 3));
+    for (int k = 0; k < 5; ++k) {  // a few bright stars with a cross of light
+        const float x = art_noise(k, 0, 62) * kPanoramaWidth, y = 20 + art_noise(k, 1, 62) * 60;
+        c.line({x - 3, y}, {x + 3, y}, 1, Paint::flat(kHueBlue, 24));
+        c.line({x, y - 3}, {x, y + 3}, 1, Paint::flat(kHueBlue, 24));
+        c.put(static_cast<int>(x), static_cast<int>(y), hue_shade(kHueGrey, 31));
     }
+    c.fill_circle({330, 52}, 30, Paint::radial(kHueBlue, 13, {330, 52}, -0.2f));
+    c.dome({330, 52}, 18, 18, 0, kHueGrey, 20, 30);
+    for (const CanvasPoint crater : {CanvasPoint{325, 47}, {336, 58}, {333, 44}}) c.fill_circle(crater, 2.5f, Paint::flat(kHueGrey, 21));
+    for (int k = 0; k < 9; ++k) vault(c, 25 + 55.0f * k + 15 * art_noise(k, 0, 63), 22 + 16 * art_noise(k, 1, 63), 12 + 16 * art_noise(k, 2, 63), k);
+    for (int x = 0; x < kPanoramaWidth; ++x) land(c, x, kHorizon, kHueBlue, 5);
     return c;
 }
 
+// The hub: a plaza's wall on the horizon with three arched gates, each
+// glowing in its world's colour.
 Canvas8 plaza() {
     Canvas8 c(kPanoramaWidth, kPanoramaHeight);
-    const auto sky = joined({shades(kHueBlue, 8, 16), shades(kHueTeal, 18, 22), shades(kHueGold, 24, 28)});
+    const auto sky = joined({shades(kHueBlue, 10, 23), shades(kHueGold, 27, 28)});
     for (int y = 0; y < kPanoramaHeight; ++y)
         for (int x = 0; x < kPanoramaWidth; ++x) c.put(x, y, ramp(sky, static_cast<float>(y) / kHorizon, x, y));
+    constexpr int kWallTop = 82;
+    for (int x = 0; x < kPanoramaWidth; ++x) {
+        const int top = kWallTop - ((x / 8) % 2 ? 5 : 0);
+        for (int y = top; y < kHorizon; ++y) {
+            const bool seam = (y - kWallTop) % 7 == 0 || (x + ((y - kWallTop) / 7) * 6) % 12 == 0;
+            c.put(x, y, hue_shade(kHueGrey, seam ? 9 : 13 + (art_noise(x, y, 64) > 0.8f)));
+        }
+        land(c, x, kHorizon, kHueGrey, 12);
+    }
     for (int w = 0; w < 3; ++w) {
         const float cx = 100 + 140.0f * w;
-        c.fill_rect(static_cast<int>(cx) - 14, 60, static_cast<int>(cx) + 14, kHorizon, Paint::flat(kWorldHues[w], 8));
-        c.fill_circle({cx, 60}, 14, Paint::flat(kWorldHues[w], 10));
-        c.fill_rect(static_cast<int>(cx) - 6, 80, static_cast<int>(cx) + 6, kHorizon, Paint::flat(kWorldHues[w], 24));
+        const int hue = kWorldHues[w];
+        c.fill_rect(static_cast<int>(cx) - 26, 50, static_cast<int>(cx) + 26, kHorizon, Paint::flat(hue, 10));
+        c.fill_rect(static_cast<int>(cx) - 30, 46, static_cast<int>(cx) + 30, 52, Paint::flat(hue, 16));
+        c.fill_ellipse({cx, 74}, 15, 16, 0, Paint::radial(hue, 28, {cx, 84}, -0.5f));
+        c.fill_rect(static_cast<int>(cx) - 15, 74, static_cast<int>(cx) + 15, kHorizon, Paint::radial(hue, 28, {cx, 84}, -0.5f));
+        c.dome({cx, 57}, 4, 4, 0, kHueGold, 18, 30);
     }
-    c.fill_rect(0, kHorizon, kPanoramaWidth - 1, kPanoramaHeight - 1, Paint::flat(kHueGrey, 12));
     return c;
 }
 
@@ -631,7 +715,7 @@ void add_animation(MazeTheme& theme, const Look& look, const std::string& what, 
 
 void add_pictures(MazeTheme& theme, const Look& look) {
     add_floor(theme, look, "FLOOR", ground(look));
-    const Canvas8 top = block_top(look, look.stone_hue, look.stone_hue == kHueGrey ? 18 : 14);
+    const Canvas8 top = block_top(look, look.stone_hue, look.top_shade);
     add_floor(theme, look, "TOP", top);
     Canvas8 under = top;
     under.shift_shades(-10);
