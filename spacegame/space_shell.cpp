@@ -32,12 +32,12 @@ u8 attract_mode_on() { return attract_mode; }
 
 }  // namespace
 
-const char* const space_effects[SPACE_EFFECTS] = {
+const char* const SoundEffectTable[SPACE_EFFECTS + 1] = {
     "snd\\weapon1.wav",  "snd\\weapon2.wav",  "snd\\weapon3.wav",  "snd\\weapon4.wav",  "snd\\weapon5.wav",
     "snd\\gamestar.wav", "snd\\winlevel.wav", "snd\\esckey.wav",   "snd\\menenter.wav", "snd\\menchang.wav",
     "snd\\gameover.wav", "snd\\hsletter.wav", "snd\\hsname.wav",   "snd\\eneexplo.wav", "snd\\bulexplo.wav",
     "snd\\basexplo.wav", "snd\\plaexplo.wav", "snd\\motexplo.wav", "snd\\newweapo.wav", "snd\\enemyfal.wav",
-    "snd\\extralif.wav", "snd\\jump.wav",     "snd\\mothersh.wav",
+    "snd\\extralif.wav", "snd\\jump.wav",     "snd\\mothersh.wav",  nullptr,
 };
 
 void Set_Player_Keys() { bind(menu_open || name_entry ? kReturn : kUp); }
@@ -47,7 +47,7 @@ const GameVariant space_variant = {
     .strings = space_strings,
     .resolutions = shell_resolutions,
     .languages = shell_languages,
-    .effect_names = space_effects,
+    .effect_names = SoundEffectTable,
     .effect_count = SPACE_EFFECTS,
     .file_name_size = SPACE_FILE_NAME_SIZE,
     .seed_rand = 0,

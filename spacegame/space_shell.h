@@ -13,8 +13,8 @@ constexpr s32 SPACE_FILE_NAME_SIZE = 15;
 
 extern const GameVariant space_variant;  // handed to the shell by main
 
-// Effect n (1..23) is entry n - 1.
-extern const char* const space_effects[SPACE_EFFECTS];
+// Effect n (1..23) is entry n - 1; a null entry ends the table.
+extern const char* const SoundEffectTable[SPACE_EFFECTS + 1];
 
 // Binds the controls for what the game is doing: arrows, I and O, fire on
 // Space; the jump (action 8) on Return while the menu or the name entry

@@ -11,7 +11,7 @@ namespace {
 
 TEST(SpaceVariant, TwentyThreeEffectsNumberedFromOne) {
     EXPECT_EQ(space_variant.effect_count, 23);
-    EXPECT_EQ(space_variant.effect_names, space_effects);
+    EXPECT_EQ(space_variant.effect_names, SoundEffectTable);
     struct Case {
         int n;
         const char* file;
@@ -19,7 +19,8 @@ TEST(SpaceVariant, TwentyThreeEffectsNumberedFromOne) {
     for (const Case& c : {Case{1, "snd\\weapon1.wav"}, Case{5, "snd\\weapon5.wav"}, Case{6, "snd\\gamestar.wav"},
                           Case{7, "snd\\winlevel.wav"}, Case{16, "snd\\basexplo.wav"}, Case{22, "snd\\jump.wav"},
                           Case{23, "snd\\mothersh.wav"}})
-        EXPECT_STREQ(space_effects[c.n - 1], c.file) << c.n;
+        EXPECT_STREQ(SoundEffectTable[c.n - 1], c.file) << c.n;
+    EXPECT_EQ(SoundEffectTable[23], nullptr);
 }
 
 // The settings that set this game's start-up apart from the maze game's.
