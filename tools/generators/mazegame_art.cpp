@@ -366,6 +366,46 @@ float art_noise(int x, int y, int salt) {
     return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
 }
 
+float smooth_noise(float x, float y, int cell, int salt, int period) {
+    const int n = std::max(1, period / cell);
+    const float gx = x / static_cast<float>(cell), gy = y / static_cast<float>(cell);
+    const int x0 = static_cast<int>(std::floor(gx)), y0 = static_cast<int>(std::floor(gy));
+    float tx = gx - static_cast<float>(x0), ty = gy - static_cast<float>(y0);
+    tx = tx * tx * (3 - 2 * tx);
+    ty = ty * ty * (3 - 2 * ty);
+    const auto at = [&](int i, int j) { return art_noise(((i % n) + n) % n, ((j % n) + n) % n, salt); };
+    const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
+    const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
+    return top + (bottom - top) * ty;
+}
+
+uint8_t dithered(const std::vector<uint8_t>& colours, float t, int x, int y) {
+    // A 4 x 4 ordered-dither threshold.
+    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const float threshold = (static_cast<float>(kBayer[y & 3][x & 3]) + 0.5f) / 16;
+    const float at = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(colours.size() - 1);
+    const int low = static_cast<int>(at);
+    const bool up = at - static_cast<float>(low) > threshold;
+    return colours[std::min<size_t>(static_cast<size_t>(low + up), colours.size() - 1)];
+}
+
+std::vector<uint8_t> shade_ramp(int hue, int from, int to) {
+    std::vector<uint8_t> list;
+    for (int s = from; from <= to ? s <= to : s >= to; s += from <= to ? 1 : -1) list.push_back(hue_shade(hue, s));
+    return list;
+}
+
+std::vector<uint8_t> joined(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+int world_hue(int world) {
+    static constexpr int kWorldHues[3] = {kHueGreen, kHueAmber, kHueViolet};
+    return kWorldHues[std::clamp(world, 0, 2)];
+}
+
 int door_hue(int kind) {
     static constexpr int kDoorHues[5] = {kHueRed, kHueBlue, kHueGreen, kHueGold, kHueViolet};
     return kDoorHues[std::clamp(kind, 0, 4)];

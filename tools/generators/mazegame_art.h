@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ MazePicture maze_picture(const std::string& name, const Canvas8& canvas);
 Canvas8 canvas_of(const MazePicture& picture);
 // A fixed pseudo-random value in 0..1 for a pixel and a salt.
 float art_noise(int x, int y, int salt);
+// Value noise in 0..1 over cells of `cell` pixels, repeating every
+// `period` pixels so that pictures join without a seam.
+float smooth_noise(float x, float y, int cell, int salt, int period = 32);
+// Colours from `from` to `to` shade of `hue`, one per shade.
+std::vector<uint8_t> shade_ramp(int hue, int from, int to);
+// Ramps one after the other.
+std::vector<uint8_t> joined(std::initializer_list<std::vector<uint8_t>> parts);
+// The colour `t` (0..1) along `colours`, dithered between neighbours by pixel.
+uint8_t dithered(const std::vector<uint8_t>& colours, float t, int x, int y);
 
 constexpr int kMazeFloorSize = 32;   // floor and ceiling bitmaps
 constexpr int kMazeWallWidth = 32;   // wall bitmaps
@@ -52,6 +62,8 @@ MazePicture life_picture();
 
 // The hue of door kind 0..4, its keys and the doors they open.
 int door_hue(int kind);
+// The hue of world 0..2 on its portals and the hub's gates.
+int world_hue(int world);
 // The key of door kind 0..4 (sprites 20..24), KEY0..KEY4.
 MazePicture key_picture(int kind);
 // DEMO_LOGO: the badge drawn flat over a demo (sprite 159).

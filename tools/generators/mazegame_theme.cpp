@@ -15,7 +15,6 @@ constexpr float kTau = 2 * std::numbers::pi_v<float>;
 
 enum class Ground { Earth, Sandstone, Slate, Paving };
 enum class Masonry { MossyStone, Rock, Bricks, Marble };
-enum class Sky { Dusk, Cavern, Night, Plaza, Title };
 
 // What makes a theme look like itself. Every picture name starts with the
 // prefix, which keeps the names of all themes apart.
@@ -30,63 +29,20 @@ struct Look {
     int rim_hue;
     int house_hue;
     int goo_hue;     // glue, chosen to stand out from the ground
-    Sky sky;
+    MazeSky sky;
+    bool title;  // its panorama is the title picture
 };
 
 // The five looks, indexed by theme number.
 constexpr Look kLooks[5] = {
-    {"MOSS_", Ground::Earth, kHueAmber, Masonry::MossyStone, kHueGrey, 18, kHueGreen, kHueGreen, kHueTeal, kHueViolet, Sky::Dusk},
-    {"AMBER_", Ground::Sandstone, kHueAmber, Masonry::Rock, kHueAmber, 16, kHueTeal, kHueRed, kHueGold, kHueTeal, Sky::Cavern},
-    {"MOON_", Ground::Slate, kHueBlue, Masonry::Bricks, kHueViolet, 14, kHueTeal, kHueBlue, kHueViolet, kHueGreen, Sky::Night},
-    {"HUB_", Ground::Paving, kHueGrey, Masonry::Marble, kHueGrey, 22, kHueGold, kHueGold, kHueViolet, kHueTeal, Sky::Plaza},
-    {"TITLE_", Ground::Paving, kHueGrey, Masonry::Marble, kHueGrey, 22, kHueGold, kHueGold, kHueViolet, kHueTeal, Sky::Title},
+    {"MOSS_", Ground::Earth, kHueAmber, Masonry::MossyStone, kHueGrey, 18, kHueGreen, kHueGreen, kHueTeal, kHueViolet, MazeSky::Dusk, false},
+    {"AMBER_", Ground::Sandstone, kHueAmber, Masonry::Rock, kHueAmber, 16, kHueTeal, kHueRed, kHueGold, kHueTeal, MazeSky::Cavern, false},
+    {"MOON_", Ground::Slate, kHueBlue, Masonry::Bricks, kHueViolet, 14, kHueTeal, kHueBlue, kHueViolet, kHueGreen, MazeSky::Night, false},
+    {"HUB_", Ground::Paving, kHueGrey, Masonry::Marble, kHueGrey, 22, kHueGold, kHueGold, kHueViolet, kHueTeal, MazeSky::Plaza, false},
+    {"TITLE_", Ground::Paving, kHueGrey, Masonry::Marble, kHueGrey, 22, kHueGold, kHueGold, kHueViolet, kHueTeal, MazeSky::Plaza, true},
 };
 
-// The hue of world 1..3 on its portals and gates.
-constexpr int kWorldHues[3] = {kHueGreen, kHueAmber, kHueViolet};
-
 // ------------------------------------------------------------ helpers
-
-// Value noise in 0..1 over cells of `cell` pixels, repeating every
-// `period` pixels so floors join without a seam.
-float smooth_noise(float x, float y, int cell, int salt, int period = kS) {
-    const int n = std::max(1, period / cell);
-    const float gx = x / static_cast<float>(cell), gy = y / static_cast<float>(cell);
-    const int x0 = static_cast<int>(std::floor(gx)), y0 = static_cast<int>(std::floor(gy));
-    float tx = gx - static_cast<float>(x0), ty = gy - static_cast<float>(y0);
-    tx = tx * tx * (3 - 2 * tx);
-    ty = ty * ty * (3 - 2 * ty);
-    const auto at = [&](int i, int j) { return art_noise(((i % n) + n) % n, ((j % n) + n) % n, salt); };
-    const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
-    const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
-    return top + (bottom - top) * ty;
-}
-
-// A 4 x 4 ordered-dither threshold in 0..1.
-float dither(int x, int y) {
-    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    return (static_cast<float>(kBayer[y & 3][x & 3]) + 0.5f) / 16;
-}
-
-// `t` in 0..1 along a ramp of colours, dithered between neighbours.
-uint8_t ramp(const std::vector<uint8_t>& colours, float t, int x, int y) {
-    const float at = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(colours.size() - 1);
-    const int low = static_cast<int>(at);
-    const bool up = at - static_cast<float>(low) > dither(x, y);
-    return colours[std::min<size_t>(static_cast<size_t>(low + up), colours.size() - 1)];
-}
-
-std::vector<uint8_t> shades(int hue, int from, int to) {
-    std::vector<uint8_t> list;
-    for (int s = from; from <= to ? s <= to : s >= to; s += from <= to ? 1 : -1) list.push_back(hue_shade(hue, s));
-    return list;
-}
-
-std::vector<uint8_t> joined(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> all;
-    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
 
 // A square canvas turned clockwise by `quarters` quarter turns.
 Canvas8 turned(const Canvas8& c, int quarters) {
@@ -406,7 +362,7 @@ Canvas8 door_wall(int kind) {
 
 // The paving round a portal, in its world's colour.
 Canvas8 portal_edge(const Look& look, int world) {
-    const int hue = kWorldHues[world];
+    const int hue = world_hue(world);
     Canvas8 c = ground(look);
     plate(c, 1, 1, kS - 2, kS - 2, hue, 10, 3);
     c.ring({16, 16}, 9, 2, Paint::flat(hue, 24));
@@ -416,7 +372,7 @@ Canvas8 portal_edge(const Look& look, int world) {
 
 // A portal's entry: a whirl in its world's colour, turned by `frame` 0..3.
 Canvas8 portal_entry(int world, int frame) {
-    const int hue = kWorldHues[world];
+    const int hue = world_hue(world);
     Canvas8 c(kS, kS);
     for (int y = 0; y < kS; ++y)
         for (int x = 0; x < kS; ++x) {
@@ -460,231 +416,6 @@ Canvas8 free_turn(const Look& look) {
     }
     c.fill_circle({16, 16}, 2.5f, Paint::flat(kHueTeal, 30));
     return c;
-}
-
-// ------------------------------------------------------------ panoramas
-
-constexpr int kPanoramaWidth = 480;
-constexpr int kPanoramaHeight = 300;
-constexpr int kHorizon = 106;  // the camera's usual height shows rows 44..100 above the maze
-
-// A silhouette's top at column x: rolling hills.
-float hills(float x, float base, float height, float salt) {
-    const float f = x * kTau / kPanoramaWidth;
-    return base - height * (0.6f * std::sin(2 * f + salt) + 0.4f * std::sin(5 * f + 2 * salt) * 0.6f + 0.4f);
-}
-
-// The land below the horizon: `hue` darkening toward the viewer, with
-// streaks of fields or rubble so it never shows as one flat patch.
-void land(Canvas8& c, int x, int top, int hue, int bright) {
-    for (int y = std::max(top, 0); y < kPanoramaHeight; ++y) {
-        const float depth = static_cast<float>(y - top) / 40;
-        const int streak = art_noise(x / 9, static_cast<int>(std::sqrt(static_cast<float>(y - top + 1)) * 3), hue) > 0.6f;
-        c.put(x, y, hue_shade(hue, std::max(2, bright - static_cast<int>(depth) + streak)));
-    }
-}
-
-// A tree's crown on a hill: a lit dome.
-void tree(Canvas8& c, float x, float ground, float size, int hue) {
-    c.line({x, ground}, {x, ground - size}, std::max(1.0f, size / 5), Paint::flat(kHueAmber, 3));
-    c.dome({x, ground - size}, size * 0.6f, size * 0.7f, 0, hue, 2, 7);
-}
-
-Canvas8 dusk() {
-    Canvas8 c(kPanoramaWidth, kPanoramaHeight);
-    const auto sky = joined({shades(kHueViolet, 4, 9), shades(kHueRed, 9, 14), shades(kHueAmber, 15, 22), shades(kHueGold, 23, 27)});
-    for (int y = 0; y < kPanoramaHeight; ++y)
-        for (int x = 0; x < kPanoramaWidth; ++x) c.put(x, y, ramp(sky, static_cast<float>(y - 20) / (kHorizon - 20), x, y));
-    c.fill_circle({300, 80}, 22, Paint::radial(kHueGold, 29, {300, 80}, -0.25f));
-    c.dome({300, 80}, 14, 14, 0, kHueGold, 28, 31);
-    for (int k = 0; k < 7; ++k) {
-        const float cx = art_noise(k, 0, 50) * kPanoramaWidth, cy = 38 + art_noise(k, 1, 50) * 40;
-        const float rx = 24 + art_noise(k, 2, 50) * 34;
-        c.fill_ellipse({cx, cy}, rx, 3, 0, Paint::flat(kHueRed, 11 + k % 3));
-        c.fill_ellipse({cx + rx * 0.2f, cy - 2}, rx * 0.6f, 2.5f, 0, Paint::flat(kHueAmber, 17));
-    }
-    for (int x = 0; x < kPanoramaWidth; ++x) {
-        const float fx = static_cast<float>(x);
-        const int far = static_cast<int>(hills(fx, 96, 16, 1.0f)), near = static_cast<int>(hills(fx, 108, 10, 2.5f));
-        for (int y = far; y < near; ++y) c.put(x, y, hue_shade(kHueViolet, 5 + (y - far) / 8));
-        land(c, x, near, kHueGreen, 6);
-    }
-    for (int k = 0; k < 26; ++k) {
-        const float x = art_noise(k, 3, 53) * kPanoramaWidth;
-        tree(c, x, hills(x, 108, 10, 2.5f) + 2, 5 + art_noise(k, 4, 53) * 6, kHueGreen);
-    }
-    return c;
-}
-
-// A crystal cluster: a few glowing shards fanning out from `base`.
-void crystals(Canvas8& c, float x, float base, float size, int hue, int salt) {
-    for (int k = 0; k < 4; ++k) {
-        const float lean = (art_noise(k, salt, 54) - 0.5f) * 1.2f;
-        const float length = size * (0.6f + 0.5f * art_noise(k, salt, 55));
-        const float tx = x + std::sin(lean) * length, ty = base - std::cos(lean) * length;
-        const CanvasPoint shard[] = {{x - 4, base}, {tx, ty}, {x + 4, base}};
-        c.fill_polygon(shard, Paint::flat(hue, 20 + k % 3 * 3));
-        c.line({x, base}, {tx, ty}, 1, Paint::flat(hue, 29));
-    }
-}
-
-Canvas8 cavern() {
-    Canvas8 c(kPanoramaWidth, kPanoramaHeight);
-    const auto glow_ramp = joined({shades(kHueAmber, 3, 16), shades(kHueGold, 20, 26)});
-    for (int y = 0; y < kPanoramaHeight; ++y)
-        for (int x = 0; x < kPanoramaWidth; ++x) {
-            const float dx = (static_cast<float>(x) - 240) / 260, dy = (static_cast<float>(y) - 96) / 70;
-            const float glow = std::max(0.0f, 1 - std::sqrt(dx * dx + dy * dy)) + 0.15f * smooth_noise(x, y, 16, 56, kPanoramaWidth);
-            c.put(x, y, ramp(glow_ramp, glow, x, y));
-        }
-    // Far pillars of rock against the glow.
-    for (int k = 0; k < 6; ++k) {
-        const float x = 30 + 80.0f * k + 20 * art_noise(k, 0, 57), w = 8 + 10 * art_noise(k, 1, 57);
-        for (int y = 0; y < kPanoramaHeight; ++y) {
-            const float half = w * (0.6f + 0.4f * std::abs(std::sin(static_cast<float>(y) * 0.05f + k)));
-            c.fill_rect(static_cast<int>(x - half), y, static_cast<int>(x + half), y, Paint::flat(kHueAmber, 6));
-        }
-    }
-    for (int x = 0; x < kPanoramaWidth; ++x) {
-        const float roof = 26 + 18 * smooth_noise(x, 0, 24, 51, kPanoramaWidth);
-        const int column = x % 10;
-        const float drip = art_noise(x / 10, 0, 52) > 0.55f ? (20 + 30 * art_noise(x / 10, 1, 52)) * (1 - std::abs(static_cast<float>(column) - 4.5f) / 5) : 0;
-        for (int y = 0; y < roof + drip; ++y) c.put(x, y, hue_shade(kHueAmber, y > roof - 3 ? 5 : 3));
-        const int floor_top = static_cast<int>(hills(x, 112, 9, 0.5f));
-        land(c, x, floor_top, kHueAmber, 6);
-    }
-    for (int k = 0; k < 9; ++k) {
-        const float x = 20 + art_noise(k, 2, 58) * 440;
-        crystals(c, x, hills(x, 112, 9, 0.5f) + 3, 20 + 14 * art_noise(k, 3, 58), kHueTeal, k);
-    }
-    return c;
-}
-
-// A vault's silhouette: a block with a round arch roof and lit windows.
-void vault(Canvas8& c, float x, float width, float height, int salt) {
-    const int left = static_cast<int>(x - width / 2), right = static_cast<int>(x + width / 2);
-    const int top = static_cast<int>(kHorizon - height);
-    c.fill_rect(left, top, right, kHorizon + 4, Paint::flat(kHueViolet, 4));
-    c.fill_ellipse({x, static_cast<float>(top)}, width / 2, width / 3, 0, Paint::flat(kHueViolet, 4));
-    c.line({x, top - width / 3}, {x, top - width / 3 - 8}, 1.5f, Paint::flat(kHueViolet, 4));
-    for (int k = 0; k < 3; ++k) {
-        if (art_noise(k, salt, 59) < 0.4f) continue;
-        const float wx = x + (static_cast<float>(k) - 1) * width / 3.5f;
-        c.fill_rect(static_cast<int>(wx) - 1, top + 6, static_cast<int>(wx) + 1, top + 11, Paint::flat(kHueGold, 24));
-    }
-}
-
-Canvas8 night() {
-    Canvas8 c(kPanoramaWidth, kPanoramaHeight);
-    for (int y = 0; y < kPanoramaHeight; ++y)
-        for (int x = 0; x < kPanoramaWidth; ++x) {
-            c.put(x, y, ramp(joined({shades(kHueBlue, 2, 8), shades(kHueViolet, 8, 10)}), static_cast<float>(y) / kHorizon, x, y));
-            if (art_noise(x, y, 60) > 0.995f && y < kHorizon - 10)
-                c.put(x, y, hue_shade(kHueGrey, 22 + static_cast<int>(art_noise(y, x, 61) * 9)));
-        }
-    for (int k = 0; k < 5; ++k) {  // a few bright stars with a cross of light
-        const float x = art_noise(k, 0, 62) * kPanoramaWidth, y = 20 + art_noise(k, 1, 62) * 60;
-        c.line({x - 3, y}, {x + 3, y}, 1, Paint::flat(kHueBlue, 24));
-        c.line({x, y - 3}, {x, y + 3}, 1, Paint::flat(kHueBlue, 24));
-        c.put(static_cast<int>(x), static_cast<int>(y), hue_shade(kHueGrey, 31));
-    }
-    c.fill_circle({330, 52}, 30, Paint::radial(kHueBlue, 13, {330, 52}, -0.2f));
-    c.dome({330, 52}, 18, 18, 0, kHueGrey, 20, 30);
-    for (const CanvasPoint crater : {CanvasPoint{325, 47}, {336, 58}, {333, 44}}) c.fill_circle(crater, 2.5f, Paint::flat(kHueGrey, 21));
-    for (int k = 0; k < 9; ++k) vault(c, 25 + 55.0f * k + 15 * art_noise(k, 0, 63), 22 + 16 * art_noise(k, 1, 63), 12 + 16 * art_noise(k, 2, 63), k);
-    for (int x = 0; x < kPanoramaWidth; ++x) land(c, x, kHorizon, kHueBlue, 5);
-    return c;
-}
-
-// The hub: a plaza's wall on the horizon with three arched gates, each
-// glowing in its world's colour.
-Canvas8 plaza() {
-    Canvas8 c(kPanoramaWidth, kPanoramaHeight);
-    const auto sky = joined({shades(kHueBlue, 10, 23), shades(kHueGold, 27, 28)});
-    for (int y = 0; y < kPanoramaHeight; ++y)
-        for (int x = 0; x < kPanoramaWidth; ++x) c.put(x, y, ramp(sky, static_cast<float>(y) / kHorizon, x, y));
-    constexpr int kWallTop = 82;
-    for (int x = 0; x < kPanoramaWidth; ++x) {
-        const int top = kWallTop - ((x / 8) % 2 ? 5 : 0);
-        for (int y = top; y < kHorizon; ++y) {
-            const bool seam = (y - kWallTop) % 7 == 0 || (x + ((y - kWallTop) / 7) * 6) % 12 == 0;
-            c.put(x, y, hue_shade(kHueGrey, seam ? 9 : 13 + (art_noise(x, y, 64) > 0.8f)));
-        }
-        land(c, x, kHorizon, kHueGrey, 12);
-    }
-    for (int w = 0; w < 3; ++w) {
-        const float cx = 100 + 140.0f * w;
-        const int hue = kWorldHues[w];
-        c.fill_rect(static_cast<int>(cx) - 26, 50, static_cast<int>(cx) + 26, kHorizon, Paint::flat(hue, 10));
-        c.fill_rect(static_cast<int>(cx) - 30, 46, static_cast<int>(cx) + 30, 52, Paint::flat(hue, 16));
-        c.fill_ellipse({cx, 74}, 15, 16, 0, Paint::radial(hue, 28, {cx, 84}, -0.5f));
-        c.fill_rect(static_cast<int>(cx) - 15, 74, static_cast<int>(cx) + 15, kHorizon, Paint::radial(hue, 28, {cx, 84}, -0.5f));
-        c.dome({cx, 57}, 4, 4, 0, kHueGold, 18, 30);
-    }
-    return c;
-}
-
-// `picture` blown up `scale` times, its top left at (x, y).
-void stamp_scaled(Canvas8& c, const MazePicture& picture, int x, int y, int scale) {
-    const Canvas8 small = canvas_of(picture);
-    c.stamp(small.scaled(small.width() * scale, small.height() * scale), x, y);
-}
-
-// `text` in big letters centred on `centre_x`, over a dark shadow.
-void headline(Canvas8& c, const std::string& text, int centre_x, int y, int scale) {
-    const MazePicture letters = text_picture("TITLE", text, kHueGold, scale);
-    Canvas8 shadow = canvas_of(letters);
-    for (int py = 0; py < shadow.height(); ++py)
-        for (int px = 0; px < shadow.width(); ++px)
-            if (shadow.drawn(px, py)) shadow.put(px, py, hue_shade(kHueViolet, 2));
-    const int x = centre_x - letters.width / 2;
-    c.stamp(shadow, x + scale, y + scale);
-    c.stamp(canvas_of(letters), x, y);
-}
-
-// The still picture of the attract mode, shown whole at 320 x 200: the
-// title over a night sky, the beetle fleeing the ghosts out of a burrow.
-Canvas8 title() {
-    constexpr int kW = kTitleWidth, kH = kTitleHeight, kGround = 150;
-    Canvas8 c(kW, kH);
-    const auto sky = joined({shades(kHueBlue, 2, 8), shades(kHueViolet, 8, 12)});
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            c.put(x, y, ramp(sky, static_cast<float>(y) / kGround, x, y));
-            if (art_noise(x, y, 70) > 0.993f && y < kGround - 20) c.put(x, y, hue_shade(kHueGrey, 20 + static_cast<int>(art_noise(y, x, 71) * 11)));
-        }
-    c.fill_circle({282, 30}, 19, Paint::flat(kHueBlue, 10));
-    c.dome({282, 30}, 15, 15, 0, kHueGold, 22, 31);
-    // The hill with its burrow, grass along its top.
-    for (int x = 0; x < kW; ++x) {
-        const float top = kGround - 14 * std::sin(static_cast<float>(x) * 0.012f + 0.4f) - 4 * std::sin(static_cast<float>(x) * 0.05f);
-        for (int y = static_cast<int>(top); y < kH; ++y) {
-            const int shade = 4 + static_cast<int>(smooth_noise(x, y, 8, 72, 320) * 5);
-            c.put(x, y, y < top + 3 ? hue_shade(kHueGreen, 10 + (x % 3 == 0) * 6) : hue_shade(kHueAmber, shade));
-        }
-    }
-    c.fill_ellipse({292, 176}, 42, 34, 0, Paint::flat(kHueAmber, 10));
-    c.fill_ellipse({292, 178}, 35, 28, 0, Paint::radial(kHueViolet, 1, {292, 190}, 0.12f));
-    headline(c, "BEETLE", kW / 2, 10, 4);
-    headline(c, "BURROWS", kW / 2, 50, 4);
-    // Pellets ahead of the beetle, the ghosts out of the burrow behind it.
-    for (int k = 0; k < 3; ++k) stamp_scaled(c, pellet_picture(), 8 + 15 * k, 176, 1);
-    stamp_scaled(c, ghost_picture(2, MazeView::Side), 252, 134, 2);
-    stamp_scaled(c, ghost_picture(1, MazeView::Side), 190, 120, 2);
-    stamp_scaled(c, ghost_picture(0, MazeView::Side), 128, 128, 2);
-    stamp_scaled(c, player_picture(MazeView::Side), 50, 124, 2);
-    return c;
-}
-
-Canvas8 panorama(const Look& look) {
-    switch (look.sky) {
-        case Sky::Dusk: return dusk();
-        case Sky::Cavern: return cavern();
-        case Sky::Night: return night();
-        case Sky::Plaza: return plaza();
-        case Sky::Title: return title();
-    }
-    return night();
 }
 
 // ------------------------------------------------------------ assembly
@@ -745,7 +476,7 @@ void add_pictures(MazeTheme& theme, const Look& look) {
     theme.walls.push_back(maze_picture(name_of(look, "WALL"), wall(look, look.stone_hue, 1)));
     theme.walls.push_back(maze_picture(name_of(look, "RIMWALL"), wall(look, look.rim_hue, 2)));
     for (int k = 0; k < 5; ++k) theme.walls.push_back(maze_picture(name_of(look, "DOORWALL" + std::to_string(k)), door_wall(k)));
-    theme.panorama = maze_picture(name_of(look, "SKY"), panorama(look));
+    theme.panorama = maze_picture(name_of(look, "SKY"), look.title ? maze_title_canvas() : maze_sky(look.sky));
 }
 
 void add_tiles(MazeTheme& theme, const Look& look) {
@@ -779,13 +510,13 @@ void add_tiles(MazeTheme& theme, const Look& look) {
 
 }  // namespace
 
-MazePicture maze_title_picture() { return maze_picture("TITLE_SKY", title()); }
+MazePicture maze_title_picture() { return maze_picture("TITLE_SKY", maze_title_canvas()); }
 
 MazeTheme maze_theme(int theme) {
     const Look& look = kLooks[std::clamp(theme, 0, kTitleTheme)];
     MazeTheme result;
     add_pictures(result, look);
     add_tiles(result, look);
-    if (look.sky == Sky::Title) result.panorama_scale = 100;
+    if (look.title) result.panorama_scale = 100;
     return result;
 }

@@ -9,6 +9,7 @@
 
 #include "level_def_writer.h"
 #include "mazegame_art.h"
+#include "mazegame_panoramas.h"
 
 constexpr int kMazeWorldThemes = 3;   // themes 0..2: the worlds
 constexpr int kHubTheme = 3;          // the world-selection hub
@@ -50,8 +51,6 @@ struct MazeTheme {
     std::vector<DefTile> tiles;       // one per MazeThemeTile (each door kind, portal and arrow variant)
 };
 
-constexpr int kTitleWidth = 320;  // the title's picture: the screen, shown whole
-constexpr int kTitleHeight = 200;
 // The title theme's panorama, TITLE_SKY: the game's name over the beetle
 // fleeing the ghosts.
 MazePicture maze_title_picture();
