@@ -111,15 +111,8 @@ bool write_worlds(const GeneratorFolders& folders, std::string& error) {
 bool write_mazegame_texts(const char* program, const GeneratorFolders& folders, MazeTextsSummary& summary) {
     std::vector<TextsSection> sections;
     std::string error;
-    bool written = write_shell_texts(folders, kApplicationKeys, sections, summary, error);
-    const TextsSection* messages = written ? find_section(sections, "Messages") : nullptr;
-    if (written && !messages) {
-        error = "texts.txt: no section [Messages]";
-        written = false;
-    }
-    for (size_t i = 0; written && i < kMazeLanguageCodes.size(); ++i)
-        written = write_messages_file(folders, *messages, kMazeLanguageCodes[i], kMessagesRules, error);
-    written = written && write_worlds(folders, error);
+    const bool written = write_texts_and_messages(folders, kApplicationKeys, kMessagesRules, sections, summary, error) &&
+                         write_worlds(folders, error);
     if (!written) std::fprintf(stderr, "%s: %s\n", program, error.c_str());
     return written;
 }

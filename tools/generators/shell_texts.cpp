@@ -243,3 +243,17 @@ bool write_messages_file(const GeneratorFolders& folders, const TextsSection& me
     }
     return save_lines(output_path(folders, *target), out, error);
 }
+
+const TextsSection* write_texts_and_messages(const GeneratorFolders& folders, std::span<const KeyRule> application_keys,
+                                             const MessagesRules& rules, std::vector<TextsSection>& sections,
+                                             ShellTextsSummary& summary, std::string& error) {
+    if (!write_shell_texts(folders, application_keys, sections, summary, error)) return nullptr;
+    const TextsSection* messages = find_section(sections, "Messages");
+    if (!messages) {
+        error = "texts.txt: no section [Messages]";
+        return nullptr;
+    }
+    for (const char* code : kGameLanguageCodes)
+        if (!write_messages_file(folders, *messages, code, rules, error)) return nullptr;
+    return messages;
+}

@@ -83,3 +83,10 @@ struct MessagesRules {
 // one "#TEXT" line a message.
 bool write_messages_file(const GeneratorFolders& folders, const TextsSection& messages, const char* code,
                          const MessagesRules& rules, std::string& error);
+
+// write_shell_texts, then the messages file of every language; the
+// [Messages] section for the game's other per-language files, or null with
+// `error` set.
+const TextsSection* write_texts_and_messages(const GeneratorFolders& folders, std::span<const KeyRule> application_keys,
+                                             const MessagesRules& rules, std::vector<TextsSection>& sections,
+                                             ShellTextsSummary& summary, std::string& error);

@@ -1,0 +1,68 @@
+// The sprite font and the HUD's words, in the shooter's lettering, and the
+// HUD's life icon.
+#include "shooter_art_shapes.h"
+#include "spacegame_art.h"
+#include "spacegame_palette.h"
+
+namespace {
+
+// The font's glyphs keep their top eight rows: the letters and digits sit
+// on the seventh, and the comma's tail reaches the eighth.
+constexpr int kFontRows = 8;
+// The game draws text w wide advancing w - 2, so a glyph's ink keeps to its
+// left part and its shadow falls right and down: the next glyph, drawn
+// over its right edge, covers nothing of it.
+constexpr int kGlyphWidth = 14;
+constexpr int kGlyphHeight = 18;
+
+TextLook font_look(int hue) {
+    TextLook look;
+    look.scale = 2;
+    look.hue = hue;
+    look.top_shade = 31;
+    look.bottom_shade = 18;
+    look.bevel = true;
+    look.depth = 1;
+    look.depth_colour = hue_shade(kSpaceNavy, 2);
+    return look;
+}
+
+Canvas8 in_glyph_cell(const Canvas8& ink) {
+    Canvas8 c(kGlyphWidth, kGlyphHeight);
+    c.stamp(ink, 0, 0);
+    return c;
+}
+
+// An empty box for the characters the font does not draw.
+Canvas8 fallback_glyph() {
+    Canvas8 c(kGlyphWidth, kGlyphHeight);
+    c.fill_rect(0, 0, 9, 13, Paint::flat(kSpaceLight, 28));
+    c.fill_rect(2, 2, 7, 11, Paint::flat(kSpaceNavy, 2));
+    return c;
+}
+
+}  // namespace
+
+Canvas8 font_glyph_picture(const GlyphSet& glyphs, char character) {
+    const std::vector<std::string>* rows = glyph_for(glyphs, character);
+    if (!rows || rows->empty()) return fallback_glyph();
+    GlyphSet one;
+    one.height = kFontRows;
+    one.rows['X'].assign(rows->begin(), rows->begin() + std::min<size_t>(rows->size(), kFontRows));
+    return in_glyph_cell(render_text(one, "X", font_look(kSpaceLight)));
+}
+
+Canvas8 hud_word_picture(const GlyphSet& glyphs, const std::string& word) {
+    TextLook look = font_look(kSpaceCyan);
+    look.scale = 1;
+    look.bevel = false;
+    look.depth = 0;
+    look.outline = hue_shade(kSpaceNavy, 2);
+    return render_text(glyphs, word, look);
+}
+
+Canvas8 life_icon_picture() {
+    Canvas8 c(16, 16);
+    draw_player_ship(c, ShipBuild::Fighter, {8, 8}, 14, 0);
+    return c;
+}
