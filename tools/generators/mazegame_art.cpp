@@ -13,10 +13,6 @@ namespace {
 
 using Glyph = std::array<uint8_t, 7>;  // rows top to bottom, bits 4..0 left to right
 
-float hash01(int x, int y, int salt) { return art_noise(x, y, salt); }
-
-MazePicture picture_of(const std::string& name, const Canvas8& canvas) { return maze_picture(name, canvas); }
-
 // ------------------------------------------------------------ textures
 
 // Square slabs with a bevel: light top and left edges, dark bottom and
@@ -26,7 +22,7 @@ Canvas8 slab(int hue, int face, int light, int dark, int border, int salt) {
     for (int y = 0; y < kMazeFloorSize; ++y)
         for (int x = 0; x < kMazeFloorSize; ++x) {
             const int edge = std::min({x, y, kMazeFloorSize - 1 - x, kMazeFloorSize - 1 - y});
-            int shade = face + (hash01(x, y, salt) < 0.2f ? -1 : hash01(x, y, salt) > 0.85f ? 1 : 0);
+            int shade = face + (art_noise(x, y, salt) < 0.2f ? -1 : art_noise(x, y, salt) > 0.85f ? 1 : 0);
             if (edge < border) shade = (x < kMazeFloorSize - 1 - y) ? light : dark;
             c.put(x, y, hue_shade(hue, shade));
         }
@@ -39,7 +35,7 @@ Canvas8 corridor_floor() {
     for (int y = 0; y < kMazeFloorSize; ++y)
         for (int x = 0; x < kMazeFloorSize; ++x) {
             const int tx = x % 16, ty = y % 16;
-            int shade = 6 + static_cast<int>(hash01(x / 2, y / 2, 3) * 2.4f);
+            int shade = 6 + static_cast<int>(art_noise(x / 2, y / 2, 3) * 2.4f);
             if (tx == 0 || ty == 0) shade = 2;
             else if (tx == 1 || ty == 1) shade = 9;
             c.put(x, y, hue_shade(kHueBlue, shade));
@@ -52,7 +48,7 @@ Canvas8 checker_floor(int hue, int a, int b) {
     for (int y = 0; y < kMazeFloorSize; ++y)
         for (int x = 0; x < kMazeFloorSize; ++x) {
             const bool odd = ((x / 8) + (y / 8)) % 2;
-            c.put(x, y, hue_shade(hue, (odd ? a : b) + (hash01(x, y, 7) > 0.8f ? 1 : 0)));
+            c.put(x, y, hue_shade(hue, (odd ? a : b) + (art_noise(x, y, 7) > 0.8f ? 1 : 0)));
         }
     return c;
 }
@@ -72,7 +68,7 @@ Canvas8 wall(int hue, int salt) {
         for (int x = 0; x < kMazeWallWidth; ++x) {
             int shade;
             if (y < 56) shade = 26 - y / 14;
-            else if (y < 200) shade = (x % 8 == 0) ? 10 : (x % 8 == 1) ? 19 : 15 + (hash01(x, y / 8, salt) > 0.7f);
+            else if (y < 200) shade = (x % 8 == 0) ? 10 : (x % 8 == 1) ? 19 : 15 + (art_noise(x, y / 8, salt) > 0.7f);
             else shade = 7 - (y - 200) / 20;
             c.put(x, y, hue_shade(hue, shade));
         }
@@ -413,17 +409,17 @@ int door_hue(int kind) {
 
 std::vector<MazePicture> maze_floor_pictures() {
     return {
-        picture_of("FLOOR", corridor_floor()),
-        picture_of("TOP", slab(kHueBlue, 20, 28, 11, 3, 1)),
-        picture_of("UNDER", slab(kHueBlue, 5, 7, 3, 1, 2)),
-        picture_of("HOUSE", checker_floor(kHueViolet, 5, 8)),
-        picture_of("DOOR", door_floor()),
-        picture_of("RIMTOP", slab(kHueViolet, 14, 21, 6, 4, 5)),
+        maze_picture("FLOOR", corridor_floor()),
+        maze_picture("TOP", slab(kHueBlue, 20, 28, 11, 3, 1)),
+        maze_picture("UNDER", slab(kHueBlue, 5, 7, 3, 1, 2)),
+        maze_picture("HOUSE", checker_floor(kHueViolet, 5, 8)),
+        maze_picture("DOOR", door_floor()),
+        maze_picture("RIMTOP", slab(kHueViolet, 14, 21, 6, 4, 5)),
     };
 }
 
 std::vector<MazePicture> maze_wall_pictures() {
-    return {picture_of("WALL", wall(kHueBlue, 1)), picture_of("RIMWALL", wall(kHueViolet, 2))};
+    return {maze_picture("WALL", wall(kHueBlue, 1)), maze_picture("RIMWALL", wall(kHueViolet, 2))};
 }
 
 MazePicture maze_panorama() {
@@ -437,63 +433,63 @@ MazePicture maze_panorama() {
             const float fx = static_cast<float>(x);
             // Ten shades down to the horizon, dithered so that no band shows.
             const float depth = static_cast<float>(y) * 10 / kHeight;
-            const int shade = 1 + static_cast<int>(depth) + (hash01(x, y, 13) < depth - std::floor(depth));
+            const int shade = 1 + static_cast<int>(depth) + (art_noise(x, y, 13) < depth - std::floor(depth));
             uint8_t colour = hue_shade(kHueBlue, shade);
-            if (hash01(x, y, 11) > 0.9965f && y < 180) colour = hue_shade(kHueGrey, 20 + static_cast<int>(hash01(y, x, 12) * 11));
+            if (art_noise(x, y, 11) > 0.9965f && y < 180) colour = hue_shade(kHueGrey, 20 + static_cast<int>(art_noise(y, x, 12) * 11));
             if (y > hill(fx, 215, 22, 0.7f)) colour = hue_shade(kHueViolet, 4);
             if (y > hill(fx, 250, 16, 2.3f)) colour = hue_shade(kHueBlue, 2);
             c.put(x, y, colour);
         }
     c.dome({380, 58}, 20, 20, 0, kHueGold, 22, 31);
     c.fill_circle({372, 52}, 4, Paint::flat(kHueGold, 24));
-    return picture_of("SKY", c);
+    return maze_picture("SKY", c);
 }
 
 MazePicture player_picture(MazeView view) {
     static const char* const kNames[] = {"PLAYER_S", "PLAYER_A", "PLAYER_N"};
-    return picture_of(kNames[static_cast<int>(view)], player_canvas(view));
+    return maze_picture(kNames[static_cast<int>(view)], player_canvas(view));
 }
 
-MazePicture dead_player_picture() { return picture_of("PLAYER_D", die_frame(5)); }
+MazePicture dead_player_picture() { return maze_picture("PLAYER_D", die_frame(5)); }
 
 MazePicture ghost_picture(int body, MazeView view) {
     static const char* const kViews[] = {"S", "A", "N"};
     const int hue = kGhostHues[body & 3];
     const int bright = hue == kHueGrey ? 30 : 24;
-    return picture_of("GHOST" + std::to_string(body) + "_" + kViews[static_cast<int>(view)],
+    return maze_picture("GHOST" + std::to_string(body) + "_" + kViews[static_cast<int>(view)],
                       ghost_canvas(hue, hue == kHueGrey ? 14 : 9, bright, view, false));
 }
 
 MazePicture frightened_ghost_picture(MazeView view) {
     static const char* const kNames[] = {"FRIGHT_S", "FRIGHT_A", "FRIGHT_N"};
-    return picture_of(kNames[static_cast<int>(view)], ghost_canvas(kHueBlue, 8, 20, view, true));
+    return maze_picture(kNames[static_cast<int>(view)], ghost_canvas(kHueBlue, 8, 20, view, true));
 }
 
 MazePicture fruit_picture(MazeView view) {
     static const char* const kNames[] = {"FRUIT_S", "FRUIT_A", "FRUIT_N"};
-    return picture_of(kNames[static_cast<int>(view)], fruit_canvas(view));
+    return maze_picture(kNames[static_cast<int>(view)], fruit_canvas(view));
 }
 
-MazePicture pellet_picture() { return picture_of("PELLET", sphere(8, 3.2f, kHueGold, 18, 31)); }
+MazePicture pellet_picture() { return maze_picture("PELLET", sphere(8, 3.2f, kHueGold, 18, 31)); }
 
 MazePicture power_pellet_picture() {
     Canvas8 c = sphere(16, 6.5f, kHueGold, 14, 31);
     c.outline(hue_shade(kHueAmber, 12));
-    return picture_of("POWER", c);
+    return maze_picture("POWER", c);
 }
 
-MazePicture key_picture(int kind) { return picture_of("KEY" + std::to_string(std::clamp(kind, 0, 4)), key_canvas(door_hue(kind))); }
+MazePicture key_picture(int kind) { return maze_picture("KEY" + std::to_string(std::clamp(kind, 0, 4)), key_canvas(door_hue(kind))); }
 
-MazePicture demo_logo_picture() { return picture_of("DEMO_LOGO", demo_logo_canvas()); }
+MazePicture demo_logo_picture() { return maze_picture("DEMO_LOGO", demo_logo_canvas()); }
 
-MazePicture life_picture() { return picture_of("LIFE", player_canvas(MazeView::Side).scaled(16, 16)); }
+MazePicture life_picture() { return maze_picture("LIFE", player_canvas(MazeView::Side).scaled(16, 16)); }
 
 MazePicture text_picture(const std::string& name, const std::string& text, int hue, int scale) {
-    return picture_of(name, lettering(text, scale, hue));
+    return maze_picture(name, lettering(text, scale, hue));
 }
 
 MazePicture glyph_picture(const std::string& name, unsigned char character) {
-    return picture_of(name, lettering(std::string(1, static_cast<char>(character)), 2, kHueGold));
+    return maze_picture(name, lettering(std::string(1, static_cast<char>(character)), 2, kHueGold));
 }
 
 std::vector<MazePicture> series_pictures(const std::string& base) {
@@ -501,7 +497,7 @@ std::vector<MazePicture> series_pictures(const std::string& base) {
     const int count = base == kDieSeries ? 8 : 6;
     for (int k = 0; k < count; ++k) {
         const Canvas8 frame = base == kDieSeries ? die_frame(k) : base == kWinSeries ? win_frame(k) : fruit_go_frame(k);
-        frames.push_back(picture_of(numbered(base, k), frame));
+        frames.push_back(maze_picture(numbered(base, k), frame));
     }
     return frames;
 }
