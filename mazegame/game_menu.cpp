@@ -5,6 +5,7 @@
 
 #include "engine/display_modes.h"
 #include "engine/sound.h"
+#include "mazegame/game_flow.h"
 #include "mazegame/high_scores.h"
 #include "mazegame/level_setup.h"
 #include "mazegame/maze_state.h"
@@ -70,12 +71,6 @@ const MenuPage* page_lines() {
 
 bool key(u8 code) { return MAPA_TECLADO[code] != 0; }
 
-bool any_key() {
-    for (s32 i = 0; i < KEY_TABLE_SIZE; ++i)
-        if (MAPA_TECLADO[i]) return true;
-    return false;
-}
-
 // The text of page line `number`; the volume bars are written into `bar`.
 const char* line_text(s32 number, char* bar) {
     switch (number) {
@@ -128,10 +123,6 @@ void restart_worlds(s32 lap) {
     }
 }
 
-void start_hub() {
-    if (menu_flow.start_hub) menu_flow.start_hub();
-}
-
 // The game in play from now on: no demo, nothing paused, the menu gone.
 void leave_menu_for_game() {
     demo_playback = 0;
@@ -149,7 +140,7 @@ void new_game() {
         change_level(1, 1);
         game_progress.world = 0;
     } else {
-        start_hub();
+        Start_Hub();
     }
     game_progress.lives = 3;
     game_progress.score = 0;
@@ -160,7 +151,7 @@ void load_game(s32 slot) {
     Show_Loading();
     restart_worlds(saved_game_lap[slot]);
     if (saved_game_world[slot] == SAVED_GAME_HUB) {
-        start_hub();
+        Start_Hub();
     } else {
         const s32 world = saved_game_world[slot];
         game_progress.world = world;
@@ -175,9 +166,8 @@ void load_game(s32 slot) {
 
 // Refused while a game over counts down, so no slot keeps a game without lives.
 void save_game(s32 slot) {
-    const float game_over = menu_flow.game_over_timer ? menu_flow.game_over_timer() : 0.0f;
     const u8 in_hub = std::strcmp(level_definition_path, HUB_LEVEL_DEFINITION) == 0;
-    if (!Store_Saved_Game(slot, in_hub, game_over)) return;
+    if (!Store_Saved_Game(slot, in_hub, game_over_timer)) return;
     go_to(MENU_MAIN, kSaveLine);
     Save_Saved_Games();
 }
@@ -186,7 +176,7 @@ void abandon_game() {
     go_to(MENU_MAIN, 0);
     Show_Loading();
     Unload_Level();
-    if (menu_flow.restart_attract) menu_flow.restart_attract();
+    Restart_Attract_Mode();
 }
 
 // Return on the volume lines: one step up, the top wrapping to silence.
@@ -293,14 +283,14 @@ void move(const MenuPage* page, s32 step) {
 void handle_keys(float ticks) {
     key_repeat_guard = key_repeat_guard > ticks ? key_repeat_guard - ticks : 0.0f;
     if (demo_playback) {
-        if (any_key()) {
+        if (Any_Key_Pressed()) {
             menu_idle_timer = MENU_IDLE_TIME;
         } else {
             menu_idle_timer -= ticks;
             if (menu_idle_timer <= 0.0f) MAPA_TECLADO[kScanEsc] = 1;
         }
     }
-    if (menu_page == MENU_HIGH_SCORES && key_repeat_guard == 0.0f && any_key()) MAPA_TECLADO[kScanEsc] = 1;
+    if (menu_page == MENU_HIGH_SCORES && key_repeat_guard == 0.0f && Any_Key_Pressed()) MAPA_TECLADO[kScanEsc] = 1;
     if (key(kScanEsc) && key_repeat_guard == 0.0f) go_back();
     if ((key(kScanReturn) || key(kScanSpace)) && key_repeat_guard == 0.0f) {
         key_repeat_guard = MENU_KEY_GUARD;
@@ -322,7 +312,6 @@ u8 menu_open = 0;
 u8 menu_page = MENU_MAIN;
 s32 menu_selection = 0;
 float menu_idle_timer = MENU_IDLE_TIME;
-MenuFlowRoutines menu_flow = {};
 
 void Game_Menu(float ticks) {
     const MenuPage* page = page_lines();
@@ -332,6 +321,13 @@ void Game_Menu(float ticks) {
     }
     draw_page(page);
     handle_keys(ticks);
+}
+
+bool Any_Key_Pressed() {
+    if (!MAPA_TECLADO) return false;
+    for (s32 i = 0; i < KEY_TABLE_SIZE; ++i)
+        if (MAPA_TECLADO[i]) return true;
+    return false;
 }
 
 void Menu_Volume_Line(char* line, size_t size, const char* bar_text, const char* off_text, s32 volume,

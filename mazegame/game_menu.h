@@ -33,19 +33,13 @@ extern u8 menu_page;          // MENU_*; the menu and the game flow (back to the
 extern s32 menu_selection;    // the chosen line of the page; the menu
 extern float menu_idle_timer; // ticks until the attract mode's menu closes by itself; the flow sets it on opening
 
-// What the menu asks of the game flow and the attract mode, which own the
-// states involved; the flow binds them at start-up (null: skipped, and no
-// game over counts down).
-struct MenuFlowRoutines {
-    void (*start_hub)();          // a game starts in the world-selection hub: its level, countdown and music
-    void (*restart_attract)();    // the attract mode starts over from its music: the first-demo flag, Demo_Init
-    float (*game_over_timer)();   // the game-over countdown, 0 when none
-};
-extern MenuFlowRoutines menu_flow;  // bound by the game flow
-
 // One frame of the open menu: the page drawn, then its keys handled. `ticks`
 // is the frame's tick count plus one.
 void Game_Menu(float ticks);
+
+// Whether any key of the key table is pressed this frame: the attract mode
+// takes any key as Esc, and as a sign that someone is still there.
+bool Any_Key_Pressed();
 
 // The line a volume shows: `off_text` at volume 0, else a copy of `bar_text`
 // with one '-' of its bar, counted from the first, turned into '*' (volume 10

@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
-#include "mazegame/game_menu.h"
 #include "mazegame/attract_mode.h"
+#include "mazegame/game_flow.h"
+#include "mazegame/game_menu.h"
 #include "mazegame/game_tables.h"
+#include "mazegame/high_scores.h"
 #include "mazegame/level_setup.h"
-#include "mazegame/maze_stand_ins.h"
 #include "mazegame/maze_state.h"
 #include "mazegame/maze_step.h"
 #include "mazegame/player.h"
@@ -45,8 +46,9 @@ void set_view_limits(s32 max_x, s32 max_y) {
     game_max_y = max_y;
 }
 
-// No game-over countdown until the game flow has one.
-u8 step_suppressed() { return game_paused || still_screen != 0.0f; }
+// Ticks pass without steps while paused, while a game over counts down or a
+// name is entered, and on a still picture.
+u8 step_suppressed() { return game_paused || game_over_timer > 0.0f || name_entry_open || still_screen != 0.0f; }
 u8 demo_plays() { return demo_playback; }
 u8 menu_is_open() { return menu_open; }
 void toggle_no_death() { no_death = !no_death; }

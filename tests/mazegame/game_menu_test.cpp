@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/display.h"
 #include "engine/sound.h"
 #include "maze_play_fixture.h"
+#include "mazegame/game_flow.h"
 #include "mazegame/game_menu.h"
 #include "mazegame/high_scores.h"
 #include "mazegame/player_state.h"
@@ -65,10 +67,8 @@ private:
 
 std::vector<s32> played;  // the effects played, in order; the sound hook fills it
 
-// What the game flow's share did: the hub starts and attract restarts.
-s32 hub_starts = 0;
-s32 attract_restarts = 0;
-float game_over_time = 0.0f;
+// Whether the level in play is the world-selection hub.
+bool in_hub() { return std::strcmp(level_definition_path, HUB_LEVEL_DEFINITION) == 0; }
 
 class GameMenuTest : public MazeLevelTest {
 protected:
@@ -77,9 +77,7 @@ protected:
         MAPA_TECLADO = keys_.data();
         played.clear();
         set_play_sound_hook([](s32 effect) { played.push_back(effect); });
-        hub_starts = attract_restarts = 0;
-        game_over_time = 0.0f;
-        menu_flow = {[] { ++hub_starts; }, [] { ++attract_restarts; }, [] { return game_over_time; }};
+        game_over_timer = 0.0f;
         sound_config_.music_volume = &music_volume;
         sound_config_.sound_volume = &sound_volume;
         zq_sound_state.config = &sound_config_;
@@ -102,6 +100,10 @@ protected:
         const std::vector<ColourTable> tables(5, ColourTable(kColourTableBytes, 1));
         ASSERT_TRUE(save_colour_tables("data/transp.tab", tables));
         setup(kRoom);
+        // The hub and the attract mode's still picture are the same room.
+        std::filesystem::copy_file("LEVEL/TEST.DEF", "LEVEL/WMENU.DEF");
+        std::filesystem::copy_file("LEVEL/TEST.MAP", "LEVEL/WMENU.MAP");
+        std::ofstream("data/demos.dat") << "$100 LEVEL\\TEST.PCX\n";
     }
     void TearDown() override {
         Free_Hi_Scores();
@@ -112,7 +114,7 @@ protected:
         WorldSelection = 0;
         menu_open = 0;
         set_play_sound_hook(nullptr);
-        menu_flow = {};
+        game_over_timer = 0.0f;
         MAPA_TECLADO = nullptr;
         demo_playback = 0;
         MazeLevelTest::TearDown();
@@ -391,12 +393,12 @@ TEST_F(GameMenuTest, SavingWritesTheSlotUnderTheCursor) {
     press(kDown);
     press(kDown);
     EXPECT_EQ(saved_game_cursor, 3);
-    game_over_time = 40.0f;
+    game_over_timer = 40.0f;
     const std::vector<u8> before = games_file();
     press(kReturn);
     EXPECT_EQ(menu_page, MENU_SAVE);
     EXPECT_EQ(games_file(), before);
-    game_over_time = 0.0f;
+    game_over_timer = 0.0f;
     press(kReturn);
     EXPECT_EQ(menu_page, MENU_MAIN);
     EXPECT_EQ(menu_selection, 1);
@@ -447,7 +449,6 @@ TEST_F(GameMenuTest, LoadingStartsTheSlotsGame) {
     EXPECT_EQ(level_loaded, 1);
     EXPECT_STREQ(level_definition_path, "LEVEL\\TEST.DEF");
     EXPECT_EQ(timer_ticks, 1);
-    EXPECT_EQ(hub_starts, 0);
     // A hub slot starts the hub.
     in_attract_mode();
     menu_open = 1;
@@ -456,7 +457,9 @@ TEST_F(GameMenuTest, LoadingStartsTheSlotsGame) {
     press(kDown);  // the cursor stayed on slot 1 since the last visit
     EXPECT_EQ(saved_game_cursor, 2);
     press(kReturn);
-    EXPECT_EQ(hub_starts, 1);
+    EXPECT_TRUE(in_hub());
+    EXPECT_EQ(hub_countdown, HUB_TIME);
+    EXPECT_EQ(level_loaded, 1);
     EXPECT_EQ(game_progress.lives, 2);
 }
 
@@ -478,14 +481,15 @@ TEST_F(GameMenuTest, ANewGameStartsTheFirstLevelOrTheHub) {
     EXPECT_EQ(game_progress.lives, 3);
     EXPECT_EQ(game_progress.score, 0);
     EXPECT_EQ(level_loaded, 1);
-    EXPECT_EQ(hub_starts, 0);
+    EXPECT_FALSE(in_hub());
     EXPECT_EQ(played, std::vector<s32>{15});
     WorldSelection = 1;
     in_attract_mode();
     menu_open = 1;
     press(kReturn);
-    EXPECT_EQ(hub_starts, 1);
-    EXPECT_EQ(level_loaded, 0);
+    EXPECT_TRUE(in_hub());
+    EXPECT_EQ(hub_countdown, HUB_TIME);
+    EXPECT_EQ(level_loaded, 1);
 }
 
 // Abandoning unloads the level and hands over to the attract mode with the
@@ -496,14 +500,15 @@ TEST_F(GameMenuTest, AbandoningHandsOverToTheAttractMode) {
     press(kReturn);
     EXPECT_EQ(menu_page, MENU_MAIN);
     EXPECT_EQ(level_loaded, 1);
+    level_complete = 1;  // a mark on the game's level, which a new level set-up clears
     press(kReturn);
     press(kUp);
     press(kReturn);
     EXPECT_EQ(menu_page, MENU_MAIN);
     EXPECT_EQ(menu_selection, 0);
     EXPECT_EQ(menu_open, 1);
-    EXPECT_EQ(level_loaded, 0);
-    EXPECT_EQ(attract_restarts, 1);
+    EXPECT_EQ(level_loaded, 1);  // the attract mode's entry
+    EXPECT_EQ(level_complete, 0);
 }
 
 // The page drawn over the frame: six lines 16 units apart, each centred

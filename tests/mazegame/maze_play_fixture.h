@@ -40,6 +40,10 @@ inline void write_play_definition(const std::vector<std::string>& layout, bool a
     define(0, 25);
     define(100, 103);
     define(120, 153);
+    // The font and the status bar, which the overlay draws in a game.
+    define(SPRITE_FONT_UNKNOWN, SPRITE_FONT_UNKNOWN);
+    define(200, 258);
+    define(295, 298);
     if (animations)
         for (const char* name : kPlayAnimations) d.sprite_animations.push_back({name, false, {{"BALL", kAnimationDelay}}});
     ASSERT_TRUE(save_def_file("LEVEL/TEST.DEF", d));

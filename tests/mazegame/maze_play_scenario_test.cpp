@@ -1,9 +1,10 @@
 // A whole game on the generated first level, on the headless host with
-// scripted keys: the player eats its way down a corridor, a ghost catches
-// it, the level starts again with a life less, the hidden key leaves one
-// pellet, eating it wins the level, and the next lap of the level begins
-// with its pellets back. The frames of each moment were looked at before
-// their hashes were kept; the pictures are written beside the test program
+// scripted keys: a key opens the attract mode's menu and Return starts a new
+// game; the player eats its way down a corridor, a ghost catches it, the
+// level starts again with a life less, the hidden key leaves one pellet,
+// eating it wins the level, and the next lap of the level begins with its
+// pellets back. The frames of each moment were looked at before their
+// hashes were kept; the pictures are written beside the test program
 // (maze_play_<moment>.ppm) for a person to look at again.
 #include <algorithm>
 #include <filesystem>
@@ -23,26 +24,29 @@ struct Moment {
     uint64_t hash;
 };
 
-// Down held from the start: the player runs left from its start cell and
-// turns down the first corridor it meets, eating its four pellets; it
-// waits at the corridor's end until a ghost comes. After the restart the
-// hidden key leaves one pellet, and Up turns the player into the corridor
-// whose first pellet it is.
+// A key during the attract mode's still picture opens the menu and Return on its first line
+// starts a game; from then on Down is held: the player runs left from its
+// start cell and turns down the first corridor it meets, eating its four
+// pellets; it waits at the corridor's end until a ghost comes. After the
+// restart the hidden key leaves one pellet, and Up turns the player into the
+// corridor whose first pellet it is. The moments count from the Return.
 constexpr const char* kKeys =
-    "frame 1 keydown Down\n"
-    "frame 5900 keyup Down\n"
-    "frame 5900 key Tab\n"
-    "frame 5900 keydown Up\n";
+    "frame 2 key Escape\n"
+    "frame 40 key Return\n"
+    "frame 41 keydown Down\n"
+    "frame 5940 keyup Down\n"
+    "frame 5940 key Tab\n"
+    "frame 5940 keydown Up\n";
 
 const Moment kMoments[] = {
-    {"start", 150, 0xbb9b510429a11c56ull},        // the camera has pulled back behind the player
-    {"eating", 240, 0xb6cce82f2c947654ull},       // half-way down the corridor, facing us, its pellets going
-    {"caught", 5530, 0xb3e86e593b323b8bull},      // the ghost that caught the player over it, close up
-    {"rising", 5700, 0x67ef14fe867dee4eull},      // the dead player rises, the ghosts roam below
-    {"restart", 5850, 0x13b726144a4e2f58ull},     // back at the start with a life less
-    {"last_pellet", 6100, 0x4443b13b18ee5bf4ull}, // the last pellet eaten, the camera closing in
-    {"won", 6300, 0x72c9bdd1a442cc19ull},         // the winning player close up
-    {"next_lap", 6600, 0xde23353ffe553ad6ull},    // the level again, its pellets back
+    {"start", 190, 0x2ff1269d500762c0ull},        // the banner and status bar, the camera pulled back behind the player
+    {"eating", 280, 0xf7539af654e0124eull},       // half-way down the corridor, facing us, its pellets going
+    {"caught", 5570, 0xfa36a04d6d9cc661ull},      // the ghost that caught the player in front of it
+    {"rising", 5740, 0x097df11a120f7ec4ull},      // the dead player rises, the ghosts roam below
+    {"restart", 5890, 0x4b96c423ce239e08ull},     // back at the start with a life less
+    {"last_pellet", 6140, 0x500e34cf97c02f76ull}, // the last pellet eaten, the camera closing in
+    {"won", 6340, 0x181030fad27809a1ull},         // the winning player close up
+    {"next_lap", 6640, 0xdbfd0522636cc986ull},    // the level again, its pellets back
 };
 
 class MazePlayScenario : public ::testing::Test {
@@ -50,6 +54,7 @@ protected:
     void SetUp() override {
         if (TestBinDir().empty()) GTEST_SKIP() << "run through ctest (ARCADE_TEST_BIN)";
         maze_run::CopyData(dir_, false);
+        maze_run::WritePlaylist(dir_, "$900 LEVEL\\W01L01.PCX\r\n");
     }
 
     // The game run on the script with every moment dumped and hashed; its

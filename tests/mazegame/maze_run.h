@@ -37,6 +37,13 @@ inline void CopyData(const ScratchDir& dir, bool packed) {
     write_text(texts_path, texts);
 }
 
+// The attract mode's playlist of the copied loose data replaced by `lines`,
+// so that what plays before a game is started does not depend on the
+// generated playlist.
+inline void WritePlaylist(const ScratchDir& dir, const std::string& lines) {
+    write_text(dir.file("DATA/DEMOS.DAT"), lines);
+}
+
 // The value of an [Application] key in the copied settings ("" if none).
 inline std::string Setting(const ScratchDir& dir, const std::string& key) {
     const std::string texts = read_text(dir.file("DATA/TEXTS.TXT"));

@@ -1,7 +1,8 @@
 // The maze game run whole on the headless host over its generated data:
-// start-up shows the first level in 3D, the arrows walk the player through
-// it, a window close ends the program with 0 and the settings written; a
-// palette that is missing ends start-up with 0 before any frame.
+// start-up shows the first level in 3D (the attract mode's first demo), in a
+// game started from the menu the arrows walk the player through it, a window
+// close ends the program with 0 and the settings written; a palette that is
+// missing ends start-up with 0 before any frame.
 #include <algorithm>
 
 #include "maze_run.h"
@@ -40,13 +41,16 @@ TEST_F(MazeScenario, StartsOnTheFirstLevelAndAWindowCloseEndsWith0AndTheSettings
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
 }
 
-// Left alone, the player runs left from its start once the level's
-// countdown is over and comes to rest at the corridor's end; Up held then
-// walks it up the side corridor there, and the camera follows.
+// A key opens the attract mode's menu over its still picture and Return
+// starts a game. Left alone, the player runs left from its start once the
+// level's countdown is over and comes to rest at the corridor's end; Up held
+// then walks it up the side corridor there, and the camera follows.
 TEST_F(MazeScenario, TheArrowsWalkThePlayerThroughTheMaze) {
     maze_run::CopyData(dir_, false);
-    ASSERT_EQ(maze_run::RunHeadless(dir_, "frame 300 dump before.ppm\nframe 300 keydown Up\nframe 360 keyup Up\n"
-                                          "frame 361 dump after.ppm\nframe 362 close\nat 600000 end 9\n"),
+    maze_run::WritePlaylist(dir_, "$900 LEVEL\\W01L01.PCX\r\n");
+    ASSERT_EQ(maze_run::RunHeadless(dir_, "frame 2 key Escape\nframe 40 key Return\n"
+                                          "frame 340 dump before.ppm\nframe 340 keydown Up\nframe 400 keyup Up\n"
+                                          "frame 401 dump after.ppm\nframe 402 close\nat 600000 end 9\n"),
               0)
         << read_text(dir_.file("stderr.txt"));
     const Picture before = dumped("before.ppm"), after = dumped("after.ppm");

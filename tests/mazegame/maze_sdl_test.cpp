@@ -1,7 +1,7 @@
 // The maze game on the real SDL2 host, on xvfb-run's bare X server: its
 // window shows the menu strip over the first level in 3D, the picture the
-// headless host makes of the same moment of play; the end the desktop asks
-// for closes it with 0 and the settings written. Runs as
+// headless host makes of the same moment of the attract mode's demo; the end
+// the desktop asks for closes it with 0 and the settings written. Runs as
 // mazegame_display_under_xvfb; skipped where no display is set.
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,6 +24,20 @@ protected:
         ASSERT_FALSE(TestBinDir().empty()) << "ARCADE_TEST_BIN is not set";
         ASSERT_TRUE(x_.connected());
         maze_run::CopyData(dir_, false);
+        write_idle_demo();
+    }
+
+    // The attract mode plays one recorded game of the first level in which
+    // nobody presses a key: the player runs as it would left alone, and
+    // the ghosts take the recording's first choice at every turn.
+    void write_idle_demo() {
+        constexpr uint32_t kSteps = 2000;
+        std::string demo = {0, 1, 1, 1, 1, 1, 1};  // world 1; each world's level 1 on lap 1
+        for (const uint32_t count : {kSteps, 0u})
+            for (int i = 0; i < 4; ++i) demo += static_cast<char>(count >> (8 * i));
+        demo.append(kSteps, '\0');
+        write_text(dir_.file("LEVEL/W01L01.DMO"), demo);
+        maze_run::WritePlaylist(dir_, "#LEVEL\\W01L01.DMO\r\n");
     }
 
     void TearDown() override {
@@ -61,10 +75,10 @@ protected:
     pid_t game_ = -1;
 };
 
-// Once the level's countdown is over the player runs left from its start
-// and stops at the corridor's end within 3 seconds of play; no enemy can
-// reach the view before about 5. The window is read in between, against
-// the headless frame of 4 seconds.
+// Once the level's countdown is over the demo's player runs left from its
+// start and stops at the corridor's end within 3 seconds; no enemy can reach
+// the view before about 5. The window is read in between, against the
+// headless frame of 4 seconds.
 TEST_F(SdlMazegame, TheWindowShowsTheFirstLevelAsTheHeadlessHostDrawsIt) {
     ASSERT_EQ(maze_run::RunHeadless(dir_, "frame 400 dump reference.ppm\nframe 401 close\nat 600000 end 9\n"), 0);
     Picture reference;
