@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -212,6 +213,34 @@ TEST_F(SpaceSceneTest, SceneInPlay) {
     draw_sprite_text("50", icon.width + 4, 107.0, 0, 15, 0, icon.height - 2, icon.width - 2, 0, 0, icon.width - 3);
     EXPECT_TRUE(boxes().empty()) << last_box();
     EXPECT_TRUE(save_frame("space_scene_in_play.png"));
+    close_3d_engine();
+}
+
+// The four rings of a ring wave, as the game builds them, from the camera
+// of play; the rings reach across the ship's whole sweep.
+TEST_F(SpaceSceneTest, RingsInPlay) {
+    load_transparency_tables("data\\transp.tab");
+    start_frame(320, 200, 0);
+    init_3d_engine();
+    shading = {1, 1, 50, 0.0};
+    viewport.horizon_shift = -(22 * 216) / 50;
+    const double cell = level_settings.cell_size, rows = level_settings.world_height;
+    const double ship_x = 38 * cell - 2.6;
+    const struct {
+        int places;
+        double x_radius, z_radius;
+    } rings[] = {{16, 24.0, 7.0}, {12, 18.0, 5.5}, {8, 12.0, 4.0}, {4, 8.0, 2.5}};
+    for (int r = 0; r < 4; ++r)
+        for (int p = 0; p < rings[r].places; ++p) {
+            const double a = p * 6.28 / rings[r].places;
+            create_object(40 + (5 * r + p) % 26, 38 * cell + rings[r].x_radius * std::sin(a), -10.0,
+                          (rows - 9) * cell + rings[r].z_radius * std::cos(a));
+        }
+    create_object(1, ship_x, -10.0, (rows - 4) * cell + 1.5);
+    draw_background(ship_x, 14.0);
+    render_3d_view(ship_x, 14.0, 123.0, 0);
+    EXPECT_TRUE(boxes().empty()) << last_box();
+    EXPECT_TRUE(save_frame("space_rings_in_play.png"));
     close_3d_engine();
 }
 
