@@ -1,6 +1,8 @@
 // Builds the data folder of the maze game from its content folder.
 #include "generator_main.h"
+#include "maze_demo_playlist.h"
 #include "music_songs.h"
+#include "mazegame_intro.h"
 #include "mazegame_levels.h"
 #include "mazegame_pack.h"
 #include "mazegame_sounds.h"
@@ -20,6 +22,10 @@ int main(int argc, char** argv) {
     MazeTextsSummary texts;
     if (!write_mazegame_texts("gen_mazegame", folders, texts)) return 1;
     if (!write_mazegame_splash("gen_mazegame", folders, texts.title, texts.splash_bitmap)) return 1;
+    if (!write_mazegame_intro("gen_mazegame", folders)) return 1;
+    // The playlist names only what is written by now, and its demos play
+    // the levels as the world lists name them.
+    if (!write_maze_demos("gen_mazegame", folders)) return 1;
     // Last: it packs everything above.
     if (!write_mazegame_pack("gen_mazegame", folders)) return 1;
     return 0;
