@@ -395,10 +395,10 @@ Canvas8 water(int frame) {
         for (int x = 0; x < kS; ++x) {
             const float fx = static_cast<float>(x) * kTau / kS, fy = static_cast<float>(y) * kTau / kS;
             const float wave = std::sin(2 * fy + std::sin(fx) * 1.2f - phase) + 0.5f * std::sin(fx + 3 * fy + phase);
-            int shade = 10 + static_cast<int>(std::lround(wave * 3));
-            const int hue = wave > 1.2f ? kHueTeal : kHueBlue;
-            if (wave > 1.35f) shade = 26;
-            c.put(x, y, hue_shade(hue, shade));
+            uint8_t colour = hue_shade(kHueBlue, 12 + static_cast<int>(std::lround(wave * 3)));
+            if (wave > 1.05f) colour = hue_shade(kHueTeal, 19);  // crests
+            if (wave > 1.38f) colour = hue_shade(kHueGrey, 29);  // glints
+            c.put(x, y, colour);
         }
     return c;
 }
