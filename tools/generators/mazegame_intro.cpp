@@ -47,17 +47,15 @@ Canvas8 burrow() {
     return c;
 }
 
-// `picture` blown up and placed with its feet on `floor`, facing right when mirrored.
-void place(Canvas8& c, const MazePicture& picture, int x, int floor, bool mirrored) {
-    Canvas8 sprite = canvas_of(picture).scaled(picture.width * kSpriteScale, picture.height * kSpriteScale);
-    if (mirrored) {
-        Canvas8 flipped(sprite.width(), sprite.height());
-        for (int y = 0; y < sprite.height(); ++y)
-            for (int px = 0; px < sprite.width(); ++px)
-                if (sprite.drawn(px, y)) flipped.put(sprite.width() - 1 - px, y, sprite.at(px, y));
-        sprite = flipped;
-    }
-    c.stamp(sprite, x, floor - sprite.height());
+// `picture` (which faces left) blown up, turned to face right and placed
+// with its feet on `floor`.
+void place_facing_right(Canvas8& c, const MazePicture& picture, int x, int floor) {
+    const Canvas8 sprite = canvas_of(picture).scaled(picture.width * kSpriteScale, picture.height * kSpriteScale);
+    Canvas8 flipped(sprite.width(), sprite.height());
+    for (int y = 0; y < sprite.height(); ++y)
+        for (int px = 0; px < sprite.width(); ++px)
+            if (sprite.drawn(px, y)) flipped.put(sprite.width() - 1 - px, y, sprite.at(px, y));
+    c.stamp(flipped, x, floor - flipped.height());
 }
 
 std::vector<uint8_t> pixels_of(const Canvas8& c) {
@@ -79,9 +77,9 @@ Canvas8 chase_frame(const Canvas8& background, int t) {
         }
     for (int g = 0; g < 3; ++g) {
         const int bob = static_cast<int>(std::lround(3 * std::sin(0.8f * static_cast<float>(t) + static_cast<float>(g))));
-        place(c, ghost_picture(g, MazeView::Side), bx - 64 - 52 * g, kFloor - 6 + bob, true);
+        place_facing_right(c, ghost_picture(g, MazeView::Side), bx - 64 - 52 * g, kFloor - 6 + bob);
     }
-    place(c, player_picture(MazeView::Side), bx, kFloor + 2 - 2 * (t % 2), true);
+    place_facing_right(c, player_picture(MazeView::Side), bx, kFloor + 2 - 2 * (t % 2));
     return c;
 }
 
