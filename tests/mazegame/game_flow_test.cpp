@@ -208,6 +208,14 @@ TEST_F(GameFlowTest, ARankedScoreIsNamedAndSaved) {
     EXPECT_TRUE(maze_variant.step_suppressed());
     EXPECT_EQ(high_scores.score[2], 900);
     EXPECT_EQ(high_scores.score[9], 200);
+    // The cursor blinks every 10 ticks.
+    const u8 blink = name_cursor_blink;
+    frame(4.0f);
+    EXPECT_EQ(name_cursor_blink, blink);
+    frame(6.0f);
+    EXPECT_NE(name_cursor_blink, blink);
+    frame(9.0f);
+    EXPECT_NE(name_cursor_blink, blink);
 
     struct Press {
         u8 key;
@@ -359,6 +367,27 @@ TEST_F(GameFlowTest, AKeyInADemoOpensTheMenuWhichClosesWhenLeftAlone) {
     frame(1.0f, kEsc);
     EXPECT_EQ(menu_open, 1);
     EXPECT_EQ(game_paused, 1);
+}
+
+// A still picture ends when its ticks run out and the next entry of the
+// attract mode takes its place; a recorded game, whose still time is 0,
+// never ends that way.
+TEST_F(GameFlowTest, AStillPictureEndsOnlyWhenItsTicksRunOut) {
+    demo_playback = 1;
+    menu_open = 1;  // the demo's menu stays out of the way of the steps
+    menu_idle_timer = 1e9f;
+    level_complete = 1;  // a mark on the level in place, which a new level set-up clears
+    still_screen = 0.0f;
+    Game_Overlay(500.0f);
+    EXPECT_EQ(level_complete, 1);
+    still_screen = 10.0f;
+    Game_Overlay(6.0f);
+    EXPECT_EQ(still_screen, 4.0f);
+    EXPECT_EQ(level_complete, 1);
+    Game_Overlay(6.0f);
+    EXPECT_EQ(level_complete, 0);
+    EXPECT_EQ(demo_over, 0);
+    EXPECT_EQ(level_loaded, 1);
 }
 
 // Held down, the pause key pauses in the step and resumes in the overlay,
