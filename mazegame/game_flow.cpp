@@ -253,9 +253,10 @@ bool name_entry_keys() {
 }
 
 // The game-over countdown, then the name entry; false once an animation
-// took over from the level.
+// took over from the level. The countdown waits while the menu is open, so
+// that the name entry never starts under it and shares its keys.
 bool run_game_over(float ticks) {
-    if (game_over_timer > 0.0f && !name_entry_open) {
+    if (game_over_timer > 0.0f && !name_entry_open && menu_closed()) {
         game_over_timer -= ticks;
         if (game_over_timer <= 0.0f && !game_over_ends()) return false;
     }

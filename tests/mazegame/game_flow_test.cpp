@@ -185,6 +185,16 @@ TEST_F(GameFlowTest, AnUnrankedGameOverReturnsToTheAttractModeWithTheMenu) {
     frame(60.0f);
     EXPECT_EQ(game_over_timer, GAME_OVER_TIME - 60.0f);
     EXPECT_EQ(menu_open, 0);
+    // The menu opened meanwhile holds the countdown until it closes.
+    frame(1.0f, kEsc);
+    ASSERT_EQ(menu_open, 1);
+    const float held = game_over_timer;
+    frame(MENU_ESC_GUARD + 100.0f);
+    EXPECT_EQ(game_over_timer, held);
+    EXPECT_EQ(high_scores.loaded, 0);
+    frame(1.0f, kEsc);
+    ASSERT_EQ(menu_open, 0);
+    EXPECT_TRUE(maze_variant.step_suppressed());  // the game is over, though no longer paused
     first_demo = 0;
     frame(40.0f);
     expect_attract_with_menu();
