@@ -29,8 +29,6 @@ constexpr u8 kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x
 
 constexpr s32 kSoundGameOver = 11, kSoundBack = 16, kSoundLetter = 17, kSoundNameMove = 18;
 
-constexpr float kEscGuard = 24.0f;         // after Esc or the pause key
-constexpr float kLetterGuard = 8.0f;       // between two letter changes of a held key
 constexpr float kNameMoveGuard = 16.0f;    // between two moves along the name
 constexpr float kNameEntryTimer = 1.0f;    // the game-over timer while a name is entered: no banner, no countdown
 constexpr float kFrightenedBanner = 30.0f; // frightened time above which the ghosts' banner shows
@@ -148,7 +146,7 @@ void draw_banners() {
 void unpause_key() {
     if (game_paused && !demo_playback && menu_closed() && game_over_timer == 0.0f && key(kScanPause) && guard_down()) {
         game_paused = 0;
-        key_repeat_guard = kEscGuard;
+        key_repeat_guard = MENU_ESC_GUARD;
     }
 }
 
@@ -228,14 +226,14 @@ bool name_entry_keys() {
     if (key(kScanUp) && on_letter) {
         play_sound_hook(kSoundLetter);
         name[name_letter_index] = Next_Name_Letter(name[name_letter_index], 1);
-        key_repeat_guard = kLetterGuard;
+        key_repeat_guard = MENU_KEY_GUARD;
     } else if (key(kScanDown) && on_letter) {
         play_sound_hook(kSoundLetter);
         name[name_letter_index] = Next_Name_Letter(name[name_letter_index], -1);
-        key_repeat_guard = kLetterGuard;
+        key_repeat_guard = MENU_KEY_GUARD;
     } else if (key(kScanSpace) || key(kScanReturn)) {
         play_sound_hook(kSoundNameMove);
-        key_repeat_guard = kEscGuard;
+        key_repeat_guard = MENU_ESC_GUARD;
         if (++name_letter_index > kNameEnd) {
             Save_Hi_Scores();
             return end_game();
@@ -317,7 +315,7 @@ void esc_key() {
     play_sound_hook(kSoundBack);
     menu_open = 1;
     menu_idle_timer = MENU_IDLE_TIME;
-    key_repeat_guard = kEscGuard;
+    key_repeat_guard = MENU_ESC_GUARD;
     if (!demo_playback) game_paused = 1;
 }
 
