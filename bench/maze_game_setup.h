@@ -59,6 +59,10 @@ inline bool SetUpLevel(const std::string& folder, const char* definition, const 
     zq_io_init(&io);
     MAPA_TECLADO = Keys().data();
     time_step = 0.3;
+    // Play, whatever a start-up run before left: no demo, no pause.
+    demo_playback = 0;
+    demo_over = 0;
+    game_paused = 0;
     game_progress = {.lives = 3, .level = {1, 1, 1}, .lap = {lap, lap, lap}};
     std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "%s", definition);
     std::snprintf(level_map_path, LEVEL_PATH_SIZE, "%s", map);
