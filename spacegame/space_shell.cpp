@@ -4,6 +4,7 @@
 #include "shell/display_choices.h"
 #include "spacegame/space_scene.h"
 #include "spacegame/space_stand_ins.h"
+#include "spacegame/space_step.h"
 #include "spacegame/space_state.h"
 
 namespace {
@@ -61,7 +62,7 @@ const GameVariant space_variant = {
     .draw_view = Draw_Scene_Stand_In,
     .game_overlay = Game_Overlay,
     .game_flow = Game_Flow,
-    .game_step = Space_Step_Stand_In,
+    .game_step = Space_Step,
     .step_suppressed = step_suppressed,
     .input_interrupts_demo = attract_mode_on,
     .cycle_palette = 0,

@@ -27,10 +27,3 @@ void Draw_Scene_Stand_In() {
     draw_background(camera.x, camera.height);
     if (still_screen == 0.0f) render_3d_view(camera.x, camera.height, camera.depth, 0);
 }
-
-void Space_Step_Stand_In() {
-    if (!scene_loaded) return;
-    camera.x = camera.fly_target;
-    camera.fly_in = 0;
-    place_object(object_pools.ship, ship.x, ship.height + ship.jump_height, ship.z);
-}

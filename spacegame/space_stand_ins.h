@@ -1,7 +1,7 @@
-// Stand-ins for the attract mode, the overlay, the game flow, the scene
-// drawing and the space step until they are built. They keep the program
-// running meanwhile: start-up begins a game on the first level at once, the
-// scene is drawn from the end of the fly-in, and the formation stands.
+// Stand-ins for the attract mode, the overlay, the game flow and the scene
+// drawing until they are built. They keep the program running meanwhile:
+// start-up begins a game on the first level at once and the scene is drawn
+// from the camera.
 #pragma once
 
 #include "engine/types.h"
@@ -16,5 +16,3 @@ void Game_Overlay(float ticks);
 void Game_Flow(float ticks);
 // The panorama and the scene seen from the camera.
 void Draw_Scene_Stand_In();
-// The camera at the end of its fly-in and the ship in its place; nothing moves.
-void Space_Step_Stand_In();

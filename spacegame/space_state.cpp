@@ -21,6 +21,7 @@ u8 next_level = 0;
 s32 ExtraLifeTable[EXTRA_LIFE_COUNT] = {};
 StarRecord* stars = nullptr;
 StarRecord* planets = nullptr;
+u8 stars_on = 1, planets_on = 1;
 
 u8 paused = 0;
 float key_repeat_guard = 0.0f;

@@ -178,6 +178,7 @@ extern u8 next_level;                   // the closing flight began this level: 
 extern s32 ExtraLifeTable[EXTRA_LIFE_COUNT];  // score thresholds of the extra lives; Game_Data_Init
 extern StarRecord* stars;               // STAR_COUNT records; Create_Star_Field, drawn by the scene
 extern StarRecord* planets;             // PLANET_COUNT records; Create_Star_Field, drawn by the scene
+extern u8 stars_on, planets_on;         // the Stars and Planets preferences (1 shown); the preferences, the menu
 
 // The attract mode's flag is the shell's demo_playback: Game_Rand replays
 // the recorded values while it is set. Demo_Init and Enter_Attract_Mode set
@@ -198,3 +199,20 @@ extern s32 demo_step_count;             // step bytes the demo recorded (N); the
 inline bool is_parked(s32 object) { return objects[object].x == PARKED; }
 // Frees a pooled object: parked through place_object, so it leaves the cells.
 void park_object(s32 object);
+
+// Parameter word p4..p11 of an object, by its number n.
+inline s16& parameter(s32 object, s32 n) { return objects[object].parameters[n - 4]; }
+// The first free object of a pool, -1 when every one is in use.
+template <size_t N>
+s32 first_parked(const u16 (&pool)[N]) {
+    for (u16 object : pool)
+        if (is_parked(object)) return object;
+    return -1;
+}
+// The free objects of a pool.
+template <size_t N>
+s32 parked_count(const u16 (&pool)[N]) {
+    s32 count = 0;
+    for (u16 object : pool) count += is_parked(object);
+    return count;
+}
