@@ -1,17 +1,34 @@
 #include "mazegame/attract_mode.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "engine/io.h"
+#include "mazegame/game_flow.h"
+#include "mazegame/game_menu.h"
 #include "mazegame/level_setup.h"
 #include "mazegame/maze_shell.h"
+#include "mazegame/player_state.h"
 #include "mazegame/world_list.h"
+#include "shell/demo_list.h"
 #include "shell/game_rand.h"
+#include "shell/shell_media.h"
+#include "shell/shell_state.h"
+#include "tile3d/error_box.h"
 #include "tile3d/renderer.h"
+#include "tile3d/viewport.h"
 
 s32 playlist_index = 0;
 u8 first_demo = 1;
 
 namespace {
+
+// The longest demo file whose every byte is used: bytes after it are ignored.
+constexpr u32 kDemoFileMaxBytes = DEMO_HEAD_BYTES + DEMO_MAX_STEPS + 4 * RAND_TABLE_SIZE;
+
+// The demo file being read; Demo_Init fills it and parses it at once.
+u8 demo_file_bytes[kDemoFileMaxBytes];
 
 u32 read_u32_le(const u8* bytes) {
     return static_cast<u32>(bytes[0]) | static_cast<u32>(bytes[1]) << 8 | static_cast<u32>(bytes[2]) << 16 |
@@ -24,6 +41,70 @@ bool head_in_range(const DemoHead& head) {
     for (s32 w = 0; w < WORLDS; ++w)
         if (head.level[w] < 1 || head.level[w] > WorldList[w].level_count || head.lap[w] < 1) return false;
     return true;
+}
+
+// The demo file `name` into demo_file_bytes, as much of it as can be used:
+// the bytes read. A file that does not open ends the program.
+u32 read_demo_file(const char* name) {
+    ZQ_FILE* file = zq_io_file_open(name, "rb");
+    if (!file) fatal_error(0, "Cant open demo file");
+    // Reads of a packed member run past its end: its length bounds them.
+    s32 length = -1;
+    if (zq_io_file_seek(file, 0, 2) == 0) length = zq_io_file_tell(file);
+    u32 read = 0;
+    if (length > 0 && zq_io_file_seek(file, 0, 0) == 0)
+        read = zq_io_file_read(file, demo_file_bytes, 1, std::min(static_cast<u32>(length), kDemoFileMaxBytes));
+    zq_io_file_close(file);
+    return read;
+}
+
+// The level files of an entry: its name up to the first '.', then ".DEF"
+// and ".MAP". A name too long for the paths ends the program.
+void set_entry_level(const char* name) {
+    const s32 stem = static_cast<s32>(std::strcspn(name, "."));
+    const s32 length = std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "%.*s.DEF", stem, name);
+    if (length < 0 || length >= LEVEL_PATH_SIZE) fatal_error(0, "Level name too long: %s", name);
+    std::snprintf(level_map_path, LEVEL_PATH_SIZE, "%.*s.MAP", stem, name);
+}
+
+// The entry's level set up for the frame. Start-up asks for the first entry
+// before any resize has given the viewport the frame's size.
+void set_up_entry_level(const char* name) {
+    set_entry_level(name);
+    if (!game_initialised) set_3d_viewport(game_max_y, game_max_x);
+    Setup_Level(viewport.max_x, viewport.max_y);
+}
+
+// A recorded game: its head becomes the game's progress and its steps and
+// values the replay's tables, then its level is set up. False, with nothing
+// changed, for a file Parse_Demo_File refuses.
+bool start_recorded_game(const char* name) {
+    DemoHead head;
+    if (!Parse_Demo_File(demo_file_bytes, read_demo_file(name), &head, Player_Movement_Table, Rand_Table))
+        return false;
+    game_progress.world = head.world;
+    for (s32 w = 0; w < WORLDS; ++w) {
+        game_progress.level[w] = head.level[w];
+        game_progress.lap[w] = head.lap[w];
+    }
+    demo_step_count = static_cast<s32>(head.steps);
+    rand_count = static_cast<s32>(head.rands);
+    set_up_entry_level(name);
+    return true;
+}
+
+// Starts `entry`; false when it cannot start and the next one is due.
+bool start_entry(const DemoEntry& entry) {
+    switch (entry.kind) {
+        case DEMO_ENTRY_GAME: return start_recorded_game(entry.name);
+        case DEMO_ENTRY_STILL:
+            // A picture of no ticks would never end: its timer only ends on
+            // the way down to 0.
+            if (entry.still_time <= 0.0f) return false;
+            set_up_entry_level(entry.name);
+            return true;
+        default: return !menu_open && Start_Animation(entry.name);
+    }
 }
 
 }  // namespace
@@ -50,11 +131,29 @@ bool Parse_Demo_File(const u8* bytes, size_t size, DemoHead* head, u8* steps, u3
     return true;
 }
 
-// Stand-in until the playlist is read: a game on the first level of the
-// first world, set up for the frame start-up gave.
 void Demo_Init() {
-    if (level_loaded) return;
-    game_progress = GameProgress{};
-    set_3d_viewport(game_max_y, game_max_x);
-    change_level(1, 1);
+    s32 first_passed = -1;  // the first entry this call passed over
+    DemoEntry entry;
+    for (;;) {
+        game_over_timer = 0.0f;
+        demo_over = 0;
+        game_paused = 0;
+        demo_playback = 1;
+        // Only a recorded game has steps and values to replay.
+        demo_step_count = 0;
+        rand_count = 0;
+        Read_Demo_Entry(&playlist_index, &entry);
+        const s32 taken = playlist_index - 1;
+        if (taken == first_passed) fatal_error(0, "No entry of demos.dat can be played");
+        if (start_entry(entry)) break;
+        if (first_passed < 0) first_passed = taken;
+    }
+    still_screen = entry.still_time;
+    rand_index = 0;
+    demo_step_index = 0;
+    timer_ticks = 0;
+    if (first_demo) {
+        Play_Music(DEMOS_SONG);
+        first_demo = 0;
+    }
 }

@@ -41,5 +41,9 @@ bool Parse_Demo_File(const u8* bytes, size_t size, DemoHead* head, u8* steps, u3
 
 // Starts the next entry of the playlist: its level set up (a game or a still
 // picture) or its animation started, the replay indexes at 0, and the
-// attract song when the attract mode has just begun.
+// attract song when the attract mode has just begun. Entries that cannot
+// start are passed over: a recorded game whose file Parse_Demo_File
+// refuses, a still picture of no ticks, an animation while the menu is open
+// or one that does not load. A whole round of the playlist without an entry
+// that starts ends the program, as does a demo file that does not open.
 void Demo_Init();
