@@ -2,6 +2,7 @@
 
 #include "shell/app_shell.h"
 #include "shell/display_choices.h"
+#include "spacegame/scene_render.h"
 #include "spacegame/space_scene.h"
 #include "spacegame/space_stand_ins.h"
 #include "spacegame/space_step.h"
@@ -59,7 +60,7 @@ const GameVariant space_variant = {
     .demo_init = Demo_Init,
     .enter_attract_mode = Enter_Attract_Mode,
     .free_all = Free_All,
-    .draw_view = Draw_Scene_Stand_In,
+    .draw_view = Draw_View,
     .game_overlay = Game_Overlay,
     .game_flow = Game_Flow,
     .game_step = Space_Step,

@@ -3,9 +3,6 @@
 #include "spacegame/level_start.h"
 #include "spacegame/space_shell.h"
 #include "spacegame/space_state.h"
-#include "tile3d/background.h"
-#include "tile3d/renderer.h"
-#include "tile3d/world_objects.h"
 
 void Demo_Init() {
     progress = SpaceProgress{};
@@ -21,9 +18,3 @@ void Enter_Attract_Mode() { Set_Player_Keys(); }
 void Game_Overlay(float) {}
 
 void Game_Flow(float) {}
-
-void Draw_Scene_Stand_In() {
-    if (!scene_loaded) return;
-    draw_background(camera.x, camera.height);
-    if (still_screen == 0.0f) render_3d_view(camera.x, camera.height, camera.depth, 0);
-}

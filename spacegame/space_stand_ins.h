@@ -1,7 +1,6 @@
-// Stand-ins for the attract mode, the overlay, the game flow and the scene
-// drawing until they are built. They keep the program running meanwhile:
-// start-up begins a game on the first level at once and the scene is drawn
-// from the camera.
+// Stand-ins for the attract mode, the overlay and the game flow until they
+// are built. They keep the program running meanwhile: start-up begins a
+// game on the first level at once.
 #pragma once
 
 #include "engine/types.h"
@@ -14,5 +13,3 @@ void Enter_Attract_Mode();
 void Game_Overlay(float ticks);
 // Lives and the menu come with the game flow.
 void Game_Flow(float ticks);
-// The panorama and the scene seen from the camera.
-void Draw_Scene_Stand_In();

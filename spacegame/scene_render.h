@@ -1,0 +1,34 @@
+// The space game's play frame under the overlay: the panorama, a star field
+// of single pixels, ten planets drawn as scaled sprites farthest first, and
+// the scene seen from a camera that lags behind its target, rising and
+// pulling toward the far end while it does. Stars and planets are
+// decoration: they draw from the standard generator, never from the game's
+// recorded one, and touch no game state.
+#pragma once
+
+#include "engine/types.h"
+
+// How far the view is lifted and pulled toward the far end by the camera's
+// lag behind its target.
+struct CameraLag {
+    double lift;          // -18.0..18.0
+    double depth_offset;  // 0 or less: toward the far end
+};
+
+// The shell's view of a frame: a still picture's panorama alone, otherwise
+// the whole scene.
+void Draw_View();
+// The whole play frame before the overlay; nothing while no scene is loaded.
+void Draw_Scene();
+// Stars not yet out or come too near start again further off; each one left
+// is a pixel of the star ramp, and one that left the frame starts again next
+// frame.
+void Draw_Stars();
+// Planets not yet out or come too near start again further off, from the
+// level's group of ten; all are sorted farthest first and drawn as HUD
+// sprites shrinking with depth, and one that left the screen starts again
+// next frame.
+void Draw_Planets();
+// The lag of the camera behind its target (the flights' target during
+// them, else the ship); none during the level-complete flight.
+CameraLag Camera_Lag();
