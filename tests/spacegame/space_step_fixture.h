@@ -34,6 +34,7 @@ protected:
         Rand_Table = rand_values_.data();
         Player_Movement_Table = steps_.data();
         demo_step_index = demo_step_count = 0;
+        demo_ended = 0;
         rand_index = rand_count = 0;
         time_step = 0.3;
         const s32 thresholds[EXTRA_LIFE_COUNT] = {15000,  30000,  50000,  75000,   100000, 200000,
