@@ -68,9 +68,12 @@ inline bool Write(const std::string& folder, std::string& error) {
     if (!parse_maze_layout(Layout(), layout, error)) return false;
     MazeLevel level = build_maze_level(layout);
     auto& tiles = level.definition.tiles;
+    // The other water numbers look like the first, which every world's look defines.
+    const auto first_water = std::find_if(tiles.begin(), tiles.end(), [](const DefTile& tile) { return tile.number == kWaterTileFirst; });
+    const std::string water = first_water != tiles.end() ? first_water->lower : tiles.front().lower;
     for (int t = kWaterTileFirst; t < kWaterTileFirst + kWaterTiles; ++t)
         if (std::none_of(tiles.begin(), tiles.end(), [t](const DefTile& tile) { return tile.number == t; }))
-            tiles.push_back({t, "HOUSE", "NULL", {}, {}, {}, {}});
+            tiles.push_back({t, water, "NULL", {}, {}, {}, {}});
     for (int r = 0; r < kSide; ++r)
         for (int c = 0; c < kSide; ++c)
             if (InPool(r, c)) level.map.cells[static_cast<size_t>(r) * kSide + c].tile =

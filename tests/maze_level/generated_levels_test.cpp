@@ -1,8 +1,10 @@
-// Every level the world lists name, loaded from the generated data folder as
-// the game loads it: each sets up, and each pellet can be reached from the
+// Every level the world lists name, the hub and the still picture's level,
+// loaded from the generated data folder as the game loads it: each sets up
+// within the game's limits, and each pellet and key can be reached from the
 // player's start.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,10 +13,16 @@
 #include "mazegame/step_height.h"
 #include "mazegame/world_list.h"
 #include "test_paths.h"
+#include "tile3d/background.h"
 
 namespace {
 
 constexpr s16 kFirstKey = 20;
+constexpr s16 kGlueFirst = 100, kGlueLast = 104;
+constexpr s32 kObjectRoom = 997 - 11;  // the object table less the player, 8 ghosts and 2 fruits
+constexpr s32 kMostCells = 32767;      // cell indexes are 16-bit
+constexpr const char* kHub = "WMENU";
+constexpr const char* kTitle = "TITLE";
 
 class GeneratedLevelsTest : public MazeLevelTest {
 protected:
@@ -24,9 +32,17 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(data + "/DATA/WORLD1.DAT")) << "run gen_mazegame first: " << data;
         std::filesystem::current_path(data);
     }
+
+    void set_up_level(const std::string& stem) {
+        std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "LEVEL\\%s.DEF", stem.c_str());
+        std::snprintf(level_map_path, LEVEL_PATH_SIZE, "LEVEL\\%s.MAP", stem.c_str());
+        Setup_Level(319, 199);
+    }
 };
 
 s32 cell_of(double position) { return static_cast<s32>(position / level_settings.cell_size); }
+s32 cell_index(double x, double z) { return cell_of(z) * level_settings.world_width + cell_of(x); }
+bool within(s16 tile, s16 first, s16 last) { return tile >= first && tile <= last; }
 
 // A door of an open kind stands at its target height.
 void open_doors(s32 kind) {
@@ -42,17 +58,23 @@ void open_doors(s32 kind) {
 }
 
 // The cells the player can walk to from its start: a move needs a level
-// edge between the two cells. Doors open once a key of their kind is
-// reachable.
+// edge between the two cells, and deadly tiles are not walked on; a jump,
+// from any floor but glue, clears one deadly cell between two level edges.
+// Doors open once a key of their kind is reachable.
 std::vector<bool> reachable_cells() {
     const s32 width = level_settings.world_width;
     const s32 cells = width * level_settings.world_height;
+    const auto deadly = [](s32 at) { return within(world[at].tile, TILE_DEADLY_FIRST, TILE_DEADLY_LAST); };
     bool opened[DOOR_KINDS] = {};
     std::vector<bool> reached;
     for (bool more = true; more;) {
         reached.assign(cells, false);
-        std::vector<s32> queue = {cell_of(player_start.z) * width + cell_of(player_start.x)};
+        std::vector<s32> queue = {cell_index(player_start.x, player_start.z)};
         reached[queue[0]] = true;
+        const auto reach = [&](s32 next) {
+            if (!reached[next]) queue.push_back(next);
+            reached[next] = true;
+        };
         while (!queue.empty()) {
             const s32 at = queue.back();
             queue.pop_back();
@@ -60,15 +82,20 @@ std::vector<bool> reachable_cells() {
             for (const auto& [dx, dz] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
                 if (Step_Height(column, row, dx, dz) != 0) continue;
                 const s32 next = (row + dz) * width + column + dx;
-                if (!reached[next]) queue.push_back(next);
-                reached[next] = true;
+                if (!deadly(next)) {
+                    reach(next);
+                    continue;
+                }
+                if (within(world[at].tile, kGlueFirst, kGlueLast) || Step_Height(column + dx, row + dz, dx, dz) != 0) continue;
+                const s32 beyond = next + dz * width + dx;
+                if (!deadly(beyond)) reach(beyond);
             }
         }
         more = false;
         for (s32 i = 1; i <= last_object; ++i) {
             const s32 kind = objects[i].sprite - kFirstKey;
             if (kind < 0 || kind >= DOOR_KINDS || opened[kind]) continue;
-            if (!reached[cell_of(objects[i].z) * width + cell_of(objects[i].x)]) continue;
+            if (!reached[cell_index(objects[i].x, objects[i].z)]) continue;
             open_doors(kind);
             opened[kind] = more = true;
         }
@@ -76,31 +103,65 @@ std::vector<bool> reachable_cells() {
     return reached;
 }
 
-TEST_F(GeneratedLevelsTest, EveryPelletCanBeReachedFromTheStart) {
+// The level's limits, and its pickups, keys and enemy start within reach.
+void expect_playable(const std::string& stem) {
+    const s32 width = level_settings.world_width;
+    EXPECT_LE(width * level_settings.world_height, kMostCells) << stem;
+    EXPECT_LE(last_object, kObjectRoom) << stem;
+    std::array<s32, DOOR_KINDS> keys{};
+    const std::vector<bool> reached = reachable_cells();
+    EXPECT_TRUE(reached[cell_index(enemy_start.x, enemy_start.z)]) << stem << ": the enemy start";
+    for (s32 i = 1; i <= last_object; ++i) {
+        const WorldObject& o = objects[i];
+        if (o.sprite < 1 || o.sprite > kFirstKey + DOOR_KINDS - 1) continue;
+        if (o.sprite >= kFirstKey) ++keys[o.sprite - kFirstKey];
+        EXPECT_TRUE(reached[cell_index(o.x, o.z)])
+            << stem << ": sprite " << o.sprite << " at column " << cell_of(o.x) << ", row " << cell_of(o.z);
+    }
+    for (s32 kind = 0; kind < DOOR_KINDS; ++kind)
+        EXPECT_EQ(keys[kind], DoorTable[kind].count > 0 ? 1 : 0) << stem << ": keys of door kind " << kind;
+}
+
+TEST_F(GeneratedLevelsTest, EveryPelletAndKeyOfEveryWorldCanBeReachedFromTheStart) {
     Load_Worlds_Filenames();
     s32 levels = 0;
     for (s32 w = 0; w < WORLD_COUNT; ++w) {
+        EXPECT_EQ(WorldList[w].level_count, WORLD_MAX_LEVELS) << "world " << w + 1;
         for (s32 l = 0; l < WorldList[w].level_count; ++l) {
             const std::string stem = WorldList[w].level[l].stem;
-            std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "LEVEL\\%s.DEF", stem.c_str());
-            std::snprintf(level_map_path, LEVEL_PATH_SIZE, "LEVEL\\%s.MAP", stem.c_str());
-            Setup_Level(319, 199);
+            set_up_level(stem);
             ASSERT_TRUE(boxes().empty()) << stem << ": " << last_box();
             EXPECT_GT(game_progress.pellets_left, 0) << stem;
-            const std::vector<bool> reached = reachable_cells();
-            const s32 width = level_settings.world_width;
-            for (s32 i = 1; i <= last_object; ++i) {
-                const WorldObject& o = objects[i];
-                if (o.sprite < SPRITE_PELLET_FIRST || o.sprite > SPRITE_PELLET_LAST) continue;
-                EXPECT_TRUE(reached[cell_of(o.z) * width + cell_of(o.x)])
-                    << stem << ": pellet " << i << " at column " << cell_of(o.x) << ", row " << cell_of(o.z);
-            }
+            expect_playable(stem);
             Unload_Level();
             ++levels;
         }
     }
     Free_Worlds();
     EXPECT_GT(levels, 0);
+}
+
+TEST_F(GeneratedLevelsTest, TheHubHasEveryPortalWithinReachAndNoPellets) {
+    set_up_level(kHub);
+    ASSERT_TRUE(boxes().empty()) << last_box();
+    EXPECT_EQ(game_progress.pellets_left, 0);
+    expect_playable(kHub);
+    const std::vector<bool> reached = reachable_cells();
+    const s32 cells = level_settings.world_width * level_settings.world_height;
+    for (s16 tile = TILE_PORTAL_FIRST; tile <= TILE_PORTAL_LAST; ++tile) {
+        bool found = false;
+        for (s32 i = 0; i < cells; ++i) found = found || (world[i].tile == tile && reached[i]);
+        EXPECT_TRUE(found) << "portal tile " << tile;
+    }
+}
+
+TEST_F(GeneratedLevelsTest, TheStillPicturesLevelSetsUpWithoutPortals) {
+    set_up_level(kTitle);
+    ASSERT_TRUE(boxes().empty()) << last_box();
+    EXPECT_TRUE(panorama.loaded);
+    const s32 cells = level_settings.world_width * level_settings.world_height;
+    for (s32 i = 0; i < cells; ++i) EXPECT_FALSE(within(world[i].tile, TILE_PORTAL_FIRST, TILE_PORTAL_LAST)) << i;
+    expect_playable(kTitle);
 }
 
 }  // namespace

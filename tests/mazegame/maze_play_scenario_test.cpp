@@ -2,10 +2,10 @@
 // scripted keys: a key opens the attract mode's menu and Return starts a new
 // game; the player eats its way down a corridor, a ghost catches it, the
 // level starts again with a life less, the hidden key leaves one pellet,
-// eating it wins the level, and the next lap of the level begins with its
-// pellets back. The frames of each moment were looked at before their
-// hashes were kept; the pictures are written beside the test program
-// (maze_play_<moment>.ppm) for a person to look at again.
+// eating it wins the level, and the world's next level begins. The frames
+// of each moment were looked at before their hashes were kept; the pictures
+// are written beside the test program (maze_play_<moment>.ppm) for a person
+// to look at again.
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -39,14 +39,14 @@ constexpr const char* kKeys =
     "frame 5940 keydown Up\n";
 
 const Moment kMoments[] = {
-    {"start", 190, 0x2ff1269d500762c0ull},        // the banner and status bar, the camera pulled back behind the player
-    {"eating", 280, 0xf7539af654e0124eull},       // half-way down the corridor, facing us, its pellets going
-    {"caught", 5570, 0xfa36a04d6d9cc661ull},      // the ghost that caught the player in front of it
-    {"rising", 5740, 0x097df11a120f7ec4ull},      // the dead player rises, the ghosts roam below
-    {"restart", 5890, 0x4b96c423ce239e08ull},     // back at the start with a life less
-    {"last_pellet", 6140, 0x500e34cf97c02f76ull}, // the last pellet eaten, the camera closing in
-    {"won", 6340, 0x181030fad27809a1ull},         // the winning player close up
-    {"next_lap", 6640, 0xdbfd0522636cc986ull},    // the level again, its pellets back
+    {"start", 190, 0xe24c77b76fc306a2ull},        // the banner and status bar, the camera pulled back behind the player
+    {"eating", 280, 0xee7fd82c3ad6c6e3ull},       // half-way down the corridor, facing us, its pellets going
+    {"caught", 5570, 0xe85ff6418112e520ull},      // the ghost that caught the player in front of it
+    {"rising", 5740, 0x51d6975cfac48c1eull},      // the dead player rises, the ghosts roam below
+    {"restart", 5890, 0xe03591a18bbfa77full},     // back at the start with a life less
+    {"last_pellet", 6140, 0x4667aab6ba075f76ull}, // the last pellet eaten, the camera closing in
+    {"won", 6340, 0x7a3fdfb4b6eb8467ull},         // the winning player close up
+    {"next_level", 6640, 0xbd6701a8171d905eull},  // the world's second level
 };
 
 class MazePlayScenario : public ::testing::Test {
@@ -55,6 +55,13 @@ protected:
         if (TestBinDir().empty()) GTEST_SKIP() << "run through ctest (ARCADE_TEST_BIN)";
         maze_run::CopyData(dir_, false);
         maze_run::WritePlaylist(dir_, "$900 LEVEL\\W01L01.PCX\r\n");
+        // The new game starts on the first level itself, not in the hub.
+        const std::string texts_path = dir_.file("DATA/TEXTS.TXT");
+        std::string texts = read_text(texts_path);
+        const size_t at = texts.find("WorldSelection=1");
+        ASSERT_NE(at, std::string::npos);
+        texts.replace(at, std::strlen("WorldSelection=1"), "WorldSelection=0");
+        write_text(texts_path, texts);
     }
 
     // The game run on the script with every moment dumped and hashed; its

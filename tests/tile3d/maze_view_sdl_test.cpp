@@ -108,10 +108,9 @@ protected:
     }
 
     // The colours of every texel of a bitmap of the texture pool.
-    static std::set<u8> bitmap_colours(const char* name, int width, int height) {
+    static std::set<u8> bitmap_colours(s32 bitmap, int width, int height) {
         std::set<u8> colours;
-        const s32 bitmap = find_bitmap(name);
-        EXPECT_GE(bitmap, 0) << name;
+        EXPECT_GE(bitmap, 0);
         if (bitmap < 0) return colours;
         const u8* texels = tile_buffer + bitmap_index[bitmap].offset;
         for (int y = 0; y < height; ++y)
@@ -148,11 +147,13 @@ TEST_F(SdlMazeView, TheWindowShowsTheMazeAsDrawnWithoutADisplay) {
     // What the frame is made of: the share of its pixels drawn from each
     // kind of picture (a colour two pictures share counts for both).
     const LevelSettings& s = level_settings;
-    const std::set<u8> floor = bitmap_colours("FLOOR", s.floor_size, s.floor_size);
-    std::set<u8> walls = bitmap_colours("WALL", s.wall_width, s.wall_height);
-    for (const u8 c : bitmap_colours("RIMWALL", s.wall_width, s.wall_height)) walls.insert(c);
-    for (const char* top : {"TOP", "RIMTOP"})
-        for (const u8 c : bitmap_colours(top, s.floor_size, s.floor_size)) walls.insert(c);
+    // The pictures of the maze's corridors (tile 1), inner blocks (2) and rim (5).
+    const std::set<u8> floor = bitmap_colours(tiles[1].lower, s.floor_size, s.floor_size);
+    std::set<u8> walls;
+    for (const int block : {2, 5}) {
+        for (const u8 c : bitmap_colours(tiles[block].front_wall, s.wall_width, s.wall_height)) walls.insert(c);
+        for (const u8 c : bitmap_colours(tiles[block].lower, s.floor_size, s.floor_size)) walls.insert(c);
+    }
     ASSERT_TRUE(panorama.loaded);
     const std::set<u8> sky(panorama.picture.pixels,
                            panorama.picture.pixels + static_cast<size_t>(panorama.picture.width) * panorama.picture.height);

@@ -91,7 +91,7 @@ TEST_P(MazegameDataTest, TextsHoldEveryKeyTheShellReadsInEveryLanguage) {
     EXPECT_EQ(zq_io_strfile_get_int("Application", "Language", &value, kTexts), 1);
     EXPECT_EQ(value, 1);
     EXPECT_EQ(zq_io_strfile_get_int("Application", "WorldSelection", &value, kTexts), 1);
-    EXPECT_EQ(value, 0);  // no hub level yet
+    EXPECT_EQ(value, 1);  // new games start in the hub
     char name[20];
     for (const char* key : {"INIFile", "HLPFile", "PALFile"})
         EXPECT_GT(zq_io_strfile_get_file_name("Application", key, name, sizeof name, kTexts), 0) << key;

@@ -1,5 +1,6 @@
 #include "mazegame_levels.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,34 +9,28 @@
 #include "colour_tables_writer.h"
 #include "editor_font_writer.h"
 #include "mazegame_art.h"
+#include "mazegame_level_plans.h"
+#include "mazegame_maze_builder.h"
 #include "mazegame_palette.h"
+#include "mazegame_texts.h"
+#include "mazegame_theme.h"
 #include "palette_writer.h"
 #include "pcx_writer.h"
 
 namespace {
 
-constexpr const char* kCellCharacters = "%#.o -HgGP";
-
-enum MazeTile : int {
-    kFloorTile = 1,
-    kBlockTile = 2,
-    kHouseTile = 3,
-    kDoorTile = 4,
-    kRimTile = 5,
-    kPlayerStartTile = 198,
-    kEnemyStartTile = 199,
-};
-
 // Sprite numbers the maze game gives meaning to.
 enum MazeSprite : int {
     kPelletSprite = 1,
     kPowerSprite = 10,
+    kKeySprite = 20,         // + door kind
     kPlayerSprite = 100,     // sideways, away, toward, dead
     kGhostSprite = 120,      // body 0: sideways, away, toward
     kFrightSprite = 123,     // sideways, away, toward
     kGhostScoreSprite = 126,  // 200, 400, 800, 1600
     kFruitSprite = 140,      // sideways, away, toward
     kFruitScoreSprite = 144,  // 100 .. 1000
+    kDemoLogoSprite = 159,
     kFallbackGlyphSprite = 170,
     kLifeSprite = 295,
     kLivesWordSprite = 296,
@@ -43,9 +38,20 @@ enum MazeSprite : int {
     kScoreWordSprite = 298,
 };
 constexpr int kGhostBodySprites[4] = {120, 130, 133, 136};
+constexpr int kDoorKinds = 5;
 
 constexpr double kPelletHeight = 5;  // pellets float above the floor
 constexpr double kPowerHeight = 3;
+constexpr double kKeyHeight = 4;
+constexpr int kDimBrightness = 6;  // the cells of a dark level other than its lamps and light tiles
+
+// The hand-drawn levels: their layout in the content folder, their stem
+// and their theme.
+struct DrawnLevel {
+    const char* layout;
+    std::string stem;
+    int theme;
+};
 
 std::string picture_path(const std::string& name) { return "DATA\\" + name + ".PCX"; }
 
@@ -65,20 +71,23 @@ std::string glyph_name(unsigned char c) { return "CH_" + std::to_string(c); }
 struct SpritePicture {
     int sprite;
     MazePicture picture;
-    int height, width;  // world units
+    int height, width;  // world units (HUD units for the status bar and the demo logo)
 };
 
-std::vector<SpritePicture> sprite_pictures() {
-    std::vector<SpritePicture> list = {
-        {kPelletSprite, pellet_picture(), 6, 6},
-        {kPowerSprite, power_pellet_picture(), 12, 12},
-        {kPlayerSprite + 3, dead_player_picture(), 20, 20},
-        {kFallbackGlyphSprite, glyph_picture("CH_ANY", 0), 10, 8},
-        {kLifeSprite, life_picture(), 7, 7},
-        {kLivesWordSprite, text_picture("W_LIVES", "LIVES", kHueGold), 5, 18},
-        {kPelletsWordSprite, text_picture("W_PELLETS", "PELLETS", kHueGold), 5, 24},
-        {kScoreWordSprite, text_picture("W_SCORE", "SCORE", kHueGold), 5, 18},
-    };
+// The status bar's layout in the words' parameters: p4, p5 the word, p6 the
+// number's centre (or the first life), p7 its top, p8 high, p9 wide, p10
+// apart; the demo logo's p4, p5 its place.
+std::array<int, 8> hud_parameters(const SpritePicture& s) {
+    switch (s.sprite) {
+        case kScoreWordSprite: return {2, 2, 40, 2, 6, 5, 5, 0};
+        case kPelletsWordSprite: return {100, 2, 140, 2, 6, 5, 5, 0};
+        case kLivesWordSprite: return {2, 111, 24, 110, 7, 5, 9, 0};
+        case kDemoLogoSprite: return {159 - s.width, 10, 0, 0, 0, 0, 0, 0};
+        default: return {};
+    }
+}
+
+void add_views(std::vector<SpritePicture>& list) {
     const MazeView views[] = {MazeView::Side, MazeView::Away, MazeView::Near};
     for (int v = 0; v < 3; ++v) {
         list.push_back({kPlayerSprite + v, player_picture(views[v]), 20, 20});
@@ -87,6 +96,9 @@ std::vector<SpritePicture> sprite_pictures() {
         for (int body = 0; body < 4; ++body)
             list.push_back({kGhostBodySprites[body] + v, ghost_picture(body, views[v]), 20, 20});
     }
+}
+
+void add_texts(std::vector<SpritePicture>& list) {
     for (int k = 0; k < 4; ++k) {
         const std::string value = std::to_string(200 << k);
         list.push_back({kGhostScoreSprite + k, text_picture("S" + value, value, kHueTeal), 7, 4 * static_cast<int>(value.size())});
@@ -101,18 +113,26 @@ std::vector<SpritePicture> sprite_pictures() {
         const auto c = static_cast<unsigned char>(font[i]);
         if (c != ' ') list.push_back({200 + static_cast<int>(i), glyph_picture(glyph_name(c), c), 10, 8});
     }
-    return list;
 }
 
-// The status bar's layout in the words' parameters: p4, p5 the word, p6 the
-// number's centre (or the first life), p7 its top, p8 high, p9 wide, p10 apart.
-std::array<int, 8> status_parameters(int sprite) {
-    switch (sprite) {
-        case kScoreWordSprite: return {2, 2, 40, 2, 6, 5, 5, 0};
-        case kPelletsWordSprite: return {100, 2, 140, 2, 6, 5, 5, 0};
-        case kLivesWordSprite: return {2, 111, 24, 110, 7, 5, 9, 0};
-        default: return {};
-    }
+std::vector<SpritePicture> sprite_pictures() {
+    const MazePicture logo = demo_logo_picture();
+    constexpr int kLogoHeight = 12;
+    std::vector<SpritePicture> list = {
+        {kPelletSprite, pellet_picture(), 6, 6},
+        {kPowerSprite, power_pellet_picture(), 12, 12},
+        {kPlayerSprite + 3, dead_player_picture(), 20, 20},
+        {kDemoLogoSprite, logo, kLogoHeight, kLogoHeight * logo.width / std::max(1, logo.height)},
+        {kFallbackGlyphSprite, glyph_picture("CH_ANY", 0), 10, 8},
+        {kLifeSprite, life_picture(), 7, 7},
+        {kLivesWordSprite, text_picture("W_LIVES", "LIVES", kHueGold), 5, 18},
+        {kPelletsWordSprite, text_picture("W_PELLETS", "PELLETS", kHueGold), 5, 24},
+        {kScoreWordSprite, text_picture("W_SCORE", "SCORE", kHueGold), 5, 18},
+    };
+    for (int k = 0; k < kDoorKinds; ++k) list.push_back({kKeySprite + k, key_picture(k), 10, 10});
+    add_views(list);
+    add_texts(list);
+    return list;
 }
 
 struct SeriesSpec {
@@ -127,114 +147,124 @@ constexpr SeriesSpec kSeries[] = {
     {"SPR_ANIMATED_FRUIT_START", kFruitSeries, 4, false},
 };
 
-void add_definition(LevelDefinition& d) {
-    d.comments = {"The typical maze level: 28 x 39 cells of 25 (the rim's last 8 rows in front), low walls, 240 pellets."};
-    d.settings = {28, 31, kMazeCell, kMazeFloorSize, kMazeWallWidth, kMazeWallHeight, 10, 10, 100};
-    d.background = DefBackground{picture_path("SKY"), 150, 150};
-    for (const MazePicture& p : maze_floor_pictures()) d.floors.push_back({p.name, picture_path(p.name)});
-    for (const MazePicture& p : maze_wall_pictures()) d.walls.push_back({p.name, picture_path(p.name)});
-    // Walls far lower than their bitmaps are tall: each face shows its whole
-    // bitmap ('!'), capping, stone and footing, instead of its first rows.
-    d.tiles = {
-        {kFloorTile, "FLOOR", "NULL", {}, {}, {}, {}},
-        {kBlockTile, "TOP", "UNDER", {"WALL", true}, {"WALL", true}, {"WALL", true}, {"WALL", true}},
-        {kHouseTile, "HOUSE", "NULL", {}, {}, {}, {}},
-        {kDoorTile, "DOOR", "NULL", {}, {}, {}, {}},
-        {kRimTile, "RIMTOP", "UNDER", {"RIMWALL", true}, {"RIMWALL", true}, {"RIMWALL", true}, {"RIMWALL", true}},
-        {kPlayerStartTile, "FLOOR", "NULL", {}, {}, {}, {}},
-        {kEnemyStartTile, "HOUSE", "NULL", {}, {}, {}, {}},
-    };
-    for (const SpritePicture& s : sprite_pictures()) {
+// Every sprite picture, drawn once on first use.
+const std::vector<SpritePicture>& all_sprites() {
+    static const std::vector<SpritePicture> list = sprite_pictures();
+    return list;
+}
+
+// Every theme, drawn once on first use.
+const MazeTheme& theme_of(int theme) {
+    static const std::vector<MazeTheme> themes = [] {
+        std::vector<MazeTheme> all;
+        for (int t = 0; t <= kTitleTheme; ++t) all.push_back(maze_theme(t));
+        return all;
+    }();
+    return themes[std::clamp(theme, 0, kTitleTheme)];
+}
+
+void add_bitmaps(std::vector<DefBitmap>& to, const std::vector<MazePicture>& pictures) {
+    for (const MazePicture& p : pictures) to.push_back({p.name, picture_path(p.name)});
+}
+
+LevelDefinition level_definition(const MazeLayout& layout, int theme_number) {
+    const MazeTheme& theme = theme_of(theme_number);
+    LevelDefinition d;
+    const int width = static_cast<int>(layout.rows[0].size()), height = static_cast<int>(layout.rows.size());
+    d.comments = {"A maze of " + std::to_string(width) + " x " + std::to_string(height) + " cells of " +
+                  std::to_string(kMazeCell) + ", the rim's last rows in front."};
+    d.settings = {width, height, kMazeCell, kMazeFloorSize, kMazeWallWidth, kMazeWallHeight, 10, 10, 100};
+    d.background = DefBackground{picture_path(theme.panorama.name), theme.panorama_scale, theme.panorama_scale};
+    add_bitmaps(d.floors, theme.floors);
+    add_bitmaps(d.walls, theme.walls);
+    d.bitmap_animations = theme.bitmap_animations;
+    d.tiles = theme.tiles;
+    for (const SpritePicture& s : all_sprites()) {
         d.sprite_bitmaps.push_back({s.picture.name, picture_path(s.picture.name)});
-        d.sprites.push_back({s.sprite, s.picture.name, s.height, s.width, 0, status_parameters(s.sprite)});
+        d.sprites.push_back({s.sprite, s.picture.name, s.height, s.width, 0, hud_parameters(s)});
     }
     d.sprites.push_back({200 + static_cast<int>(font_characters().find(' ')), "NULL", 10, 8, 0, {}});
     for (const SeriesSpec& s : kSeries)
         d.sprite_series.push_back({s.name, s.ping_pong, std::string("DATA\\") + s.base,
                                    static_cast<int>(series_pictures(s.base).size()), s.delay});
+    return d;
 }
 
-MapCell cell_for(char c) {
+MapCell cell_for(const MazeCellKind& kind, bool dark) {
     MapCell cell;
-    const auto level = [&cell](int16_t lower, int16_t upper) {
-        cell.lower = {lower, lower, lower, lower};
-        cell.upper = {upper, upper, upper, upper};
+    cell.tile = static_cast<int16_t>(kind.tile);
+    const auto level = [&cell](int lower, int upper) {
+        cell.lower.fill(static_cast<int16_t>(lower));
+        cell.upper.fill(static_cast<int16_t>(upper));
     };
-    switch (c) {
-        case '%': cell.tile = kRimTile; level(kMazeRimHeight, 0); break;
-        case '#': cell.tile = kBlockTile; level(kMazeBlockHeight, 0); break;
-        case '-': cell.tile = kDoorTile; level(0, kMazeCeiling); break;
-        case 'H': case 'g': cell.tile = kHouseTile; level(0, kMazeCeiling); break;
-        case 'G': cell.tile = kEnemyStartTile; level(0, kMazeCeiling); break;
-        case 'P': cell.tile = kPlayerStartTile; level(0, kMazeCeiling); break;
-        default: cell.tile = kFloorTile; level(0, kMazeCeiling); break;
+    switch (kind.surface) {
+        case MazeSurface::Rim: level(kMazeRimHeight, 0); break;
+        case MazeSurface::Block: level(kMazeBlockHeight, 0); break;
+        case MazeSurface::Water: level(-kMazeWaterDepth, kMazeCeiling); break;
+        case MazeSurface::RaisedDoor: level(kMazeDoorStep, kMazeCeiling + kMazeDoorStep); break;
+        case MazeSurface::SunkenDoor: level(-kMazeDoorStep, kMazeCeiling - kMazeDoorStep); break;
+        case MazeSurface::Floor: level(0, kMazeCeiling); break;
     }
+    // Lamps and light tiles start dark in the game itself.
+    if (dark) cell.brightness = kDimBrightness;
     return cell;
+}
+
+bool is_dark(const MazeLayout& layout) {
+    for (const std::string& row : layout.rows)
+        if (row.find_first_of(",_") != std::string::npos) return true;
+    return false;
 }
 
 bool write_picture(const std::string& output, const MazePicture& p, const std::array<RgbColor, 256>& palette) {
     return save_pcx8(output + "/DATA/" + p.name + ".PCX", {p.width, p.height, p.pixels, palette});
 }
 
-}  // namespace
-
-bool parse_maze_layout(const std::string& text, MazeLayout& layout, std::string& error) {
-    layout.rows.clear();
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == ';') continue;
-        if (line.empty()) continue;
-        layout.rows.push_back(line);
-    }
-    if (layout.rows.empty()) return error = "no rows", false;
-    int players = 0, enemies = 0;
-    for (size_t r = 0; r < layout.rows.size(); ++r) {
-        const std::string& row = layout.rows[r];
-        if (row.size() != layout.rows[0].size()) return error = "row " + std::to_string(r + 1) + " is not as wide as the first", false;
-        for (char c : row) {
-            if (std::string(kCellCharacters).find(c) == std::string::npos)
-                return error = "row " + std::to_string(r + 1) + " has an unknown character '" + c + "'", false;
-            players += c == 'P';
-            enemies += c == 'G';
-        }
-    }
-    if (players != 1 || enemies != 1) return error = "a layout needs one player start and one enemy start", false;
+bool read_layout(const std::string& path, MazeLayout& layout, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) return error = "cannot be read", false;
+    if (!parse_maze_layout(text.str(), layout, error)) return false;
+    if (!layout_completable(layout.rows)) return error = "some pellet or key cannot be reached", false;
     return true;
 }
 
-MazeLevel build_maze_level(const MazeLayout& layout) {
+bool save_level(const std::string& output, const std::string& stem, const MazeLayout& layout, int theme) {
+    const MazeLevel level = build_maze_level(layout, theme);
+    return save_def_file(output + "/LEVEL/" + stem + ".DEF", level.definition) &&
+           save_map_file(output + "/LEVEL/" + stem + ".MAP", level.map);
+}
+
+}  // namespace
+
+std::string maze_level_stem(int world, int level) {
+    char stem[16];
+    std::snprintf(stem, sizeof stem, "W%02dL%02d", world, level);
+    return stem;
+}
+
+MazeLevel build_maze_level(const MazeLayout& layout, int theme) {
     MazeLevel level;
-    add_definition(level.definition);
-    level.definition.settings.width = static_cast<int>(layout.rows[0].size());
-    level.definition.settings.height = static_cast<int>(layout.rows.size());
+    level.definition = level_definition(layout, theme);
+    const bool dark = is_dark(layout);
     LevelMapFile& map = level.map;
     map.cell_size = kMazeCell;
     map.rows = static_cast<int>(layout.rows.size());
     map.columns = static_cast<int>(layout.rows[0].size());
     for (int r = 0; r < map.rows; ++r)
         for (int c = 0; c < map.columns; ++c) {
-            const char ch = layout.rows[r][c];
-            map.cells.push_back(cell_for(ch));
-            if (ch != '.' && ch != 'o') continue;
+            const MazeCellKind& kind = *maze_cell_kind(layout.rows[r][c]);
+            map.cells.push_back(cell_for(kind, dark));
+            if (kind.sprite == 0) continue;
             MapObject o;
-            o.sprite = static_cast<int16_t>(ch == '.' ? kPelletSprite : kPowerSprite);
+            o.sprite = static_cast<int16_t>(kind.sprite);
             o.x = c * kMazeCell + kMazeCell / 2;
-            o.y = ch == '.' ? kPelletHeight : kPowerHeight;
+            o.y = kind.sprite == kPelletSprite ? kPelletHeight : kind.sprite == kPowerSprite ? kPowerHeight : kKeyHeight;
             o.z = r * kMazeCell + kMazeCell / 2;
             map.objects.push_back(o);
         }
     return level;
-}
-
-std::vector<std::array<int, 2>> ghost_start_cells(const MazeLayout& layout) {
-    std::vector<std::array<int, 2>> cells;
-    for (char wanted : {'G', 'g'})
-        for (size_t r = 0; r < layout.rows.size(); ++r)
-            for (size_t c = 0; c < layout.rows[r].size(); ++c)
-                if (layout.rows[r][c] == wanted) cells.push_back({static_cast<int>(c), static_cast<int>(r)});
-    return cells;
 }
 
 bool write_maze_art(const std::string& output) {
@@ -244,34 +274,52 @@ bool write_maze_art(const std::string& output) {
     bool ok = !error && save_palette(output + "/DATA/GAME.PAL", palette) &&
               save_editor_font(output + "/DATA/FONT.DAT", editor_font_glyphs()) &&
               save_colour_tables(output + "/DATA/TRANSP.TAB",
-                                 make_colour_tables(palette, kFirstGameColour, kLastGameColour)) &&
-              write_picture(output, maze_panorama(), palette);
-    for (const MazePicture& p : maze_floor_pictures()) ok = ok && write_picture(output, p, palette);
-    for (const MazePicture& p : maze_wall_pictures()) ok = ok && write_picture(output, p, palette);
-    for (const SpritePicture& s : sprite_pictures()) ok = ok && write_picture(output, s.picture, palette);
+                                 make_colour_tables(palette, kFirstGameColour, kLastGameColour));
+    for (int t = 0; t <= kTitleTheme; ++t) {
+        const MazeTheme& theme = theme_of(t);
+        ok = ok && write_picture(output, theme.panorama, palette);
+        for (const MazePicture& p : theme.floors) ok = ok && write_picture(output, p, palette);
+        for (const MazePicture& p : theme.walls) ok = ok && write_picture(output, p, palette);
+    }
+    for (const SpritePicture& s : all_sprites()) ok = ok && write_picture(output, s.picture, palette);
     for (const SeriesSpec& s : kSeries)
         for (const MazePicture& p : series_pictures(s.base)) ok = ok && write_picture(output, p, palette);
     return ok;
 }
 
 bool write_mazegame_levels(const char* program, const GeneratorFolders& folders) {
-    const std::string layout_path = folders.content + "/" + kTypicalLayout;
-    std::ifstream in(layout_path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    MazeLayout layout;
-    std::string error;
-    if (!in || !parse_maze_layout(text.str(), layout, error)) {
-        std::fprintf(stderr, "%s: %s: %s\n", program, layout_path.c_str(), in ? error.c_str() : "cannot be read");
-        return false;
-    }
-    const MazeLevel level = build_maze_level(layout);
     std::error_code made;
     std::filesystem::create_directories(folders.output + "/LEVEL", made);
-    if (made || !write_maze_art(folders.output) || !save_def_file(folders.output + "/LEVEL/W01L01.DEF", level.definition) ||
-        !save_map_file(folders.output + "/LEVEL/W01L01.MAP", level.map)) {
-        std::fprintf(stderr, "%s: cannot write the typical level into %s\n", program, folders.output.c_str());
+    if (made || !write_maze_art(folders.output)) {
+        std::fprintf(stderr, "%s: cannot write the levels' pictures into %s\n", program, folders.output.c_str());
         return false;
     }
+    const DrawnLevel drawn[] = {
+        {"levels/world1.txt", maze_level_stem(1, 1), 0}, {"levels/world2.txt", maze_level_stem(2, 1), 1},
+        {"levels/world3.txt", maze_level_stem(3, 1), 2}, {"levels/hub.txt", "WMENU", kHubTheme},
+        {"levels/title.txt", "TITLE", kTitleTheme},
+    };
+    for (const DrawnLevel& level : drawn) {
+        const std::string path = folders.content + "/" + level.layout;
+        MazeLayout layout;
+        std::string error;
+        if (!read_layout(path, layout, error)) {
+            std::fprintf(stderr, "%s: %s: %s\n", program, path.c_str(), error.c_str());
+            return false;
+        }
+        if (!save_level(folders.output, level.stem, layout, level.theme)) {
+            std::fprintf(stderr, "%s: cannot write level %s into %s\n", program, level.stem.c_str(), folders.output.c_str());
+            return false;
+        }
+    }
+    for (int world = 1; world <= kMazeWorlds; ++world)
+        for (int l = 2; l <= kMazeLevelsPerWorld; ++l) {
+            const MazeLayout layout{build_maze_rows(maze_level_plan(world, l))};
+            const std::string stem = maze_level_stem(world, l);
+            if (!layout_completable(layout.rows) || !save_level(folders.output, stem, layout, world - 1)) {
+                std::fprintf(stderr, "%s: cannot make level %s\n", program, stem.c_str());
+                return false;
+            }
+        }
     return true;
 }

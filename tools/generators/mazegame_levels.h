@@ -1,17 +1,14 @@
-// The maze game's levels. A level's layout is drawn as text in the content
-// folder (levels/<name>.txt): comment lines begin with ';', then one line
-// per row of cells, nearest row last, one character per cell:
-//     %  outer rim block          #  inner block (a low wall)
-//     .  floor with a pellet      o  floor with a power pellet
-//     (blank) bare floor          -  ghost house door
-//     H  ghost house floor        g  ghost house floor where a ghost starts
-//     G  the enemy start (tile 199), where a ghost starts too
-//     P  the player start (tile 198)
-// The generator turns it into the level's definition and map and writes
-// them with every picture, the palette, the editor font and the colour
-// tables they use:
+// The maze game's levels. Each is a layout (mazegame_layout.h: the text
+// format and its characters) made into a level definition and map in the
+// look of its world (mazegame_theme.h). The first level of each world, the
+// hub and the still picture's level are drawn by hand in the content
+// folder's levels/*.txt; the other levels come from the maze generator
+// (mazegame_maze_builder.h) on the plans of mazegame_level_plans.h.
+// The generator writes every level with every picture, the palette, the
+// editor font and the colour tables they use:
 //     DATA\<picture>.PCX, DATA\GAME.PAL, DATA\FONT.DAT, DATA\TRANSP.TAB,
-//     LEVEL\W01L01.DEF and LEVEL\W01L01.MAP (the typical level).
+//     LEVEL\W01L01.DEF/.MAP .. LEVEL\W03L24.DEF/.MAP (W<world>L<level>),
+//     LEVEL\WMENU.DEF/.MAP (the hub) and LEVEL\TITLE.DEF/.MAP.
 #pragma once
 
 #include <array>
@@ -21,6 +18,7 @@
 #include "generator_main.h"
 #include "level_def_writer.h"
 #include "level_map_writer.h"
+#include "mazegame_layout.h"
 
 // World units per cell. The game's speeds and heights are in world units
 // and its camera stays 200 units behind the player, while the view holds 15
@@ -33,32 +31,25 @@ constexpr int kMazeCell = 25;
 constexpr int kMazeBlockHeight = 8;   // inner walls: most of the player shows over them
 constexpr int kMazeRimHeight = 10;    // the rim: half the player shows over it
 constexpr int kMazeCeiling = 256;     // the upper surface of open cells
-constexpr const char* kTypicalLayout = "levels/typical.txt";
-constexpr const char* kTypicalLevelDefinition = "LEVEL\\W01L01.DEF";
-constexpr const char* kTypicalLevelMap = "LEVEL\\W01L01.MAP";
-
-struct MazeLayout {
-    std::vector<std::string> rows;  // all of one length
-};
-
-// False with the reason when the text is not a rectangle of known
-// characters with exactly one player start and one enemy start.
-bool parse_maze_layout(const std::string& text, MazeLayout& layout, std::string& error);
+constexpr int kMazeDoorStep = 50;     // how far a door stands over (or lies under) the floor
+constexpr int kMazeWaterDepth = 8;    // water's rest level under the floor; its waves never reach the floor
 
 struct MazeLevel {
     LevelDefinition definition;
     LevelMapFile map;
 };
 
-MazeLevel build_maze_level(const MazeLayout& layout);
+// The level of `layout` in the look of `theme` (mazegame_theme.h). A layout
+// with light tiles is a dark level: its other cells are dimmed as well.
+MazeLevel build_maze_level(const MazeLayout& layout, int theme = 0);
 
-// The cells (column, row) of the ghost house where ghosts start, the enemy
-// start first, then the others in reading order.
-std::vector<std::array<int, 2>> ghost_start_cells(const MazeLayout& layout);
+// LEVEL\<stem>: "W01L01" for world 1's first level.
+std::string maze_level_stem(int world, int level);
 
-// Writes the pictures, palette, font and colour tables into `output`\DATA.
+// Writes the pictures of every theme, the sprites, palette, font and colour
+// tables into `output`\DATA.
 bool write_maze_art(const std::string& output);
 
-// Reads the typical layout from the content folder and writes its level
-// with everything it uses. Failures are reported on stderr, naming `program`.
+// Writes every level with everything it uses. Failures are reported on
+// stderr, naming `program`.
 bool write_mazegame_levels(const char* program, const GeneratorFolders& folders);
