@@ -1,10 +1,13 @@
 // The maze game's whole frame as the shell's frame draws and hands it on:
-// the panorama and the 3D view (Maze_Draw_View), the status bar, then the
-// display's conversion of the 8-bit frame into a 32-bit surface through the
-// palette, with the cycled colour set first. The generated first level on
-// the third lap (eight ghosts), the player and the camera following a
-// recorded walk of 1,000 frames (maze_camera_path.h) with the ghosts behind
-// it on the way, at 320x200 and 640x480.
+// the panorama and the 3D view (Maze_Draw_View), the overlay (Game_Overlay:
+// the status bar and the banners), then the display's conversion of the
+// 8-bit frame into a 32-bit surface through the palette, with the cycled
+// colour set first. The generated first level on the third lap (eight
+// ghosts), the player and the camera following a recorded walk of 1,000
+// frames (maze_camera_path.h) with the ghosts behind it on the way, at
+// 320x200 and 640x480; in play ("play": the status bar alone) and at a
+// level's start ("banners": the status bar and the level-start banner's
+// three lines, the most text play shows at once).
 //
 // Counters: the mean and 99th-percentile frame time (the aim is well under
 // 10 ms), the mean time of each part (view, overlay, conversion), frames per
@@ -23,8 +26,9 @@
 #include "maze_camera_path.h"
 #include "maze_game_setup.h"
 #include "mazegame/maze_shell.h"
+#include "mazegame/game_flow.h"
 #include "mazegame/maze_step.h"
-#include "mazegame/status_bar.h"
+#include "mazegame/world_list.h"
 #include "tile3d/tile3d.h"
 
 namespace {
@@ -36,6 +40,10 @@ constexpr int kGhostLag = 40;    // frames each ghost runs behind the one before
 constexpr s32 kLap = 3;
 constexpr s32 kCycledColour = 245;
 constexpr const char* kPalette = "DATA\\GAME.PAL";
+constexpr const char* kMessages = "DATA\\MSG_ENG.TXT";
+
+// What the overlay writes over the view.
+enum class Overlay { play, banners };
 
 // The time of each part of every frame drawn, for the counters.
 struct FrameTimes {
@@ -63,11 +71,13 @@ double Mean(const std::vector<double>& seconds) {
 // 32-bit surface the display converts it onto.
 class MazeFrame {
 public:
-    MazeFrame(int width, int height)
-        : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height),
+    MazeFrame(int width, int height, Overlay overlay)
+        : width_(width), height_(height), overlay_(overlay), pixels_(static_cast<size_t>(width) * height),
           surface_(static_cast<size_t>(width) * height) {}
     ~MazeFrame() {
         Unload_Level();
+        Free_Worlds();
+        Free_Game_Messages();
         zq_dsp_free_palette(palette_);
         frame_buffer = nullptr;
     }
@@ -83,6 +93,9 @@ public:
             return false;
         while (level_start_timer > 0.0f) Maze_Step();
         game_progress.pellets_left = counts.pellets;  // no step eats from here on
+        Load_Game_Messages(kMessages);
+        Load_Worlds_Filenames();
+        if (overlay_ == Overlay::banners) level_start_timer = LEVEL_START_TIME;  // no step runs it down
         walk_ = maze_path::PlayerWalk();
         palette_ = zq_dsp_load_palette(kPalette);
         desc_ = {reinterpret_cast<u8*>(surface_.data()), width_ * 4, width_, height_, 32, 0, 0, 0};
@@ -103,7 +116,7 @@ public:
             const Clock::time_point start = Clock::now();
             Maze_Draw_View();
             const Clock::time_point viewed = Clock::now();
-            Draw_Status_Bar();
+            Game_Overlay(1.0f);
             const Clock::time_point overlaid = Clock::now();
             zq_dsp_set_color(kCycledColour, static_cast<u8>(i), 0, 0);
             zq_depth_routines.blit(&desc_, &image_);
@@ -129,6 +142,7 @@ private:
     }
 
     int width_, height_;
+    Overlay overlay_;
     std::vector<u8> pixels_;
     std::vector<u32> surface_;
     std::vector<maze_path::Point> walk_;
@@ -137,8 +151,8 @@ private:
     ZQ_IMAGE image_{};
 };
 
-void BM_MazeFrame(benchmark::State& state, int width, int height) {
-    MazeFrame frame(width, height);
+void BM_MazeFrame(benchmark::State& state, int width, int height, Overlay overlay) {
+    MazeFrame frame(width, height, overlay);
     if (!frame.SetUp()) {
         state.SkipWithError(("the first maze level is missing: build data_mazegame (" +
                              maze_game_setup::DataFolder() + ")").c_str());
@@ -161,7 +175,13 @@ void BM_MazeFrame(benchmark::State& state, int width, int height) {
     state.SetLabel(std::to_string(frame.frames()) + " frames a walk");
 }
 
-BENCHMARK_CAPTURE(BM_MazeFrame, 320x200, 320, 200)->Iterations(kPasses)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MazeFrame, 640x480, 640, 480)->Iterations(kPasses)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MazeFrame, 320x200_play, 320, 200, Overlay::play)->Iterations(kPasses)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MazeFrame, 320x200_banners, 320, 200, Overlay::banners)
+    ->Iterations(kPasses)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MazeFrame, 640x480_play, 640, 480, Overlay::play)->Iterations(kPasses)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MazeFrame, 640x480_banners, 640, 480, Overlay::banners)
+    ->Iterations(kPasses)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

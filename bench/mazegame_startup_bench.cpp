@@ -1,11 +1,14 @@
-// The maze game's start-up, in-process on the headless host over a copy of
-// its generated data: from nothing to the first frame drawn (the shell's
-// whole start-up, the window's pending messages, one pass of the main loop
-// with a tick due) and the shut-down after it, timed apart; and, once
-// started, a level change (change_level of the first world's first level,
-// its loading message, level and song). Each run starts from a fresh process
-// state as far as the shell's start-up and shut-down make one.
+// The maze game's start-up on the headless host over a copy of its
+// generated data: from nothing to the first picture drawn (the shell's whole
+// start-up, then passes of its main loop until one shows the first attract
+// entry: a frame of the intro animation or the view of a level), and the
+// shut-down after it (the window closed, as the player closes it), timed
+// apart; and, once started, a level change (change_level of the first
+// world's first level: its loading message, level and song).
 //
+// Each start runs in a child process of its own, forked from this one
+// before it has run any of the game, so that every start begins from a new
+// program's state, as a player's does; the child sends its times back.
 // The copy's settings name a window class of its own, so that a maze game
 // running meanwhile is not taken for this one, and its packed file is made
 // again from them with the generator's packer: the game reads the packed
@@ -16,6 +19,7 @@
 // folder whole, timed in the same run ("x_read_data").
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,11 +32,13 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "host.h"
+#include "host_headless.h"
 #include "maze_game_setup.h"
-#include "mazegame_pack.h"
-#include "messages.h"
 #include "mazegame/level_setup.h"
 #include "mazegame/maze_shell.h"
+#include "mazegame_pack.h"
+#include "messages.h"
 #include "shell/app_shell.h"
 #include "shell/shell_state.h"
 
@@ -41,15 +47,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kStartUps = 10;
+constexpr int kLevelChanges = 20;
+constexpr int kMostPasses = 1000;  // main-loop passes a start may take to show its first picture
 
-// The scratch copy of the generated data, made at the first use and
-// removed at exit; empty when it cannot be made (the reason in `error`).
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The scratch copy of the generated data, made at the first use and removed
+// at this process's exit (not a child's); empty when it cannot be made (the
+// reason in `error`).
 class DataCopy {
 public:
     const std::string& Get(std::string& error) {
         if (!made_) {
             made_ = true;
-            path_ = (std::filesystem::temp_directory_path() / ("mazegame_startup_" + std::to_string(::getpid()))).string();
+            path_ = (std::filesystem::temp_directory_path() / ("mazegame_startup_" + std::to_string(owner_))).string();
             if (!Make()) path_.clear();
         }
         error = error_;
@@ -57,7 +68,7 @@ public:
     }
     ~DataCopy() {
         std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+        if (!path_.empty() && ::getpid() == owner_) std::filesystem::remove_all(path_, ignored);
     }
 
 private:
@@ -71,12 +82,13 @@ private:
         std::string texts = in.str();
         const size_t at = texts.find("\r\nClass=");
         if (at == std::string::npos) return error_ = "no Class in " + texts_path, false;
-        texts.replace(at, texts.find("\r\n", at + 2) - at, "\r\nClass=ZQMAZBENCH" + std::to_string(::getpid()));
+        texts.replace(at, texts.find("\r\n", at + 2) - at, "\r\nClass=ZQMAZBENCH" + std::to_string(owner_));
         if (!(std::ofstream(texts_path, std::ios::binary) << texts)) return error_ = "cannot write " + texts_path, false;
         if (!write_mazegame_pack("mazegame_bench", {"", path_})) return error_ = "cannot pack " + path_, false;
         return true;
     }
 
+    const pid_t owner_ = ::getpid();
     bool made_ = false;
     std::string path_, error_;
 };
@@ -105,50 +117,71 @@ private:
     std::vector<char> buffer_ = std::vector<char>(1 << 16);
 };
 
-// Moves into the copy, with the headless host chosen and no script, and
-// starts the game; false when start-up fails.
-bool StartGame(const std::string& folder) {
-    setenv("ARCADE_HOST", "headless", 1);
-    unsetenv("ARCADE_SCRIPT");
-    // The shell's run flags as a new process starts with them; shut-down
-    // cleared them.
-    game_running = 1;
-    game_initialised = 0;
-    std::error_code error;
-    std::filesystem::current_path(folder, error);
-    return !error && Shell_Startup(&maze_variant, nullptr, "", SW_SHOWNORMAL);
+// Runs `measure` in a child process and returns the times it wrote; empty
+// when the child failed.
+template <class Measure>
+std::vector<double> TimesFromChild(Measure&& measure) {
+    int channel[2];
+    if (::pipe(channel) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return {};
+    if (child == 0) {
+        ::close(channel[0]);
+        const std::vector<double> times = measure();
+        const auto bytes = static_cast<ssize_t>(times.size() * sizeof(double));
+        const bool sent = ::write(channel[1], times.data(), static_cast<size_t>(bytes)) == bytes;
+        std::fflush(nullptr);
+        ::_exit(sent && !times.empty() ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::vector<double> times;
+    double time = 0;
+    while (::read(channel[0], &time, sizeof time) == static_cast<ssize_t>(sizeof time)) times.push_back(time);
+    ::close(channel[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return times;
 }
 
-// Dispatches the pending messages; true when one of them was WM_QUIT.
-bool DispatchPending() {
+// One pass of the main loop, as Shell_WinMain runs it; false on WM_QUIT.
+bool LoopPass() {
     MSG message;
-    while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) return true;
+    if (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE | (app_active ? UINT{PM_NOYIELD} : UINT{0}))) {
+        if (message.message == WM_QUIT) return false;
         TranslateMessage(&message);
         DispatchMessage(&message);
+    }
+    Shell_Animation_Pass();
+    Shell_Frame();
+    return true;
+}
+
+// Starts the game in `folder` on the headless host and runs the main loop
+// until a pass presents a picture of the game (an animation's frame or a
+// level's view); false when start-up fails or no such picture comes.
+bool StartToFirstPicture(const std::string& folder) {
+    setenv("ARCADE_HOST", "headless", 1);
+    unsetenv("ARCADE_SCRIPT");
+    std::error_code error;
+    std::filesystem::current_path(folder, error);
+    if (error || !Shell_Startup(&maze_variant, nullptr, "", SW_SHOWNORMAL)) return false;
+    auto& headless = static_cast<host::HeadlessHost&>(host::get());
+    for (int pass = 0; pass < kMostPasses; ++pass) {
+        const uint64_t presents = headless.presents();
+        if (!LoopPass()) return false;
+        if (headless.presents() > presents && (level_loaded || animation_state != 0)) return true;
     }
     return false;
 }
 
-// The window's pending messages, then one pass of the main loop with a tick
-// due; true when the pass drew a frame.
-bool FirstFrame() {
-    DispatchPending();
-    const bool animation = animation_state != 0;
-    Shell_Animation_Pass();
-    timer_ticks = 1;
-    Shell_Frame();
-    return animation || timer_ticks.load() == 0;
-}
-
-// Closes the window as the player does: the shut-down, the window gone and
-// the loop's WM_QUIT; false when no WM_QUIT came. The window class goes too,
-// as it would with the process, so that the next start can register it.
+// Closes the window as the player does, then runs the loop to its WM_QUIT;
+// false when none comes.
 bool CloseGame() {
     SendMessage(display_config.main_window, WM_CLOSE, 0, 0);
-    const bool quit = DispatchPending();
-    UnregisterClass(display_config.class_name, display_config.instance);
-    return quit;
+    for (int pass = 0; pass < kMostPasses; ++pass)
+        if (!LoopPass()) return true;
+    return false;
 }
 
 void BM_MazeStartUp(benchmark::State& state) {
@@ -160,18 +193,21 @@ void BM_MazeStartUp(benchmark::State& state) {
     }
     double start_up = 0, shut_down = 0;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        if (!StartGame(folder) || !FirstFrame()) {
-            state.SkipWithError("the maze game did not start or drew no frame");
+        const std::vector<double> times = TimesFromChild([&folder]() -> std::vector<double> {
+            const Clock::time_point start = Clock::now();
+            if (!StartToFirstPicture(folder)) return {};
+            const double started = SecondsSince(start);
+            const Clock::time_point closing = Clock::now();
+            if (!CloseGame()) return {};
+            return {started, SecondsSince(closing)};
+        });
+        if (times.size() != 2) {
+            state.SkipWithError("the maze game did not start, show a picture or close");
             return;
         }
-        const Clock::time_point drawn = Clock::now();
-        if (!CloseGame()) {
-            state.SkipWithError("closing the maze game's window did not end its loop");
-            return;
-        }
-        start_up += std::chrono::duration<double>(drawn - start).count();
-        shut_down += std::chrono::duration<double>(Clock::now() - drawn).count();
+        state.SetIterationTime(times[0]);
+        start_up += times[0];
+        shut_down += times[1];
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["start_up_ms"] = start_up * 1e3 / runs;
@@ -186,16 +222,31 @@ void BM_MazeChangeLevel(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    if (!StartGame(folder) || !FirstFrame()) {
-        state.SkipWithError("the maze game did not start or drew no frame");
+    const std::vector<double> times = TimesFromChild([&folder]() -> std::vector<double> {
+        if (!StartToFirstPicture(folder)) return {};
+        std::vector<double> changes;
+        for (int i = 0; i < kLevelChanges; ++i) {
+            const Clock::time_point start = Clock::now();
+            change_level(1, 1);
+            changes.push_back(SecondsSince(start));
+        }
+        return CloseGame() ? changes : std::vector<double>{};
+    });
+    if (times.size() != static_cast<size_t>(kLevelChanges)) {
+        state.SkipWithError("the maze game did not start, change its level or close");
         return;
     }
-    const double seconds = bench::RunWithRatio(state, "read_data", [] { change_level(1, 1); }, ReadFolder(folder));
-    state.counters["change_level_ms"] = seconds * 1e3 / static_cast<double>(state.iterations());
-    CloseGame();
+    double total = 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(times[i]);
+        total += times[i++];
+    }
+    state.counters["change_level_ms"] = total * 1e3 / static_cast<double>(state.iterations());
+    bench::ReportRatio(state, "read_data", total, ReadFolder(folder));
 }
 
-BENCHMARK(BM_MazeStartUp)->Iterations(kStartUps)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MazeChangeLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MazeStartUp)->Iterations(kStartUps)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MazeChangeLevel)->Iterations(kLevelChanges)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
