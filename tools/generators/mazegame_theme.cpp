@@ -35,11 +35,11 @@ struct Look {
 
 // The five looks, indexed by theme number.
 constexpr Look kLooks[5] = {
-    {"MOSS_", Ground::Earth, kHueAmber, Masonry::MossyStone, kHueGrey, 18, kHueGreen, kHueGreen, kHueTeal, kHueViolet, MazeSky::Dusk, false},
+    {"MOSS_", Ground::Earth, kHueAmber, Masonry::MossyStone, kHueGrey, 18, kHueGreen, kHueGrey, kHueTeal, kHueViolet, MazeSky::Dusk, false},
     {"AMBER_", Ground::Sandstone, kHueAmber, Masonry::Rock, kHueAmber, 16, kHueTeal, kHueRed, kHueGold, kHueTeal, MazeSky::Cavern, false},
     {"MOON_", Ground::Slate, kHueBlue, Masonry::Bricks, kHueViolet, 14, kHueTeal, kHueBlue, kHueViolet, kHueGreen, MazeSky::Night, false},
-    {"HUB_", Ground::Paving, kHueGrey, Masonry::Marble, kHueGrey, 22, kHueGold, kHueGold, kHueViolet, kHueTeal, MazeSky::Plaza, false},
-    {"TITLE_", Ground::Paving, kHueGrey, Masonry::Marble, kHueGrey, 22, kHueGold, kHueGold, kHueViolet, kHueTeal, MazeSky::Plaza, true},
+    {"HUB_", Ground::Paving, kHueGrey, Masonry::Marble, kHueGrey, 22, kHueGold, kHueGrey, kHueViolet, kHueTeal, MazeSky::Plaza, false},
+    {"TITLE_", Ground::Paving, kHueGrey, Masonry::Marble, kHueGrey, 22, kHueGold, kHueGrey, kHueViolet, kHueTeal, MazeSky::Plaza, true},
 };
 
 // ------------------------------------------------------------ helpers
@@ -239,17 +239,14 @@ Canvas8 house_door(const Look& look) {
 
 // ------------------------------------------------------------ tiles with an effect
 
-// A glowing rune set into the ground: lit up once the player has stood on it.
+// Gold inlay set into the ground, a lattice of diamonds where such tiles
+// meet, round a small lamp stone: lit up once the player has stood on it.
 Canvas8 light_floor(const Look& look) {
     Canvas8 c = ground(look);
-    c.fill_circle({16, 16}, 12, Paint::radial(kHueGold, 20, {16, 16}, -0.6f));
-    c.ring({16, 16}, 12, 2, Paint::flat(kHueGold, 28));
-    for (int k = 0; k < 8; ++k) {
-        const float a = kTau * static_cast<float>(k) / 8;
-        c.line({16 + 5 * std::cos(a), 16 + 5 * std::sin(a)}, {16 + 10 * std::cos(a), 16 + 10 * std::sin(a)}, 1.5f,
-               Paint::flat(kHueGold, 29));
-    }
-    c.fill_circle({16, 16}, 3.5f, Paint::flat(kHueGold, 31));
+    const CanvasPoint corners[] = {{16, 1.5f}, {30.5f, 16}, {16, 30.5f}, {1.5f, 16}};
+    for (int k = 0; k < 4; ++k) c.line(corners[k], corners[(k + 1) % 4], 1.6f, Paint::flat(kHueGold, 24));
+    c.fill_circle({16, 16}, 5, Paint::radial(kHueGold, 16, {16, 16}, -1.5f));
+    c.dome({16, 16}, 3, 3, 0, kHueGold, 24, 31);
     return c;
 }
 
