@@ -20,14 +20,14 @@ struct CameraLag {
 void Draw_View();
 // The whole play frame before the overlay; nothing while no scene is loaded.
 void Draw_Scene();
-// Stars not yet out or come too near start again further off; each one left
-// is a pixel of the star ramp, and one that left the frame starts again next
-// frame.
-void Draw_Stars();
-// Planets not yet out or come too near start again further off, from the
-// level's group of ten; all are sorted farthest first and drawn as HUD
-// sprites shrinking with depth, and one that left the screen starts again
+// Stars not out yet, or come nearer than 8, start again further off; each
+// is then a pixel of the star ramp, and one outside the frame starts again
 // next frame.
+void Draw_Stars();
+// Planets not out yet, or come nearer than 8, start again further off with
+// a picture of the level's group of ten; all are sorted farthest first and
+// drawn as HUD sprites shrinking with depth, and one outside the screen
+// starts again next frame.
 void Draw_Planets();
 // The lag of the camera behind its target (the flights' target during
 // them, else the ship); none during the level-complete flight.
