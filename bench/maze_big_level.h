@@ -2,8 +2,8 @@
 // level generator: 100 x 100 cells, a lattice of corridors every fourth row
 // and column with 900 pellets spread evenly along them (four of them power
 // pellets, in the corners), the ghost house in the middle, and a pool of
-// 199 water cells, one cell short of the game's table, whose surface the
-// step moves every step.
+// 199 water cells across the lattice, one cell short of the game's table,
+// whose surface the step moves every step.
 #pragma once
 
 #include <algorithm>
@@ -17,7 +17,6 @@ namespace maze_big_level {
 constexpr int kSide = 100;
 constexpr int kPellets = 900;
 constexpr int kWaterCells = 199;
-constexpr int kWaterTileFirst = 180, kWaterTiles = 5;
 constexpr int kPoolTop = 20, kPoolLeft = 40, kPoolRows = 10, kPoolColumns = 20;  // one cell short of 200
 constexpr int kHouseTop = 50, kHouseLeft = 47;
 constexpr const char* kDefinition = "LEVEL\\BIG100.DEF";
@@ -28,15 +27,15 @@ inline bool InPool(int row, int column) {
     return r >= 0 && r < kPoolRows && c >= 0 && c < kPoolColumns && r * kPoolColumns + c < kWaterCells;
 }
 
-// The layout as the level files' text draws it; the pool is bare floor
-// here, turned to water once the level is built.
+// The layout as the level files' text draws it.
 inline std::string Layout() {
     std::string rows[kSide];
     for (int r = 0; r < kSide; ++r) {
         rows[r].assign(kSide, '#');
         for (int c = 0; c < kSide; ++c) {
             if (r == 0 || c == 0 || r == kSide - 1 || c == kSide - 1) rows[r][c] = '%';
-            else if (r % 4 == 1 || c % 4 == 1) rows[r][c] = InPool(r, c) ? ' ' : '.';
+            else if (r % 4 == 1 || c % 4 == 1) rows[r][c] = '.';
+            if (InPool(r, c)) rows[r][c] = '~';
         }
     }
     static const char* const kHouse[] = {"##--##", "#HHHH#", "#gGgg#", "#HHHH#", "######"};
@@ -66,18 +65,7 @@ inline std::string Layout() {
 inline bool Write(const std::string& folder, std::string& error) {
     MazeLayout layout;
     if (!parse_maze_layout(Layout(), layout, error)) return false;
-    MazeLevel level = build_maze_level(layout);
-    auto& tiles = level.definition.tiles;
-    // The other water numbers look like the first, which every world's look defines.
-    const auto first_water = std::find_if(tiles.begin(), tiles.end(), [](const DefTile& tile) { return tile.number == kWaterTileFirst; });
-    const std::string water = first_water != tiles.end() ? first_water->lower : tiles.front().lower;
-    for (int t = kWaterTileFirst; t < kWaterTileFirst + kWaterTiles; ++t)
-        if (std::none_of(tiles.begin(), tiles.end(), [t](const DefTile& tile) { return tile.number == t; }))
-            tiles.push_back({t, water, "NULL", {}, {}, {}, {}});
-    for (int r = 0; r < kSide; ++r)
-        for (int c = 0; c < kSide; ++c)
-            if (InPool(r, c)) level.map.cells[static_cast<size_t>(r) * kSide + c].tile =
-                static_cast<int16_t>(kWaterTileFirst + (r + c) % kWaterTiles);
+    const MazeLevel level = build_maze_level(layout);
     std::error_code made;
     std::filesystem::create_directories(folder + "/LEVEL", made);
     if (made || !write_maze_art(folder) || !save_def_file(folder + "/LEVEL/BIG100.DEF", level.definition) ||
