@@ -38,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPasses = 3;       // walks timed per frame size
 constexpr int kGhostLag = 40;    // frames each ghost runs behind the one before
 constexpr s32 kLap = 3;
-constexpr s32 kCycledColour = 245;
+constexpr s32 kCycledColour = 245;  // the palette entry the shell's frame cycles
 constexpr const char* kPalette = "DATA\\GAME.PAL";
 constexpr const char* kMessages = "DATA\\MSG_ENG.TXT";
 
