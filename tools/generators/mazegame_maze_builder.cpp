@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kMaxWater = 199;  // the game stops at a 200th water cell
 constexpr int kVaultSize = 3;   // crossings across and down
+constexpr int kFewestCrossings = 7;  // across and down: the house, its ring and a way round them
 
 // A small seeded generator (xorshift64*), the same on every machine.
 class MazeRandom {
@@ -32,9 +33,10 @@ public:
     }
 
 private:
-    uint64_t state_;
+    uint64_t state_;  // never 0; every draw moves it on
 };
 
+// A cell of the layout: column, row.
 struct Cell {
     int x, y;
 };
@@ -44,8 +46,8 @@ public:
     explicit MazeBuilder(const MazePlan& plan)
         : plan_(plan),
           random_(plan.seed),
-          nx_(plan.node_columns | 1),
-          ny_(plan.node_rows),
+          nx_(std::max(kFewestCrossings, plan.node_columns | 1)),
+          ny_(std::max(kFewestCrossings, plan.node_rows)),
           width_(2 * nx_ + 1),
           height_(2 * ny_ + 1),
           centre_(nx_ / 2),
