@@ -1,10 +1,8 @@
 #include "mazegame/attract_mode.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "engine/io.h"
 #include "mazegame/game_flow.h"
 #include "mazegame/game_menu.h"
 #include "mazegame/level_setup.h"
@@ -30,32 +28,12 @@ constexpr u32 kDemoFileMaxBytes = DEMO_HEAD_BYTES + DEMO_MAX_STEPS + 4 * RAND_TA
 // The demo file being read; Demo_Init fills it and parses it at once.
 u8 demo_file_bytes[kDemoFileMaxBytes];
 
-u32 read_u32_le(const u8* bytes) {
-    return static_cast<u32>(bytes[0]) | static_cast<u32>(bytes[1]) << 8 | static_cast<u32>(bytes[2]) << 16 |
-           static_cast<u32>(bytes[3]) << 24;
-}
-
 // Whether the head's world, levels and laps are ones the world lists hold.
 bool head_in_range(const DemoHead& head) {
     if (head.world >= WORLDS) return false;
     for (s32 w = 0; w < WORLDS; ++w)
         if (head.level[w] < 1 || head.level[w] > WorldList[w].level_count || head.lap[w] < 1) return false;
     return true;
-}
-
-// The demo file `name` into demo_file_bytes, as much of it as can be used:
-// the bytes read. A file that does not open ends the program.
-u32 read_demo_file(const char* name) {
-    ZQ_FILE* file = zq_io_file_open(name, "rb");
-    if (!file) fatal_error(0, "Cant open demo file");
-    // Reads of a packed member run past its end: its length bounds them.
-    s32 length = -1;
-    if (zq_io_file_seek(file, 0, 2) == 0) length = zq_io_file_tell(file);
-    u32 read = 0;
-    if (length > 0 && zq_io_file_seek(file, 0, 0) == 0)
-        read = zq_io_file_read(file, demo_file_bytes, 1, std::min(static_cast<u32>(length), kDemoFileMaxBytes));
-    zq_io_file_close(file);
-    return read;
 }
 
 // The level files of an entry: its name up to the first '.', then ".DEF"
@@ -80,8 +58,12 @@ void set_up_entry_level(const char* name) {
 // changed, for a file Parse_Demo_File refuses.
 bool start_recorded_game(const char* name) {
     DemoHead head;
-    if (!Parse_Demo_File(demo_file_bytes, read_demo_file(name), &head, Player_Movement_Table, Rand_Table))
+    if (!Parse_Demo_File(demo_file_bytes, Read_Demo_File(name, demo_file_bytes, kDemoFileMaxBytes), &head, Player_Movement_Table, Rand_Table))
         return false;
+    // The step that ends the demo reads one byte past its last, and the
+    // score starts afresh as it did when the demo was recorded.
+    Player_Movement_Table[head.steps] = 0;
+    game_progress.score = 0;
     game_progress.world = head.world;
     for (s32 w = 0; w < WORLDS; ++w) {
         game_progress.level[w] = head.level[w];
@@ -95,6 +77,13 @@ bool start_recorded_game(const char* name) {
 
 // Starts `entry`; false when it cannot start and the next one is due.
 bool start_entry(const DemoEntry& entry) {
+    game_over_timer = 0.0f;
+    demo_over = 0;
+    game_paused = 0;
+    demo_playback = 1;
+    // Only a recorded game has steps and values to replay.
+    demo_step_count = 0;
+    rand_count = 0;
     switch (entry.kind) {
         case DEMO_ENTRY_GAME: return start_recorded_game(entry.name);
         case DEMO_ENTRY_STILL:
@@ -117,8 +106,8 @@ bool Parse_Demo_File(const u8* bytes, size_t size, DemoHead* head, u8* steps, u3
         read.level[w] = bytes[1 + 2 * w];
         read.lap[w] = bytes[2 + 2 * w];
     }
-    read.steps = read_u32_le(bytes + 7);
-    read.rands = read_u32_le(bytes + 11);
+    read.steps = Demo_File_U32(bytes + 7);
+    read.rands = Demo_File_U32(bytes + 11);
     if (!head_in_range(read) || read.steps > static_cast<u32>(DEMO_MAX_STEPS) ||
         read.rands > static_cast<u32>(RAND_TABLE_SIZE))
         return false;
@@ -127,27 +116,13 @@ bool Parse_Demo_File(const u8* bytes, size_t size, DemoHead* head, u8* steps, u3
     *head = read;
     std::memcpy(steps, bytes + DEMO_HEAD_BYTES, read.steps);
     // The values are handed out as non-negative s32.
-    for (u32 i = 0; i < read.rands; ++i) rands[i] = read_u32_le(bytes + rands_at + 4 * i) & 0x7FFFFFFFu;
+    for (u32 i = 0; i < read.rands; ++i) rands[i] = Demo_File_U32(bytes + rands_at + 4 * i) & 0x7FFFFFFFu;
     return true;
 }
 
 void Demo_Init() {
-    s32 first_passed = -1;  // the first entry this call passed over
     DemoEntry entry;
-    for (;;) {
-        game_over_timer = 0.0f;
-        demo_over = 0;
-        game_paused = 0;
-        demo_playback = 1;
-        // Only a recorded game has steps and values to replay.
-        demo_step_count = 0;
-        rand_count = 0;
-        Read_Demo_Entry(&playlist_index, &entry);
-        const s32 taken = playlist_index - 1;
-        if (taken == first_passed) fatal_error(0, "No entry of demos.dat can be played");
-        if (start_entry(entry)) break;
-        if (first_passed < 0) first_passed = taken;
-    }
+    Start_Demo_Entry(&playlist_index, &entry, start_entry);
     still_screen = entry.still_time;
     rand_index = 0;
     demo_step_index = 0;

@@ -233,8 +233,13 @@ TEST_F(AttractModeTest, ARecordedGameReplaysItsStepsAndValuesThenEnds) {
     write_list({"#LEVEL\\DEMO.DEM"});
     rand_index = 9;
     demo_step_index = 9;
+    // Left by an earlier demo: the byte after the last step and the score.
+    movements_[3] = 0x04;
+    game_progress.score = 1230;
     Demo_Init();
     EXPECT_EQ(level(), "LEVEL\\DEMO.DEF");
+    EXPECT_EQ(movements_[3], 0) << "the step that ends the demo reads no input of an earlier one";
+    EXPECT_EQ(game_progress.score, 0);
     EXPECT_EQ(game_progress.world, 2);
     EXPECT_EQ((std::vector<s32>(game_progress.level, game_progress.level + WORLDS)), (std::vector<s32>{3, 2, 1}));
     EXPECT_EQ((std::vector<s32>(game_progress.lap, game_progress.lap + WORLDS)), (std::vector<s32>{4, 5, 6}));
