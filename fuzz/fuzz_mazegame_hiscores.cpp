@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "fuzz_mazegame_screens.h"
-#include "mazegame/game_files.h"
-#include "mazegame/high_scores.h"
+#include "shell/game_files.h"
+#include "shell/high_scores.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const s32 held = fuzz_shell_begin(data, size, {"data/hi_score.dat"});

@@ -5,16 +5,17 @@
 
 #include "mazegame/attract_mode.h"
 #include "mazegame/game_menu.h"
-#include "mazegame/high_scores.h"
 #include "mazegame/level_setup.h"
 #include "mazegame/maze_state.h"
-#include "mazegame/overlay_text.h"
 #include "mazegame/player_state.h"
 #include "mazegame/status_bar.h"
 #include "mazegame/world_list.h"
 #include "platform/crt_random.h"
 #include "shell/game_data.h"
 #include "shell/game_rand.h"
+#include "shell/high_scores.h"
+#include "shell/name_entry.h"
+#include "shell/overlay_text.h"
 #include "shell/shell_media.h"
 #include "shell/shell_state.h"
 #include "tile3d/hud_sprites.h"
@@ -24,15 +25,13 @@
 
 namespace {
 
-constexpr u8 kScanEsc = 0x01, kScanPause = 0x19, kScanReturn = 0x1C, kScanSpace = 0x39;
-constexpr u8 kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
+constexpr u8 kScanEsc = 0x01, kScanPause = 0x19;
 
-constexpr s32 kSoundGameOver = 11, kSoundBack = 16, kSoundLetter = 17, kSoundNameMove = 18;
+constexpr s32 kSoundGameOver = 11, kSoundBack = 16;
+constexpr NameEntrySounds kNameSounds = {17, 18};
 
-constexpr float kNameMoveGuard = 16.0f;    // between two moves along the name
 constexpr float kNameEntryTimer = 1.0f;    // the game-over timer while a name is entered: no banner, no countdown
 constexpr float kFrightenedBanner = 30.0f; // frightened time above which the ghosts' banner shows
-constexpr s32 kNameEnd = HIGH_SCORE_NAME_LETTERS;  // the letter index after the name: confirming there ends it
 constexpr s32 kHubCountdownUnit = 60;  // ticks per unit of the hub's shown countdown (30 at its start)
 
 // Messages written over the view.
@@ -62,8 +61,6 @@ constexpr Banner kPortalLine2 = {80, 14, 10, 79};
 // The demo's texts end near the right edge: x = 155 - 6 n.
 constexpr s32 kDemoTextEnd = 155, kDemoAdvance = 6, kDemoCharWidth = 8, kDemoCharHeight = 10;
 constexpr s32 kDemoLine = 95, kPressKeyLine = 108;
-
-float name_cursor_timer = NAME_CURSOR_BLINK;  // ticks until the name entry's cursor blinks again; the overlay runs it
 
 bool key(u8 code) { return MAPA_TECLADO && MAPA_TECLADO[code] != 0; }
 
@@ -173,13 +170,6 @@ void run_still_picture(float ticks) {
     if (still_screen <= 0.0f) demo_over = 1;
 }
 
-void run_name_cursor(float ticks) {
-    name_cursor_timer -= ticks;
-    if (name_cursor_timer > 0.0f && name_cursor_timer <= NAME_CURSOR_BLINK) return;
-    name_cursor_timer = NAME_CURSOR_BLINK;
-    name_cursor_blink = !name_cursor_blink;
-}
-
 // The next attract-mode entry in place of the level; false when it is an
 // animation, which plays without a level.
 bool next_attract_entry() {
@@ -191,11 +181,9 @@ bool next_attract_entry() {
 
 // The game is over: the attract mode with its song again, the menu open.
 bool end_game() {
-    edited_high_score = -1;
     game_over_timer = 0.0f;
     game_paused = 0;  // the game over's pause ends with the game
-    name_entry_open = 0;
-    Free_Hi_Scores();
+    End_Name_Entry();
     menu_page = MENU_MAIN;
     menu_open = 1;
     menu_idle_timer = MENU_IDLE_TIME;
@@ -205,48 +193,9 @@ bool end_game() {
 
 // The game-over banner ran out: a score that ranks gets its row and a name.
 bool game_over_ends() {
-    Load_Hi_Scores();
-    const s32 rank = High_Score_Rank(game_progress.score);
-    if (rank < 0) return end_game();
-    Insert_High_Score(rank, game_progress.score);
-    edited_high_score = rank;
-    name_entry_open = 1;
+    if (!Start_Name_Entry(game_progress.score)) return end_game();
     Play_Music(HIGH_SCORE_SONG);
-    name_letter_index = 0;
     game_over_timer = kNameEntryTimer;
-    return true;
-}
-
-// Up and Down cycle the letter, Left and Right move along the name, Space
-// or Return confirm it letter by letter; past the end the table is saved.
-bool name_entry_keys() {
-    if (!guard_down()) return true;
-    const bool on_letter = name_letter_index < kNameEnd;
-    char* name = high_scores.name[edited_high_score];
-    if (key(kScanUp) && on_letter) {
-        play_sound_hook(kSoundLetter);
-        name[name_letter_index] = Next_Name_Letter(name[name_letter_index], 1);
-        key_repeat_guard = MENU_KEY_GUARD;
-    } else if (key(kScanDown) && on_letter) {
-        play_sound_hook(kSoundLetter);
-        name[name_letter_index] = Next_Name_Letter(name[name_letter_index], -1);
-        key_repeat_guard = MENU_KEY_GUARD;
-    } else if (key(kScanSpace) || key(kScanReturn)) {
-        play_sound_hook(kSoundNameMove);
-        key_repeat_guard = MENU_ESC_GUARD;
-        if (++name_letter_index > kNameEnd) {
-            Save_Hi_Scores();
-            return end_game();
-        }
-    } else if (key(kScanLeft) && name_letter_index > 0) {
-        play_sound_hook(kSoundNameMove);
-        --name_letter_index;
-        key_repeat_guard = kNameMoveGuard;
-    } else if (key(kScanRight) && on_letter) {
-        play_sound_hook(kSoundNameMove);
-        ++name_letter_index;
-        key_repeat_guard = kNameMoveGuard;
-    }
     return true;
 }
 
@@ -259,10 +208,11 @@ bool run_game_over(float ticks) {
         if (game_over_timer <= 0.0f && !game_over_ends()) return false;
     }
     if (!name_entry_open) return true;
-    run_name_cursor(ticks);
+    Run_Name_Cursor(ticks);
     Draw_Hi_Scores();
     Draw_Name_Cursor();
-    return name_entry_keys();
+    if (Name_Entry_Keys(key_repeat_guard, kNameSounds)) return end_game();
+    return true;
 }
 
 // A completed level leads to the next one of its world, or after the

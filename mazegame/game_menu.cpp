@@ -6,15 +6,15 @@
 #include "engine/display_modes.h"
 #include "engine/sound.h"
 #include "mazegame/game_flow.h"
-#include "mazegame/high_scores.h"
 #include "mazegame/level_setup.h"
 #include "mazegame/maze_state.h"
-#include "mazegame/overlay_text.h"
 #include "mazegame/player_state.h"
 #include "mazegame/saved_games.h"
 #include "mazegame/world_list.h"
 #include "shell/game_data.h"
 #include "shell/game_rand.h"
+#include "shell/high_scores.h"
+#include "shell/overlay_text.h"
 #include "shell/shell_media.h"
 #include "shell/shell_state.h"
 #include "tile3d/error_box.h"
@@ -35,24 +35,11 @@ constexpr s32 kMessageWindowed = 43, kMessageFullScreen = 44;
 constexpr s32 kMessageMusicBar = 39, kMessageMusicOff = 40, kMessageSoundBar = 41, kMessageSoundOff = 42;
 
 // The pages that show lines; the others draw their own content.
-struct MenuPage {
-    s32 line[MENU_LINES];
-    s32 first, last;  // the selectable lines
-};
 constexpr MenuPage kMainInGame = {{1, 28, 2, 4, 38, 6}, 0, 5};
 constexpr MenuPage kMainInAttract = {{0, 29, 2, 4, 38, 6}, 0, 5};
 constexpr MenuPage kQuitPage = {{7, 8, 9, kEmptyLine, 10, 11}, 4, 5};
 constexpr MenuPage kAbandonPage = {{12, 13, 14, kEmptyLine, 15, 16}, 4, 5};
 constexpr MenuPage kOptionsPage = {{kMusicBar, kSoundBar, kWindowState, 46, 45, 47}, 0, 5};
-
-// Line layout, in the HUD's units.
-constexpr s32 kLineTop = 14, kLineSpacing = 16, kLineHeight = 14;
-constexpr s32 kTextWidth = 14, kBarWidth = 8;
-constexpr s32 kMenuRoom = 115;
-constexpr s32 kLineCentre = 79, kCursorCentre = 65;
-constexpr s32 kCursorSprite = 100, kCursorSize = 14;
-constexpr u8 kTranslucent = 2;  // blend table 1
-constexpr s32 kShaded = 7;
 
 // The selected line each page leads back to on the main page.
 constexpr s32 kBackToHighScores = 2, kBackToLoad = 1, kBackToOptions = 4;
@@ -89,19 +76,14 @@ const char* line_text(s32 number, char* bar) {
 }
 
 void draw_lines(const MenuPage& page) {
-    char bar[MENU_LINE_SIZE];
+    char bars[2][MENU_LINE_SIZE];
+    MenuLine lines[MENU_LINES];
     for (s32 i = 0; i < MENU_LINES; ++i) {
         const s32 number = page.line[i];
-        const char* text = line_text(number, bar);
         const bool volume = number == kMusicBar || number == kSoundBar;
-        const MenuLineLayout at = Menu_Line_Layout(static_cast<s32>(std::strlen(text)), volume ? kBarWidth : kTextWidth);
-        const s32 y = kLineTop + kLineSpacing * i;
-        const bool selectable = i >= page.first;
-        draw_sprite_text(text, at.x, y, selectable ? kShaded : 0, 15, selectable ? kTranslucent : 0, kLineHeight,
-                         at.width, 0, 0, at.advance);
-        if (i == menu_selection)
-            draw_hud_sprite(kCursorSprite, at.cursor_x, y, 0, 15, 0, kCursorSize, kCursorSize, 1, 0);
+        lines[i] = {line_text(number, bars[number == kSoundBar]), volume ? MENU_BAR_WIDTH : MENU_TEXT_WIDTH};
     }
+    Draw_Menu_Lines(lines, page, menu_selection, false);
 }
 
 void draw_page(const MenuPage* page) {
@@ -179,9 +161,6 @@ void abandon_game() {
     Restart_Attract_Mode();
 }
 
-// Return on the volume lines: one step up, the top wrapping to silence.
-s32 volume_cycled(s32 volume) { return volume >= MENU_VOLUME_MAX ? 0 : Volume_Step_Up(volume); }
-
 void main_page_action() {
     switch (menu_selection) {
         case 0:
@@ -204,8 +183,8 @@ void main_page_action() {
 
 void options_action() {
     switch (menu_selection) {
-        case 0: zq_sound_set_music_volume(volume_cycled(Get_Music_Volume())); break;
-        case 1: zq_sound_set_effects_volume(volume_cycled(Get_Sound_Volume())); break;
+        case 0: Cycle_Volume(true); break;
+        case 1: Cycle_Volume(false); break;
         case 2: zq_display_toggle_fullscreen(); break;
         case 3: zq_display_lowres_fullscreen(); break;
         case 4: zq_display_highres_fullscreen(); break;
@@ -255,13 +234,7 @@ void go_back() {
 
 // Left and Right on a volume line step its volume.
 void step_volume() {
-    const bool music = menu_selection == 0;
-    const s32 volume = music ? Get_Music_Volume() : Get_Sound_Volume();
-    s32 stepped = volume;
-    if (key(kScanLeft) && volume > 0) stepped = Volume_Step_Down(volume);
-    if (key(kScanRight) && volume < MENU_VOLUME_MAX) stepped = Volume_Step_Up(volume);
-    if (music) zq_sound_set_music_volume(stepped);
-    else zq_sound_set_effects_volume(stepped);
+    Step_Volume(menu_selection == 0, key(kScanRight) ? 1 : -1);
     key_repeat_guard = MENU_KEY_GUARD;
     play_sound_hook(kSoundChoose);
 }
@@ -270,11 +243,7 @@ void step_volume() {
 // lines, the slot cursor through the slots, both wrapping at the ends.
 void move(const MenuPage* page, s32 step) {
     play_sound_hook(kSoundMove);
-    if (page) {
-        menu_selection += step;
-        if (menu_selection > page->last) menu_selection = page->first;
-        if (menu_selection < page->first) menu_selection = page->last;
-    }
+    if (page) menu_selection = Menu_Selection_Moved(*page, menu_selection, step);
     if (menu_page == MENU_LOAD || menu_page == MENU_SAVE)
         saved_game_cursor = (saved_game_cursor + step + SAVED_GAME_SLOTS) % SAVED_GAME_SLOTS;
     key_repeat_guard = MENU_KEY_GUARD;
@@ -282,14 +251,7 @@ void move(const MenuPage* page, s32 step) {
 
 void handle_keys(float ticks) {
     key_repeat_guard = key_repeat_guard > ticks ? key_repeat_guard - ticks : 0.0f;
-    if (demo_playback) {
-        if (Any_Key_Pressed()) {
-            menu_idle_timer = MENU_IDLE_TIME;
-        } else {
-            menu_idle_timer -= ticks;
-            if (menu_idle_timer <= 0.0f) MAPA_TECLADO[kScanEsc] = 1;
-        }
-    }
+    if (demo_playback) Run_Menu_Idle_Timer(menu_idle_timer, ticks);
     if (menu_page == MENU_HIGH_SCORES && key_repeat_guard == 0.0f && Any_Key_Pressed()) MAPA_TECLADO[kScanEsc] = 1;
     if (key(kScanEsc) && key_repeat_guard == 0.0f) go_back();
     if ((key(kScanReturn) || key(kScanSpace)) && key_repeat_guard == 0.0f) {
@@ -315,62 +277,7 @@ float menu_idle_timer = MENU_IDLE_TIME;
 
 void Game_Menu(float ticks) {
     const MenuPage* page = page_lines();
-    if (page) {
-        if (menu_selection < page->first) menu_selection = page->first;
-        if (menu_selection > page->last) menu_selection = page->last;
-    }
+    if (page) menu_selection = Menu_Selection_Clamped(*page, menu_selection);
     draw_page(page);
     handle_keys(ticks);
-}
-
-bool Any_Key_Pressed() {
-    if (!MAPA_TECLADO) return false;
-    for (s32 i = 0; i < KEY_TABLE_SIZE; ++i)
-        if (MAPA_TECLADO[i]) return true;
-    return false;
-}
-
-void Menu_Volume_Line(char* line, size_t size, const char* bar_text, const char* off_text, s32 volume,
-                      const char* missing) {
-    if (!bar_text) bar_text = "";
-    if (!off_text) off_text = "";
-    if (volume <= 0) {
-        std::snprintf(line, size, "%s", off_text);
-        return;
-    }
-    std::snprintf(line, size, "%s", bar_text);
-    if (!bar_text[0]) return;  // a missing message draws as empty text
-    char* dash = std::strchr(line, '-');
-    if (!dash) fatal_error(0, "%s", missing);
-    if (volume > MENU_VOLUME_MAX) volume = MENU_VOLUME_MAX;
-    // A volume under one step still marks the first '-'; the mark never
-    // leaves the copied text.
-    s32 index = volume / MENU_VOLUME_STEP - 1;
-    if (index < 0) index = 0;
-    const size_t room = std::strlen(dash);
-    if (static_cast<size_t>(index) >= room) index = static_cast<s32>(room) - 1;
-    dash[index] = '*';
-}
-
-s32 Volume_Step_Up(s32 volume) {
-    if (volume < 0) volume = 0;
-    const s32 stepped = (volume / MENU_VOLUME_STEP + 1) * MENU_VOLUME_STEP;
-    return stepped > MENU_VOLUME_MAX ? MENU_VOLUME_MAX : stepped;
-}
-
-s32 Volume_Step_Down(s32 volume) {
-    if (volume > MENU_VOLUME_MAX) volume = MENU_VOLUME_MAX;
-    const s32 stepped = ((volume + MENU_VOLUME_STEP - 1) / MENU_VOLUME_STEP - 1) * MENU_VOLUME_STEP;
-    return stepped < 0 ? 0 : stepped;
-}
-
-MenuLineLayout Menu_Line_Layout(s32 length, s32 width) {
-    const s32 fitted_length = length > 0 ? length - 1 : 0;  // the first character may stick out
-    MenuLineLayout at;
-    at.width = fitted_char_width(width, fitted_length, kMenuRoom);
-    at.advance = at.width - 2;
-    const s32 half = length * at.advance / 2;
-    at.x = kLineCentre - half;
-    at.cursor_x = kCursorCentre - half;
-    return at;
 }

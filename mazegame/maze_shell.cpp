@@ -6,13 +6,13 @@
 #include "mazegame/game_flow.h"
 #include "mazegame/game_menu.h"
 #include "mazegame/game_tables.h"
-#include "mazegame/high_scores.h"
 #include "mazegame/level_setup.h"
 #include "mazegame/maze_state.h"
 #include "mazegame/maze_step.h"
 #include "mazegame/player.h"
 #include "mazegame/player_state.h"
 #include "shell/game_rand.h"
+#include "shell/high_scores.h"
 #include "tile3d/tile3d.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "mazegame/game_files.h"
 #include "mazegame/maze_state.h"
-#include "mazegame/overlay_text.h"
 #include "mazegame/world_list.h"
+#include "shell/game_files.h"
+#include "shell/overlay_text.h"
 #include "tile3d/hud_sprites.h"
 
 u8 saved_game_lap[SAVED_GAME_SLOTS] = {};

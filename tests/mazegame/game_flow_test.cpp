@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "hud_fixture.h"
 #include "maze_play_fixture.h"
 #include "mazegame/attract_mode.h"
 #include "mazegame/game_flow.h"
 #include "mazegame/game_menu.h"
-#include "mazegame/high_scores.h"
 #include "mazegame/maze_shell.h"
 #include "mazegame/world_list.h"
 #include "platform/crt_random.h"
 #include "shell/game_data.h"
 #include "shell/game_variant.h"
+#include "shell/high_scores.h"
+#include "shell/hud_fixture.h"
 #include "shell/shell_state.h"
 #include "tile3d/frame_png.h"
 #include "tile3d/shell_hooks.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "mazegame/hud_fixture.h"
 #include "mazegame/maze_state.h"
 #include "mazegame/world_list.h"
+#include "shell/hud_fixture.h"
 
 namespace {
 

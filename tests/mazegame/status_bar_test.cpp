@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mazegame/hud_fixture.h"
+#include "shell/hud_fixture.h"
 #include "mazegame/maze_state.h"
 
 namespace {

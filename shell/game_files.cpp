@@ -1,4 +1,4 @@
-#include "mazegame/game_files.h"
+#include "shell/game_files.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "mazegame/overlay_text.h"
+#include "shell/overlay_text.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-// The files the maze game writes for the player (high scores, saved games):
+// The files the 3D games write for the player (high scores, saved games):
 // loose files in the data folder, never members of the packed resource
 // file, each replaced whole so that a failed save leaves the old one.
 #pragma once

@@ -1,4 +1,4 @@
-#include "mazegame/high_scores.h"
+#include "shell/high_scores.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mazegame/hud_fixture.h"
+#include "shell/hud_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The texts the maze game writes over its view: the current language's
+// The texts the 3D games write over their view: the current language's
 // messages as the screens show them, and sprite text centred on a column
 // with its characters narrowed until the line fits the screen.
 #pragma once

@@ -1,11 +1,11 @@
-#include "mazegame/high_scores.h"
+#include "shell/high_scores.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "mazegame/game_files.h"
-#include "mazegame/overlay_text.h"
+#include "shell/game_files.h"
+#include "shell/overlay_text.h"
 #include "tile3d/error_box.h"
 #include "tile3d/hud_sprites.h"
 #include "tile3d/named_alloc.h"

@@ -1,0 +1,74 @@
+// What the two 3D games' in-game menus share: a page of up to six lines
+// with a range of selectable ones, how a line is laid out and drawn, the
+// selection's wrap, the volume bars and their steps, and the attract mode's
+// idle close. Each game keeps its own pages and actions.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/types.h"
+
+constexpr s32 MENU_LINES = 6;              // text lines of a page
+constexpr float MENU_IDLE_TIME = 1000.0f;  // ticks without input that close the attract mode's menu
+constexpr float MENU_ESC_GUARD = 24.0f;    // key repeat guard after Esc
+constexpr float MENU_KEY_GUARD = 8.0f;     // after a choice or a move
+constexpr s32 MENU_VOLUME_STEP = 10;       // percent per volume step
+constexpr s32 MENU_VOLUME_MAX = 100;
+constexpr s32 MENU_LINE_SIZE = 1000;       // a shown line, its NUL included
+constexpr s32 MENU_TEXT_WIDTH = 14;        // a line's characters before narrowing
+constexpr s32 MENU_BAR_WIDTH = 8;          // a volume bar's
+
+// A page that shows lines: what each line is (a number the game gives a
+// meaning to) and the selectable ones, first..last.
+struct MenuPage {
+    s32 line[MENU_LINES];
+    s32 first, last;
+};
+
+// A line as it is drawn: its text and its characters' width before narrowing.
+struct MenuLine {
+    const char* text;
+    s32 width;
+};
+
+// The selection moved into the page's selectable lines.
+s32 Menu_Selection_Clamped(const MenuPage& page, s32 selection);
+// One line down (step 1) or up (-1), past either end to the other.
+s32 Menu_Selection_Moved(const MenuPage& page, s32 selection, s32 step);
+
+// Draws the page's lines at y = 14 + 16 i, 14 high. Lines before the
+// selectable range are lit and opaque, selectable ones shaded and
+// translucent; the selected one has the pointer (sprite 100, mirrored) on
+// its left and, with `lit_selection`, is drawn like a heading.
+void Draw_Menu_Lines(const MenuLine (&lines)[MENU_LINES], const MenuPage& page, s32 selection, bool lit_selection);
+
+// Whether any key of the key table is pressed this frame: the attract mode
+// takes any key as Esc, and as a sign that someone is still there.
+bool Any_Key_Pressed();
+// The attract mode's menu: any key restarts `idle_timer`, else it runs down
+// by `ticks` and at 0 sets Esc, so a menu left alone closes itself.
+void Run_Menu_Idle_Timer(float& idle_timer, float ticks);
+
+// The line a volume shows: `off_text` at volume 0, else a copy of `bar_text`
+// with one '-' of its bar, counted from the first, turned into '*' (volume 10
+// the first, 100 the tenth). Volumes are taken within 0..100; a bar text
+// without a '-' ends the program with `missing`. Missing texts are "".
+void Menu_Volume_Line(char* line, size_t size, const char* bar_text, const char* off_text, s32 volume,
+                      const char* missing);
+// The next volume step above `volume` (at most 100) and below it (at least
+// 0): steps are multiples of 10, so an odd volume from a settings file lands
+// on one.
+s32 Volume_Step_Up(s32 volume);
+s32 Volume_Step_Down(s32 volume);
+// Return on a volume line: one step up, the top wrapping to silence.
+void Cycle_Volume(bool music);
+// Left (step -1) or Right (1) on a volume line: one step, none past either end.
+void Step_Volume(bool music, s32 step);
+
+// Where a menu line of `length` characters goes: the character width (from
+// `width`, narrowed until the line without its first character fits the
+// menu's room), its advance, its first character's x and the cursor's x.
+struct MenuLineLayout {
+    s32 width, advance, x, cursor_x;
+};
+MenuLineLayout Menu_Line_Layout(s32 length, s32 width);
