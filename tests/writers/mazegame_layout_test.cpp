@@ -36,7 +36,7 @@ TEST(MazeLayoutWalk, TellsWhetherEveryPickupCanBeReachedAndLeft) {
     for (const WalkCase& c : cases) EXPECT_EQ(layout_completable(c.rows), c.completable) << c.name;
 }
 
-TEST(MazeLayoutParse, RejectsUnknownCharactersRaggedRowsAndMissingStarts) {
+TEST(MazeLayoutParse, RejectsUnknownCharactersRaggedRowsMissingStartsAndLevelsPastTheLimits) {
     const std::pair<const char*, bool> cases[] = {
         {"; a comment\n#####\n#P.G#\n#####\n", true},
         {"#####\r\n#P.G#\r\n#####\r\n", true},
@@ -45,12 +45,25 @@ TEST(MazeLayoutParse, RejectsUnknownCharactersRaggedRowsAndMissingStarts) {
         {"#####\n#..G#\n#####\n", false},
         {"#####\n#PPG#\n#####\n", false},
         {"", false},
+        {"#######\n#P.Ga0#\n#######\n", true},
+        {"#######\n#P.G.0#\n#######\n", false},
+        {"#######\n#PaGa0#\n#######\n", false},
+        {"###########\n#P.G000000#\n#a.0.....##\n###########\n", false},
     };
     for (const auto& [text, ok] : cases) {
         MazeLayout layout;
         std::string error;
         EXPECT_EQ(parse_maze_layout(text, layout, error), ok) << text << error;
     }
+    // 199 water cells, then 200.
+    std::string pool = "############\n#P.G.......#\n";
+    for (int row = 0; row < 19; ++row) pool += "#~~~~~~~~~~#\n";
+    pool += "#~~~~~~~~~.#\n";
+    MazeLayout layout;
+    std::string error;
+    EXPECT_TRUE(parse_maze_layout(pool, layout, error)) << error;
+    pool.replace(pool.rfind('.'), 1, "~");
+    EXPECT_FALSE(parse_maze_layout(pool, layout, error));
 }
 
 // Every generated level: a rectangle of known characters, mirrored left to

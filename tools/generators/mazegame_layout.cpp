@@ -9,6 +9,10 @@ namespace {
 
 constexpr int kPellet = 1, kPower = 10, kKey = 20;  // sprite numbers of the pickups
 constexpr int kDoorKinds = 5;
+// The game's limits on a level.
+constexpr size_t kMostCells = 32767;  // cell indexes are 16-bit
+constexpr int kMostWater = 199;
+constexpr int kMostDoors = 6;         // of one kind
 
 constexpr MazeCellKind kCellKinds[] = {
     {'%', kRimTile, MazeSurface::Rim, 0},
@@ -170,18 +174,33 @@ bool parse_maze_layout(const std::string& text, MazeLayout& layout, std::string&
         if (line.empty() || line[0] == ';') continue;
         layout.rows.push_back(line);
     }
-    if (layout.rows.empty()) return error = "no rows", false;
-    int players = 0, enemies = 0;
-    for (size_t r = 0; r < layout.rows.size(); ++r) {
-        const std::string& row = layout.rows[r];
-        if (row.size() != layout.rows[0].size()) return error = "row " + std::to_string(r + 1) + " is not as wide as the first", false;
+    return check_maze_layout(layout.rows, error);
+}
+
+bool check_maze_layout(const std::vector<std::string>& rows, std::string& error) {
+    if (rows.empty()) return error = "no rows", false;
+    if (rows.size() * rows[0].size() > kMostCells) return error = "more than 32767 cells", false;
+    int players = 0, enemies = 0, water = 0;
+    std::array<int, kDoorKinds> doors{}, keys{};
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const std::string& row = rows[r];
+        if (row.size() != rows[0].size()) return error = "row " + std::to_string(r + 1) + " is not as wide as the first", false;
         for (char c : row) {
-            if (!maze_cell_kind(c)) return error = "row " + std::to_string(r + 1) + " has an unknown character '" + c + "'", false;
+            const MazeCellKind* kind = maze_cell_kind(c);
+            if (!kind) return error = "row " + std::to_string(r + 1) + " has an unknown character '" + c + "'", false;
             players += c == 'P';
             enemies += c == 'G';
+            water += kind->surface == MazeSurface::Water;
+            if (kind->surface == MazeSurface::RaisedDoor || kind->surface == MazeSurface::SunkenDoor) ++doors[kind->tile - kDoorTile];
+            if (kind->sprite >= kKey) ++keys[kind->sprite - kKey];
         }
     }
     if (players != 1 || enemies != 1) return error = "a layout needs one player start and one enemy start", false;
+    if (water > kMostWater) return error = "more than 199 water cells", false;
+    for (int k = 0; k < kDoorKinds; ++k) {
+        if (doors[k] > kMostDoors) return error = "more than 6 doors of kind " + std::to_string(k), false;
+        if (keys[k] != (doors[k] > 0 ? 1 : 0)) return error = "door kind " + std::to_string(k) + " needs one key, and only with doors", false;
+    }
     return true;
 }
 

@@ -43,8 +43,12 @@ struct MazeCellKind {
 const MazeCellKind* maze_cell_kind(char c);
 
 // False with the reason when the text is not a rectangle of known
-// characters with exactly one player start and one enemy start.
+// characters with exactly one player start and one enemy start, within the
+// game's limits: at most 32767 cells, 199 water cells and 6 doors of a
+// kind, and one key for each kind of door used.
 bool parse_maze_layout(const std::string& text, MazeLayout& layout, std::string& error);
+// The same checks on rows already read.
+bool check_maze_layout(const std::vector<std::string>& rows, std::string& error);
 
 // True when a player can finish the layout: every pellet, power pellet and
 // key is within reach of the start without stepping on a deadly tile, doors

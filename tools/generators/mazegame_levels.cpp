@@ -316,8 +316,13 @@ bool write_mazegame_levels(const char* program, const GeneratorFolders& folders)
         for (int l = 2; l <= kMazeLevelsPerWorld; ++l) {
             const MazeLayout layout{build_maze_rows(maze_level_plan(world, l))};
             const std::string stem = maze_level_stem(world, l);
-            if (!layout_completable(layout.rows) || !save_level(folders.output, stem, layout, world - 1)) {
-                std::fprintf(stderr, "%s: cannot make level %s\n", program, stem.c_str());
+            std::string error = "some pellet or key cannot be reached";
+            if (!check_maze_layout(layout.rows, error) || !layout_completable(layout.rows)) {
+                std::fprintf(stderr, "%s: level %s: %s\n", program, stem.c_str(), error.c_str());
+                return false;
+            }
+            if (!save_level(folders.output, stem, layout, world - 1)) {
+                std::fprintf(stderr, "%s: cannot write level %s into %s\n", program, stem.c_str(), folders.output.c_str());
                 return false;
             }
         }
