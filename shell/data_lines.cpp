@@ -2,7 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
+#include "engine/memory.h"
 #include "tile3d/error_box.h"
 #include "tile3d/named_alloc.h"
 #include "tile3d/text_line.h"
@@ -23,6 +25,15 @@ s32 data_lines_open(const char* path) {
 }
 
 s32 data_lines_next() { return read_text_line(data_lines_file, data_line, DATA_LINE_SIZE) == 0 ? 1 : 0; }
+
+char* data_lines_text(const char* no_memory_text) {
+    const u32 size = static_cast<u32>(std::strlen(data_line));  // the text and its terminator
+    char* text = static_cast<char*>(zq_mem_malloc(size));
+    if (!text) data_lines_fatal("%s", no_memory_text);
+    zq_mem_set_name(text, data_line);
+    std::memcpy(text, data_line + 1, size);
+    return text;
+}
 
 void data_lines_close() {
     if (data_lines_file) zq_io_file_close(data_lines_file);

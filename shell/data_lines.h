@@ -24,6 +24,10 @@ s32 data_lines_open(const char* path);
 // Reads the next line into data_line: 1, or 0 at the end of the file. A line
 // longer than the buffer ends the program.
 s32 data_lines_next();
+// The text of data_line after its first character (the '#' of a text line)
+// in a tracked block of its own, named by the whole line; a failure ends the
+// program with `no_memory_text`.
+char* data_lines_text(const char* no_memory_text);
 // Closes the file; the buffer stays for the next one.
 void data_lines_close();
 // Closes the file and frees the buffer, whichever is there.

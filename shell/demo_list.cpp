@@ -1,9 +1,11 @@
 #include "shell/demo_list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "shell/data_names.h"
+#include "tile3d/error_box.h"
 
 namespace {
 
@@ -47,4 +49,33 @@ void Read_Demo_Entry(s32* playlist_index, DemoEntry* entry) {
     if (!is_safe_data_path(entry->name)) data_lines_fatal("%s%s", "Unsafe file name in demos.dat : ", entry->name);
     release_data_lines();
     ++*playlist_index;
+}
+
+void Start_Demo_Entry(s32* playlist_index, DemoEntry* entry, bool (*start)(const DemoEntry& entry)) {
+    s32 first_passed = -1;  // the first entry passed over
+    for (;;) {
+        Read_Demo_Entry(playlist_index, entry);
+        const s32 taken = *playlist_index - 1;
+        if (taken == first_passed) fatal_error(0, "No entry of demos.dat can be played");
+        if (start(*entry)) return;
+        if (first_passed < 0) first_passed = taken;
+    }
+}
+
+u32 Read_Demo_File(const char* name, u8* buffer, u32 capacity) {
+    ZQ_FILE* file = zq_io_file_open(name, "rb");
+    if (!file) fatal_error(0, "Cant open demo file");
+    // Reads of a packed member run past its end: its length bounds them.
+    s32 length = -1;
+    if (zq_io_file_seek(file, 0, 2) == 0) length = zq_io_file_tell(file);
+    u32 read = 0;
+    if (length > 0 && zq_io_file_seek(file, 0, 0) == 0)
+        read = zq_io_file_read(file, buffer, 1, std::min(static_cast<u32>(length), capacity));
+    zq_io_file_close(file);
+    return read;
+}
+
+u32 Demo_File_U32(const u8* bytes) {
+    return static_cast<u32>(bytes[0]) | static_cast<u32>(bytes[1]) << 8 | static_cast<u32>(bytes[2]) << 16 |
+           static_cast<u32>(bytes[3]) << 24;
 }

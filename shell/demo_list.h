@@ -29,3 +29,14 @@ struct DemoEntry {
 // that does not open, holds no entry or names an unsafe path ends the
 // program.
 void Read_Demo_Entry(s32* playlist_index, DemoEntry* entry);
+
+// Reads entries with Read_Demo_Entry until `start` takes one. Entries
+// `start` refuses are passed over; a whole round of the list without one it
+// takes ends the program rather than going round for ever.
+void Start_Demo_Entry(s32* playlist_index, DemoEntry* entry, bool (*start)(const DemoEntry& entry));
+
+// A recorded game's file `name` into `buffer`, at most `capacity` bytes of
+// it: the bytes read. A file that does not open ends the program.
+u32 Read_Demo_File(const char* name, u8* buffer, u32 capacity);
+// A little-endian u32 of a recorded game's file.
+u32 Demo_File_U32(const u8* bytes);

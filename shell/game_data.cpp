@@ -1,7 +1,5 @@
 #include "shell/game_data.h"
 
-#include <cstring>
-
 #include "engine/memory.h"
 #include "shell/data_lines.h"
 #include "shell/data_names.h"
@@ -21,12 +19,7 @@ constexpr u8 kFrameKeys[] = {0x39, 0x0C, 0x0D, 0x4E, 0x4A, 0x49, 0x51, 0x48, 0x5
 // own block named by the line.
 void add_message() {
     if (game_message_count >= GAME_MESSAGE_SLOTS - 1) data_lines_fatal("Too many game messages !!");
-    const u32 size = static_cast<u32>(std::strlen(data_line));  // the text and its terminator
-    char* text = static_cast<char*>(zq_mem_malloc(size));
-    if (!text) data_lines_fatal("Cant allocate memory for game_messages");
-    zq_mem_set_name(text, data_line);
-    std::memcpy(text, data_line + 1, size);
-    game_messages[game_message_count++] = text;
+    game_messages[game_message_count++] = data_lines_text("Cant allocate memory for game_messages");
 }
 
 }  // namespace
