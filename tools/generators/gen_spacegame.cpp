@@ -4,6 +4,7 @@
 #include "music_songs.h"
 #include "shell_files.h"
 #include "spacegame_levels.h"
+#include "spacegame_intro.h"
 #include "spacegame_palette.h"
 #include "spacegame_scene.h"
 #include "spacegame_sounds.h"
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
     ShellTextsSummary texts;
     if (!write_spacegame_texts("gen_spacegame", folders, texts)) return 1;
     if (!write_spacegame_scene("gen_spacegame", folders, texts.title, texts.splash_bitmap)) return 1;
+    // The title's still scene shows the scene's sprites, so it comes after it.
+    if (!write_spacegame_title_scene("gen_spacegame", folders, texts.title)) return 1;
+    if (!write_spacegame_intro("gen_spacegame", folders, texts.title)) return 1;
     // Last: it packs everything above.
     if (!write_game_pack("gen_spacegame", folders, kSpaceResourceFile)) return 1;
     return 0;

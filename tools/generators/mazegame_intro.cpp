@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 
 #include "canvas8.h"
-#include "flic_writer.h"
 #include "mazegame_art.h"
 #include "mazegame_palette.h"
 #include "mazegame_theme.h"
@@ -58,12 +55,6 @@ void place_facing_right(Canvas8& c, const MazePicture& picture, int x, int floor
     c.stamp(flipped, x, floor - flipped.height());
 }
 
-std::vector<uint8_t> pixels_of(const Canvas8& c) {
-    std::vector<uint8_t> pixels(c.pixels().size());
-    std::transform(c.pixels().begin(), c.pixels().end(), pixels.begin(), game_colour);
-    return pixels;
-}
-
 // The beetle's left edge in chase frame t; it runs right, eating as it goes.
 int beetle_x(int t) { return -60 + 10 * t; }
 
@@ -83,41 +74,20 @@ Canvas8 chase_frame(const Canvas8& background, int t) {
     return c;
 }
 
-// The title drops over the burrow like a curtain, slowing as it lands.
-Canvas8 reveal_frame(const Canvas8& chase_end, const Canvas8& title, int k) {
-    Canvas8 c = chase_end;
-    const float t = static_cast<float>(k + 1) / kRevealFrames;
-    const int bottom = static_cast<int>(std::lround(kIntroHeight * (1 - (1 - t) * (1 - t))));
-    for (int y = 0; y < bottom; ++y)
-        for (int x = 0; x < kIntroWidth; ++x) c.put(x, y, title.at(x, y + kIntroHeight - bottom));
-    return c;
-}
-
 }  // namespace
 
 std::vector<std::vector<uint8_t>> maze_intro_frames() {
     const Canvas8 background = burrow();
     const Canvas8 title = canvas_of(maze_title_picture());
     std::vector<std::vector<uint8_t>> frames;
-    for (int t = 0; t < kChaseFrames; ++t) frames.push_back(pixels_of(chase_frame(background, t)));
+    for (int t = 0; t < kChaseFrames; ++t) frames.push_back(intro_pixels(chase_frame(background, t)));
     const Canvas8 chase_end = chase_frame(background, kChaseFrames - 1);
-    for (int k = 0; k < kRevealFrames; ++k) frames.push_back(pixels_of(reveal_frame(chase_end, title, k)));
-    for (int k = 0; k < kHoldFrames; ++k) frames.push_back(pixels_of(title));
+    for (int k = 0; k < kRevealFrames; ++k)
+        frames.push_back(intro_pixels(curtain_frame(chase_end, title, k, kRevealFrames)));
+    for (int k = 0; k < kHoldFrames; ++k) frames.push_back(intro_pixels(title));
     return frames;
 }
 
 bool write_mazegame_intro(const char* program, const GeneratorFolders& folders) {
-    const std::vector<std::vector<uint8_t>> pictures = maze_intro_frames();
-    const auto palette = mazegame_palette();
-    std::vector<FlicFrame> frames;
-    for (const std::vector<uint8_t>& p : pictures) frames.push_back({p, palette});
-    const FlicAnimation animation{FlicFormat::Flc, kIntroWidth, kIntroHeight, kIntroFrameMilliseconds, frames};
-    const std::filesystem::path path = folders.output + "/DATA/INTRO.FLC";
-    std::error_code made;
-    std::filesystem::create_directories(path.parent_path(), made);
-    if (made || !save_flic(path.string(), animation)) {
-        std::fprintf(stderr, "%s: cannot write %s\n", program, path.string().c_str());
-        return false;
-    }
-    return true;
+    return write_intro_animation(program, folders, maze_intro_frames(), mazegame_palette());
 }

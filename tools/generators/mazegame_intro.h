@@ -7,11 +7,7 @@
 #include <vector>
 
 #include "generator_main.h"
-
-constexpr int kIntroWidth = 320;
-constexpr int kIntroHeight = 200;
-constexpr int kIntroFrameMilliseconds = 70;
-constexpr const char* kIntroAnimation = "DATA\\INTRO.FLC";
+#include "intro_animation.h"
 
 // The frames, each kIntroWidth x kIntroHeight palette indices.
 std::vector<std::vector<uint8_t>> maze_intro_frames();

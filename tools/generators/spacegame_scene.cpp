@@ -173,35 +173,44 @@ void add_tiles(LevelDefinition& d) {
     std::sort(d.tiles.begin(), d.tiles.end(), [](const DefTile& a, const DefTile& b) { return a.number < b.number; });
 }
 
+// The scene's geometry, which a still scene keeps too.
+constexpr DefSettings kSceneSettings = {kSpaceSceneColumns, kSpaceSceneRows, kSpaceCell, kSpaceFloorSize,
+                                        kSpaceWallWidth, kSpaceWallHeight, 10, 10, 100};
+
+void add_sprite(LevelDefinition& d, const SpriteArt& s) {
+    d.sprite_bitmaps.push_back({s.name, picture_path(s.name)});
+    d.sprites.push_back({s.sprite, s.name, s.height, s.width, 0, s.params});
+}
+
+void add_blank_glyph(LevelDefinition& d) {
+    d.sprites.push_back({kFontSprite + static_cast<int>(kFontCharacters.find(' ')), "NULL", 10, 8, 0, {}});
+}
+
 LevelDefinition scene_definition(const std::vector<SpriteArt>& sprites, const NamedPictures& floors,
                                  const NamedPictures& walls) {
     LevelDefinition d;
     d.comments = {"The space game's scene: 64 x 31 cells of 4, the four shields in row 26, the swarm's sprites."};
-    d.settings = {kSpaceSceneColumns, kSpaceSceneRows, kSpaceCell, kSpaceFloorSize, kSpaceWallWidth,
-                  kSpaceWallHeight,   10,              10,         100};
+    d.settings = kSceneSettings;
     d.background = DefBackground{picture_path(kPanorama), 150, 150};
     for (const auto& floor : floors) d.floors.push_back({floor.first, picture_path(floor.first)});
     for (const auto& wall : walls) d.walls.push_back({wall.first, picture_path(wall.first)});
     add_tiles(d);
-    for (const SpriteArt& s : sprites) {
-        d.sprite_bitmaps.push_back({s.name, picture_path(s.name)});
-        d.sprites.push_back({s.sprite, s.name, s.height, s.width, 0, s.params});
-    }
-    d.sprites.push_back({kFontSprite + static_cast<int>(kFontCharacters.find(' ')), "NULL", 10, 8, 0, {}});
+    for (const SpriteArt& s : sprites) add_sprite(d, s);
+    add_blank_glyph(d);
     return d;
+}
+
+// The sprites a still scene cannot load without: the object pools' first
+// sprites (ship, shot, bomb, debris), the menu's pointer and the font.
+bool still_scene_needs(int sprite) {
+    return sprite == kShipSprite || sprite == kShotSprite || sprite == kBombSprite || sprite == kDebrisSprite ||
+           sprite == kPointerSprite || sprite == kFallbackGlyphSprite || (sprite >= kFontSprite && sprite < kLifeSprite);
 }
 
 // The cells as the game's reset leaves them: empty space, and in the
 // shields' row each shield's two cells and each gap's two.
 LevelMapFile scene_map() {
-    LevelMapFile map;
-    map.cell_size = kSpaceCell;
-    map.rows = kSpaceSceneRows;
-    map.columns = kSpaceSceneColumns;
-    MapCell empty;
-    empty.lower = {kEmptyHeight, kEmptyHeight, kEmptyHeight, kEmptyHeight};
-    empty.upper = empty.lower;
-    map.cells.assign(static_cast<size_t>(map.rows * map.columns), empty);
+    LevelMapFile map = space_empty_map();
     for (int column = 31; column <= 42; ++column) {
         const int place = (column - 31) % 4;  // 0 and 1 a shield's cells, 2 and 3 a gap's
         MapCell& cell = map.cells[static_cast<size_t>(kSpaceShieldRow * map.columns + column)];
@@ -224,14 +233,40 @@ bool write_picture(const std::string& output, std::string name, const Canvas8& c
 
 }  // namespace
 
+LevelMapFile space_empty_map() {
+    LevelMapFile map;
+    map.cell_size = kSpaceCell;
+    map.rows = kSpaceSceneRows;
+    map.columns = kSpaceSceneColumns;
+    MapCell empty;
+    empty.lower = {kEmptyHeight, kEmptyHeight, kEmptyHeight, kEmptyHeight};
+    empty.upper = empty.lower;
+    map.cells.assign(static_cast<size_t>(map.rows * map.columns), empty);
+    return map;
+}
+
+bool load_space_glyphs(const char* program, const GeneratorFolders& folders, GlyphSet& glyphs) {
+    std::string error;
+    if (load_glyphs(folders.content + "/../shooter/glyphs_base.txt", glyphs, error)) return true;
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return false;
+}
+
+LevelDefinition space_still_scene_definition(const GlyphSet& glyphs, const std::string& title,
+                                             const std::string& panorama) {
+    LevelDefinition d;
+    d.settings = kSceneSettings;
+    d.background = DefBackground{panorama, 100, 100};
+    for (const SpriteArt& s : scene_sprites(glyphs, title))
+        if (still_scene_needs(s.sprite)) add_sprite(d, s);
+    add_blank_glyph(d);
+    return d;
+}
+
 bool write_spacegame_scene(const char* program, const GeneratorFolders& folders, const std::string& title,
                            const std::string& splash_bitmap) {
     GlyphSet glyphs;
-    std::string error;
-    if (!load_glyphs(folders.content + "/../shooter/glyphs_base.txt", glyphs, error)) {
-        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-        return false;
-    }
+    if (!load_space_glyphs(program, folders, glyphs)) return false;
     const std::string& out = folders.output;
     std::error_code made;
     std::filesystem::create_directories(out + "/DATA", made);

@@ -17,6 +17,9 @@
 #include <string>
 
 #include "generator_main.h"
+#include "level_def_writer.h"
+#include "level_map_writer.h"
+#include "shooter_glyphs.h"
 
 constexpr int kSpaceSceneColumns = 64;
 constexpr int kSpaceSceneRows = 31;
@@ -67,3 +70,18 @@ enum SpaceSprite : int {
 // reported on stderr, naming `program`.
 bool write_spacegame_scene(const char* program, const GeneratorFolders& folders, const std::string& title,
                            const std::string& splash_bitmap);
+
+// The scene's cells all empty space, as a still scene's map holds them.
+LevelMapFile space_empty_map();
+
+// The sprite font's glyphs (the shooter's, from its content folder beside
+// this game's); false, reported on stderr naming `program`, when unreadable.
+bool load_space_glyphs(const char* program, const GeneratorFolders& folders, GlyphSet& glyphs);
+
+// A still scene of the scene's geometry: only the sprites it cannot be
+// loaded without (the object pools', the menu's pointer and the font, in
+// the pictures write_spacegame_scene writes) and `panorama` (a game path,
+// "DATA\X.PCX") shown whole at the screen's size. No tiles: nothing of the
+// scene is drawn under a still picture.
+LevelDefinition space_still_scene_definition(const GlyphSet& glyphs, const std::string& title,
+                                             const std::string& panorama);
