@@ -8,6 +8,7 @@
 #include "shell/game_data.h"
 #include "shell/game_rand.h"
 #include "shell/shell_media.h"
+#include "spacegame/credits.h"
 #include "spacegame/levels_file.h"
 #include "spacegame/space_state.h"
 #include "tile3d/colour_tables.h"
@@ -59,6 +60,7 @@ void copy_path(char* buffer, const char* path) {
 
 void Game_Data_Init(s32) {
     std::copy(std::begin(kExtraLifeScores), std::end(kExtraLifeScores), ExtraLifeTable);
+    Load_Preferences();
     load_editor_font(kEditorFont);
     MAPA_TECLADO = static_cast<u8*>(table(KEY_TABLE_SIZE, "mapa_teclado", "Not enough memory for 'MAPA_TECLADO'"));
     std::memset(MAPA_TECLADO, 0, KEY_TABLE_SIZE);
@@ -146,7 +148,11 @@ void Free_Game_Tables() {
     release(planets);
 }
 
-void Free_All() { Free_Game_Tables(); }
+void Free_All() {
+    Save_Preferences();
+    Free_Game_Tables();
+    Free_Credits();
+}
 
 void Show_Loading() {
     const char* text = game_messages[kLoadingMessage];

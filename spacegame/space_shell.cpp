@@ -2,7 +2,9 @@
 
 #include "shell/app_shell.h"
 #include "shell/display_choices.h"
+#include "spacegame/credits.h"
 #include "spacegame/scene_render.h"
+#include "spacegame/space_attract.h"
 #include "spacegame/space_scene.h"
 #include "spacegame/space_stand_ins.h"
 #include "spacegame/space_step.h"
@@ -69,5 +71,5 @@ const GameVariant space_variant = {
     .cycle_palette = 0,
     .return_key_allowed = attract_mode_on,
     .toggle_no_death = nullptr,
-    .language_changed = nullptr,
+    .language_changed = Credits_Language_Changed,
 };

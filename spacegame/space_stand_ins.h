@@ -1,15 +1,12 @@
-// Stand-ins for the attract mode, the overlay and the game flow until they
-// are built. They keep the program running meanwhile: start-up begins a
-// game on the first level at once.
+// Stand-ins for the overlay and the game flow until they are built. They
+// keep the attract mode running meanwhile: a still picture's ticks run out
+// and an ended entry moves on to the next.
 #pragma once
 
 #include "engine/types.h"
 
-// A new game on level 1: three lives, no demo.
-void Demo_Init();
-// The controls bound for play.
-void Enter_Attract_Mode();
-// Nothing is written over the view yet.
+// The attract mode's part of the overlay: the still picture's timer and the
+// next entry once the current one has ended.
 void Game_Overlay(float ticks);
 // Lives and the menu come with the game flow.
 void Game_Flow(float ticks);

@@ -4,6 +4,7 @@
 
 #include "shell/game_data.h"
 #include "shell/shell_state.h"
+#include "spacegame/credits.h"
 #include "spacegame/formation_motion.h"
 #include "spacegame/hits_scoring.h"
 #include "spacegame/level_start.h"
@@ -158,6 +159,7 @@ void Space_Step() {
     if (!scene_loaded) return;
     animate_world();
     drift_stars();
+    if (attract_mode && !menu_open) Advance_Credits();
     if (formation.map_reset) {
         Reset_Map();
         formation.map_reset = 0;

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "editor_font_writer.h"
+#include "engine/io.h"
 #include "shell/game_data.h"
 #include "shell/game_rand.h"
 #include "space_scene_fixture.h"
@@ -115,6 +116,7 @@ TEST_F(SpaceScene, ASceneTooSmallOrWithoutItsTilesEndsTheProgram) {
 TEST_F(SpaceScene, GameDataInitBuildsItsTablesAndFreeGivesThemBack) {
     Free_Levels();
     ASSERT_TRUE(save_editor_font("data/font.dat", editor_font_glyphs()));
+    zq_io_ini_path();  // the preferences' INI path, which the file module keeps until it stops
     const s32 held = zq_mem_total();
     Game_Data_Init(0);
     EXPECT_EQ(ExtraLifeTable[0], 15000);

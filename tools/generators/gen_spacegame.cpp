@@ -9,6 +9,7 @@
 #include "spacegame_scene.h"
 #include "spacegame_sounds.h"
 #include "spacegame_texts.h"
+#include "space_demo_recorder.h"
 
 #include <cstdio>
 
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     // The title's still scene shows the scene's sprites, so it comes after it.
     if (!write_spacegame_title_scene("gen_spacegame", folders, texts.title)) return 1;
     if (!write_spacegame_intro("gen_spacegame", folders, texts.title)) return 1;
+    // The demos play the waves on the scene, so they come after both.
+    if (!write_space_demos("gen_spacegame", folders)) return 1;
     // Last: it packs everything above.
     if (!write_game_pack("gen_spacegame", folders, kSpaceResourceFile)) return 1;
     return 0;

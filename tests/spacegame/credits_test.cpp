@@ -1,0 +1,155 @@
+// The credits: which lines load, the table's limit, the scroll's restarts,
+// the language change, and the preferences in the user's INI file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/io.h"
+#include "shell/data_lines.h"
+#include "shell/shell_state.h"
+#include "spacegame/credits.h"
+#include "spacegame/space_state.h"
+#include "text_file_writer.h"
+#include "tile3d/tile3d_fixture.h"
+
+namespace {
+
+class CreditsTest : public Tile3dTest {
+protected:
+    void SetUp() override {
+        Tile3dTest::SetUp();
+        std::filesystem::create_directories("DATA");
+        credits_position = CREDITS_START;
+        time_step = 0.3;
+        stars_on = planets_on = 1;
+    }
+    void TearDown() override {
+        Free_Credits();
+        release_data_lines();
+        stars_on = planets_on = 1;
+        Tile3dTest::TearDown();
+    }
+    static void write(const std::string& path, const std::vector<std::string>& lines) {
+        ASSERT_TRUE(save_text_file(path, lines));
+    }
+    static std::string ini_text() {
+        std::ifstream in("game.ini", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(CreditsTest, OnlyHashLinesLoadAndFreeingLeavesEmptySlots) {
+    write("DATA/CREDITS.TXT", {"; a note", "#ZORBITAL", "", "#", "# A TEAM OF FEW", "plain text"});
+    Load_Credits("DATA\\CREDITS.TXT");
+    ASSERT_EQ(game_credits_count, 3);
+    EXPECT_STREQ(game_credits[0], "ZORBITAL");
+    EXPECT_STREQ(game_credits[1], "");
+    EXPECT_STREQ(game_credits[2], " A TEAM OF FEW");
+    EXPECT_STREQ(game_credits[3], "");
+    EXPECT_STREQ(game_credits[CREDITS_SLOTS - 1], "");
+    Free_Credits();
+    EXPECT_EQ(game_credits_count, 0);
+    EXPECT_STREQ(game_credits[0], "");
+}
+
+TEST_F(CreditsTest, TheTableTakes149LinesAndA150thEndsTheProgram) {
+    std::vector<std::string> lines(CREDITS_SLOTS - 1, "#LINE");
+    write("DATA/CREDITS.TXT", lines);
+    Load_Credits("DATA\\CREDITS.TXT");
+    EXPECT_EQ(game_credits_count, CREDITS_SLOTS - 1);
+    Free_Credits();
+    lines.push_back("#ONE TOO MANY");
+    write("DATA/CREDITS.TXT", lines);
+    expect_fatal([] { Load_Credits("DATA\\CREDITS.TXT"); }, 0, "Error: Too many credits messages !!");
+    Free_Credits();
+}
+
+TEST_F(CreditsTest, AMissingFileOrAnOverlongLineEndsTheProgram) {
+    expect_fatal([] { Load_Credits("DATA\\NONE.TXT"); }, 0, "Error: Cant open credits.txt file");
+    expect_fatal([] { Load_Credits("..\\CREDITS.TXT"); }, 0, "Error: Cant open credits.txt file");
+    write("DATA/LONG.TXT", {"#" + std::string(1200, 'A')});
+    try {
+        Load_Credits("DATA\\LONG.TXT");
+        ADD_FAILURE() << "an overlong line was taken";
+    } catch (const FatalExit&) {
+    }
+    Free_Credits();
+}
+
+// The scroll restarts once past the last line and five more: first from
+// -150 (the pass after start-up), then from -1500; it moves 0.15 a step.
+TEST_F(CreditsTest, TheScrollRestartsFromMinus150ThenMinus1500) {
+    write("DATA/CREDITS.TXT", {"#A", "#B"});
+    Load_Credits("DATA\\CREDITS.TXT");
+    Advance_Credits();
+    EXPECT_FLOAT_EQ(credits_position, -150.0f + 0.15f);
+    credits_position = 12.0f * 7;  // (2 + 5) lines: not yet past
+    Advance_Credits();
+    EXPECT_FLOAT_EQ(credits_position, 84.15f);
+    Advance_Credits();
+    EXPECT_FLOAT_EQ(credits_position, -1500.0f + 0.15f);
+}
+
+TEST_F(CreditsTest, WithoutLinesTheScrollRestartsPast60) {
+    write("DATA/CREDITS.TXT", {"no credits here"});
+    Load_Credits("DATA\\CREDITS.TXT");
+    EXPECT_EQ(game_credits_count, 0);
+    credits_position = 60.0f;
+    Advance_Credits();
+    EXPECT_FLOAT_EQ(credits_position, 60.15f);
+    Advance_Credits();
+    EXPECT_FLOAT_EQ(credits_position, -1500.0f + 0.15f);
+}
+
+TEST_F(CreditsTest, ALanguageChangeReplacesTheLinesAndKeepsTheScroll) {
+    write("DATA/TEXTS.TXT", {"[Messages]", "Credits_eng=DATA\\CRD_ENG.TXT", "Credits_fre=DATA\\CRD_FRE.TXT"});
+    write("DATA/CRD_ENG.TXT", {"#MADE BY", "#FEW"});
+    write("DATA/CRD_FRE.TXT", {"#FAIT PAR"});
+    Credits_Language_Changed("eng");
+    ASSERT_EQ(game_credits_count, 2);
+    credits_position = 33.0f;
+    Credits_Language_Changed("fre");
+    ASSERT_EQ(game_credits_count, 1);
+    EXPECT_STREQ(game_credits[0], "FAIT PAR");
+    EXPECT_STREQ(game_credits[1], "");
+    EXPECT_FLOAT_EQ(credits_position, 33.0f);
+    // A language without credits keeps the lines it has.
+    Credits_Language_Changed("spa");
+    EXPECT_EQ(game_credits_count, 1);
+}
+
+TEST_F(CreditsTest, PreferencesAreOnWithoutTheFileOrTheirKeys) {
+    stars_on = planets_on = 0;
+    Load_Preferences();
+    EXPECT_EQ(stars_on, 1);
+    EXPECT_EQ(planets_on, 1);
+    write("game.ini", {"[Preferences]", "Stars=0"});
+    Load_Preferences();
+    EXPECT_EQ(stars_on, 0);
+    EXPECT_EQ(planets_on, 1);
+}
+
+// Saved through the profile writer: the other settings stay, and the values
+// come back after a restart (a fresh read of the file).
+TEST_F(CreditsTest, PreferencesSurviveARoundTripBesideOtherSettings) {
+    write("game.ini", {"[Sound]", "Music=1", "[Application]", "Language=2"});
+    stars_on = 0;
+    planets_on = 1;
+    Save_Preferences();
+    EXPECT_EQ(ini_text(), "[Sound]\r\nMusic=1\r\n[Application]\r\nLanguage=2\r\n\r\n[Preferences]\r\nStars=0\r\nPlanets=1\r\n");
+    stars_on = planets_on = 1;
+    Load_Preferences();
+    EXPECT_EQ(stars_on, 0);
+    EXPECT_EQ(planets_on, 1);
+    planets_on = 0;
+    Save_Preferences();
+    stars_on = planets_on = 1;
+    Load_Preferences();
+    EXPECT_EQ(stars_on, 0);
+    EXPECT_EQ(planets_on, 0);
+}
+
+}  // namespace
