@@ -1,0 +1,266 @@
+// The maze game played whole on its generated data, on the headless host
+// with scripted keys, from start-up to the quit page: a key in the attract
+// mode opens the menu, a new game starts in the world-selection hub, whose
+// countdown picks the first world; the hidden key leaves one pellet of its
+// first level and eating it clears the level; in the second level the menu
+// saves into the third slot and abandons the game; the attract mode's menu
+// loads the slot, and the player, left in the middle of the maze, loses its
+// three lives to the ghosts; the game over leads to the name entry, the
+// high-score table is shown from the menu, and the quit page's YES ends the
+// program with 0. The saved games and the high scores are checked byte for
+// byte. A second run steps the volumes on the options page and finds them in
+// the settings file.
+//
+// The pictures of every moment were looked at before their hashes were kept;
+// they are written beside the test program (maze_whole_<moment>.png) for a
+// person to look at again.
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "maze_run.h"
+
+namespace {
+
+// A script for the headless host, built frame by frame. Arrow keys are held
+// for one frame, as the game reads them from the keyboard's state; Escape,
+// Tab and (while the menu is open) Return also reach the game through their
+// key messages, so a press and release at once is enough for them.
+class Script {
+public:
+    void at(int frame, const std::string& action) { text_ << "frame " << frame << ' ' << action << '\n'; }
+    void tap(int frame, const char* key) {
+        at(frame, std::string("keydown ") + key);
+        at(frame + 1, std::string("keyup ") + key);
+    }
+    // Every present from `first` to `last` followed by `ms` of virtual time,
+    // so that the logic runs many steps a frame (the overlay's countdowns
+    // still run one tick a frame).
+    void fast(int first, int last, int ms) {
+        for (int frame = first; frame <= last; ++frame) at(frame, "wait " + std::to_string(ms));
+    }
+    void moment(int frame, const std::string& name) {
+        at(frame, "dump " + name + ".png");
+        at(frame, "hash");
+    }
+    // The program must have quit by `frame`; 7 tells that it did not.
+    std::string text(int frame) const { return text_.str() + "frame " + std::to_string(frame) + " end 7\n"; }
+
+private:
+    std::ostringstream text_;
+};
+
+// A moment of the game: the present that shows it and its frame's hash.
+struct Moment {
+    const char* name;
+    int present;
+    uint64_t hash;
+};
+
+// The whole game's keys, frame by frame. The spacing of the menu's keys
+// leaves its key repeat guard (24 frames after Escape, 8 after a choice) run
+// out between them.
+void WholeGameKeys(Script& s) {
+    s.tap(40, "A");  // any key during the demo opens the menu
+    s.at(90, "key Return");  // NEW GAME: the hub, until its countdown picks the first world
+    s.at(2110, "key Tab");  // one pellet left of the first level
+    s.at(2110, "keydown Down");  // the player turns down the first corridor and eats it
+    s.at(2150, "keyup Down");
+    // The second level: save into the third slot, then abandon the game.
+    s.at(2700, "key Escape");
+    s.tap(2730, "Down");  // SAVE GAME
+    s.at(2750, "key Return");
+    s.tap(2770, "Down");
+    s.tap(2790, "Down");  // the third slot
+    s.at(2810, "key Return");
+    s.tap(2830, "Up");  // ABANDON GAME
+    s.at(2850, "key Return");
+    s.tap(2870, "Up");  // YES
+    s.at(2890, "key Return");
+    // The attract mode's menu: load the slot under the cursor, which stayed.
+    s.tap(2910, "Down");  // LOAD GAME
+    s.at(2930, "key Return");
+    s.at(2950, "key Return");
+    // Up held from the start corridor leaves the player in the middle of the
+    // maze, where the ghosts catch it three times over; the logic runs 20
+    // steps a frame meanwhile.
+    s.at(2990, "keydown Up");
+    s.fast(3000, 3520, 190);
+    s.at(3520, "keyup Up");
+    // The name entry: D, then B, then '=' (below the blank), moving along
+    // the name with Right and Left; Space and Return move on a letter, and
+    // past the last one the table is saved.
+    for (int frame : {3610, 3625, 3640}) s.tap(frame, "Up");
+    s.tap(3660, "space");
+    s.tap(3690, "Right");
+    s.tap(3715, "Down");
+    s.tap(3730, "Down");
+    s.tap(3745, "Left");
+    s.tap(3765, "Up");
+    for (int frame : {3790, 3820, 3850}) s.tap(frame, "Return");
+    // Back in the attract mode's menu: the high scores, then quit.
+    s.tap(3885, "Down");
+    s.tap(3905, "Down");  // HIGH SCORES
+    s.at(3925, "key Return");
+    s.at(3950, "key Escape");
+    for (int frame : {3980, 4000, 4020}) s.tap(frame, "Down");  // QUIT
+    s.at(4040, "key Return");
+    s.tap(4060, "Up");  // YES
+    s.at(4080, "key Return");
+}
+
+const Moment kMoments[] = {
+    {"attract", 30, 0xd038ebddd4809248ull},  // the first demo, with its texts
+    {"attract_menu", 70, 0x39c46a2fd9c5828eull},  // the menu over the demo
+    {"hub", 300, 0x27c27752b61bf3fbull},  // the hub, its lap and countdown
+    {"level_start", 2050, 0xff8762caa74a5318ull},  // the first world's first level
+    {"level_cleared", 2250, 0xd97592d930362f25ull},  // its last pellet eaten
+    {"next_level", 2680, 0x420a410b9cd43579ull},  // the second level
+    {"save_page", 2805, 0xd0750b2c37585e9aull},  // the cursor on the third slot
+    {"saved", 2825, 0x33f70acaecf42d1aull},  // back on the main page, the game kept
+    {"abandon_page", 2885, 0x2f9cd332dffb2994ull},  // YES chosen
+    {"attract_again", 2905, 0x91043853c6c2654ull},  // the attract mode's menu after abandoning
+    {"load_page", 2945, 0x2b0f9939d9527492ull},  // the third slot holds the second level of lap 1
+    {"loaded", 2980, 0xb6583a9ae6ac9fb3ull},  // the loaded game starts: score 0, three lives
+    {"game_over", 3530, 0xeaacbca1e937b84eull},  // the last life lost
+    {"name_entry", 3780, 0x6c3866b23f755afdull},  // "DB=" entered, not yet confirmed
+    {"high_scores", 3945, 0x64a1a2a03dae6a87ull},  // the table with the new name on top
+    {"quit_page", 4075, 0xcd5faa50207160ddull},  // YES chosen
+};
+
+constexpr int kWholeGameLastFrame = 4200;
+
+// The 10 slots of data\games.dat: the third holds lap 1, world 1 (0),
+// level 2, score 0 and 3 lives; the others are empty.
+std::string ExpectedSavedGames() {
+    std::string bytes(110, '\0');
+    const std::array<uint8_t, 11> slot = {1, 0, 2, 0, 0, 0, 0, 3, 0, 0, 0};
+    for (size_t i = 0; i < slot.size(); ++i) bytes[2 * 11 + i] = static_cast<char>(slot[i]);
+    return bytes;
+}
+
+// data\hi_score.dat: the new score on top with its name, the nine default
+// rows (100, "AAA") below.
+std::string ExpectedHighScores(int32_t score, const char* name) {
+    std::string bytes;
+    for (int row = 0; row < 10; ++row) {
+        const int32_t value = row == 0 ? score : 100;
+        for (int b = 0; b < 4; ++b) bytes += static_cast<char>((value >> (8 * b)) & 0xFF);
+        bytes.append(row == 0 ? name : "AAA", 3);
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+class MazeWholeGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (TestBinDir().empty()) GTEST_SKIP() << "run through ctest (ARCADE_TEST_BIN)";
+        maze_run::CopyData(dir_, false);
+    }
+
+    int run(const std::string& script) {
+        write_text(dir_.file("script.txt"), script);
+        maze_run::Environment env({"ARCADE_HOST=headless", "ARCADE_SCRIPT=script.txt", "ARCADE_FRAME_LOG=frames.txt"});
+        return run_program({"timeout", "120", maze_run::MazegamePath()}, dir_.path().c_str(), env.get(), "stdout.txt",
+                           "stderr.txt");
+    }
+
+    // Present number to hash, from the frame log.
+    std::map<int, uint64_t> logged_hashes() {
+        std::map<int, uint64_t> hashes;
+        std::istringstream log(read_text(dir_.file("frames.txt")));
+        int present = 0;
+        std::string hex;
+        while (log >> present >> hex) hashes[present] = std::stoull(hex, nullptr, 16);
+        return hashes;
+    }
+
+    // A file the game wrote into its DATA folder, whatever the case of its name.
+    std::string written(const std::string& name) {
+        for (const std::string& entry : dir_.entries("DATA")) {
+            std::string lower = entry;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower == name) return read_text(dir_.file("DATA/" + entry));
+        }
+        ADD_FAILURE() << "DATA/" << name << " not written";
+        return "";
+    }
+
+    void keep_picture(const std::string& name) {
+        if (!std::filesystem::exists(dir_.file(name + ".png"))) return;
+        std::filesystem::copy_file(dir_.file(name + ".png"), TestBinDir() + "/maze_whole_" + name + ".png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+    ScratchDir dir_;
+};
+
+TEST_F(MazeWholeGame, PlaysFromTheAttractModeToTheQuitPageAndKeepsItsFiles) {
+    Script script;
+    WholeGameKeys(script);
+    for (const Moment& m : kMoments) script.moment(m.present, m.name);
+    EXPECT_EQ(run(script.text(kWholeGameLastFrame)), 0) << read_text(dir_.file("stderr.txt"));
+    for (const Moment& m : kMoments) keep_picture(m.name);
+
+    EXPECT_EQ(written("games.dat"), ExpectedSavedGames());
+    // The loaded game's score: a pellet (10) and a fruit (200).
+    EXPECT_EQ(written("hi_score.dat"), ExpectedHighScores(210, "DB="));
+
+    const std::map<int, uint64_t> hashes = logged_hashes();
+    for (const Moment& m : kMoments) {
+        ASSERT_EQ(hashes.count(m.present), 1u) << m.name;
+        EXPECT_EQ(hashes.at(m.present), m.hash) << m.name << ": 0x" << std::hex << hashes.at(m.present);
+    }
+}
+
+// The options page reached from the attract mode's menu: Right steps the
+// music up to 100 and no further, Return there wraps it to silence, Left
+// steps the sound down from the settings' 75 onto the steps of 10; quitting
+// writes both volumes into the settings file.
+void VolumeKeys(Script& s) {
+    s.tap(40, "A");
+    for (int frame : {70, 85, 100, 115}) s.tap(frame, "Down");  // OPTIONS
+    s.at(130, "key Return");
+    for (int frame : {150, 165, 180, 195}) s.tap(frame, "Right");
+    s.at(215, "key Return");
+    s.tap(230, "Down");
+    s.tap(245, "Left");
+    s.tap(260, "Left");
+    s.at(280, "key Escape");
+    s.tap(310, "Down");  // QUIT
+    s.at(325, "key Return");
+    s.tap(340, "Up");  // YES
+    s.at(355, "key Return");
+}
+
+const Moment kVolumeMoments[] = {
+    {"options", 145, 0xa2c524abc7318c20ull},  // both bars at the settings' 75
+    {"music_full", 210, 0x3e91dfb4ad6903c1ull},  // the music bar's last mark
+    {"volumes_set", 275, 0x6fbfa59dbe0bb898ull},  // the music off, the sound at 60
+};
+
+TEST_F(MazeWholeGame, TheOptionsPagesVolumeBarsFollowTheKeysAndReachTheSettingsFile) {
+    const std::string ini_name = maze_run::Setting(dir_, "INIFile");
+    ASSERT_FALSE(ini_name.empty());
+    Script script;
+    VolumeKeys(script);
+    for (const Moment& m : kVolumeMoments) script.moment(m.present, m.name);
+    EXPECT_EQ(run(script.text(500)), 0) << read_text(dir_.file("stderr.txt"));
+    for (const Moment& m : kVolumeMoments) keep_picture(m.name);
+
+    const std::string ini = read_text(dir_.file(ini_name));
+    for (const char* line : {"MusicVolume=0\r\n", "SoundVolume=60\r\n"})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+    const std::map<int, uint64_t> hashes = logged_hashes();
+    for (const Moment& m : kVolumeMoments) {
+        ASSERT_EQ(hashes.count(m.present), 1u) << m.name;
+        EXPECT_EQ(hashes.at(m.present), m.hash) << m.name << ": 0x" << std::hex << hashes.at(m.present);
+    }
+}
+
+}  // namespace
