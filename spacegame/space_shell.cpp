@@ -5,8 +5,9 @@
 #include "spacegame/credits.h"
 #include "spacegame/scene_render.h"
 #include "spacegame/space_attract.h"
+#include "spacegame/space_flow.h"
+#include "spacegame/space_overlay.h"
 #include "spacegame/space_scene.h"
-#include "spacegame/space_stand_ins.h"
 #include "spacegame/space_step.h"
 #include "spacegame/space_state.h"
 

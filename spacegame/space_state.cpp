@@ -26,7 +26,6 @@ u8 stars_on = 1, planets_on = 1;
 u8 paused = 0;
 float key_repeat_guard = 0.0f;
 u8 menu_open = 0;
-u8 name_entry = 0;
 float game_over_timer = 0.0f;
 float still_screen = 0.0f;
 u8 still_scene = 0;

@@ -11,6 +11,7 @@
 
 #include "engine/types.h"
 #include "shell/game_rand.h"
+#include "shell/high_scores.h"
 #include "tile3d/world.h"
 
 // Pools: every actor is a world object taken from one of these.
@@ -187,7 +188,9 @@ inline u8& attract_mode = demo_playback;
 extern u8 paused;                       // the pause key stopped the steps; the step toggles it, the flow and the menu
 extern float key_repeat_guard;          // while above 0 the pause, Esc and menu keys wait; the step, flow and overlay
 extern u8 menu_open;                    // the in-game menu shows; the flow and the menu
-extern u8 name_entry;                   // the high-score name entry runs; the overlay
+// The high-score name entry runs: the shell's name_entry_open, which the
+// table's page reads too; the overlay sets it.
+inline u8& name_entry = name_entry_open;
 extern float game_over_timer;           // 0, or time the game-over banner still shows; the flow and the overlay
 extern float still_screen;              // ticks a still picture still shows, 0 when none; the attract mode
 extern u8 still_scene;                  // another scene than the space scene is loaded; the attract mode
