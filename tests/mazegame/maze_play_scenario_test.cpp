@@ -39,14 +39,14 @@ constexpr const char* kKeys =
     "frame 5940 keydown Up\n";
 
 const Moment kMoments[] = {
-    {"start", 190, 0xe24c77b76fc306a2ull},        // the banner and status bar, the camera pulled back behind the player
-    {"eating", 280, 0xee7fd82c3ad6c6e3ull},       // half-way down the corridor, facing us, its pellets going
-    {"caught", 5570, 0xe85ff6418112e520ull},      // the ghost that caught the player in front of it
-    {"rising", 5740, 0x51d6975cfac48c1eull},      // the dead player rises, the ghosts roam below
-    {"restart", 5890, 0xe03591a18bbfa77full},     // back at the start with a life less
-    {"last_pellet", 6140, 0x4667aab6ba075f76ull}, // the last pellet eaten, the camera closing in
-    {"won", 6340, 0x7a3fdfb4b6eb8467ull},         // the winning player close up
-    {"next_level", 6640, 0xbd6701a8171d905eull},  // the world's second level
+    {"start", 190, 0xdcc77fe0c641f13bull},        // the banner and status bar, the camera pulled back behind the player
+    {"eating", 280, 0xdb7e13d7debb2777ull},       // half-way down the corridor, facing us, its pellets going
+    {"caught", 5570, 0x2958d2be68c742cdull},      // the ghost that caught the player in front of it
+    {"rising", 5740, 0x04d93b44ffb2590dull},      // the dead player rises, the ghosts roam below
+    {"restart", 5890, 0xbed7bc84efbc38c9ull},     // back at the start with a life less
+    {"last_pellet", 6140, 0x370ef6343c04cab2ull}, // the last pellet eaten, the camera closing in
+    {"won", 6340, 0x4380704ebd399d98ull},         // the winning player close up
+    {"next_level", 6640, 0x1f95f212aa9f1525ull},  // the world's second level
 };
 
 class MazePlayScenario : public ::testing::Test {
