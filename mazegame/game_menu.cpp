@@ -62,14 +62,8 @@ bool key(u8 code) { return MAPA_TECLADO[code] != 0; }
 const char* line_text(s32 number, char* bar) {
     switch (number) {
         case kEmptyLine: return "";
-        case kMusicBar:
-            Menu_Volume_Line(bar, MENU_LINE_SIZE, message_text(kMessageMusicBar), message_text(kMessageMusicOff),
-                             Get_Music_Volume(), "Cant find volume bar for music!");
-            return bar;
-        case kSoundBar:
-            Menu_Volume_Line(bar, MENU_LINE_SIZE, message_text(kMessageSoundBar), message_text(kMessageSoundOff),
-                             Get_Sound_Volume(), "Cant find volume bar for sound!");
-            return bar;
+        case kMusicBar: return Menu_Volume_Text(bar, true, kMessageMusicBar, kMessageMusicOff);
+        case kSoundBar: return Menu_Volume_Text(bar, false, kMessageSoundBar, kMessageSoundOff);
         case kWindowState: return message_text(Get_Fullscreen() ? kMessageFullScreen : kMessageWindowed);
         default: return message_text(number);
     }

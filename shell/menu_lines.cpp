@@ -93,6 +93,12 @@ void Menu_Volume_Line(char* line, size_t size, const char* bar_text, const char*
     dash[index] = '*';
 }
 
+const char* Menu_Volume_Text(char* line, bool music, s32 bar_message, s32 off_message) {
+    Menu_Volume_Line(line, MENU_LINE_SIZE, message_text(bar_message), message_text(off_message), volume_of(music),
+                     music ? "Cant find volume bar for music!" : "Cant find volume bar for sound!");
+    return line;
+}
+
 s32 Volume_Step_Up(s32 volume) {
     if (volume < 0) volume = 0;
     const s32 stepped = (volume / MENU_VOLUME_STEP + 1) * MENU_VOLUME_STEP;

@@ -55,6 +55,11 @@ void Run_Menu_Idle_Timer(float& idle_timer, float ticks);
 // without a '-' ends the program with `missing`. Missing texts are "".
 void Menu_Volume_Line(char* line, size_t size, const char* bar_text, const char* off_text, s32 volume,
                       const char* missing);
+// The music's (`music`) or the effects' volume line of the current
+// volume, written into `line` (MENU_LINE_SIZE bytes) from messages
+// `bar_message` and `off_message`; a bar without a '-' ends the program with
+// "Cant find volume bar for music!" (or sound).
+const char* Menu_Volume_Text(char* line, bool music, s32 bar_message, s32 off_message);
 // The next volume step above `volume` (at most 100) and below it (at least
 // 0): steps are multiples of 10, so an odd volume from a settings file lands
 // on one.

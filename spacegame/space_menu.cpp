@@ -63,14 +63,8 @@ bool guard_down() { return key_repeat_guard == 0.0f; }
 const char* line_text(s32 number, char* bar) {
     switch (number) {
         case kEmptyLine: return "";
-        case kMusicBar:
-            Menu_Volume_Line(bar, MENU_LINE_SIZE, message_text(kMessageMusicBar), message_text(kMessageMusicOff),
-                             Get_Music_Volume(), "Cant find volume bar for music!");
-            return bar;
-        case kSoundBar:
-            Menu_Volume_Line(bar, MENU_LINE_SIZE, message_text(kMessageSoundBar), message_text(kMessageSoundOff),
-                             Get_Sound_Volume(), "Cant find volume bar for sound!");
-            return bar;
+        case kMusicBar: return Menu_Volume_Text(bar, true, kMessageMusicBar, kMessageMusicOff);
+        case kSoundBar: return Menu_Volume_Text(bar, false, kMessageSoundBar, kMessageSoundOff);
         case kWindowState: return message_text(Get_Fullscreen() ? kMessageFullScreen : kMessageWindowed);
         case kPlanets: return message_text(planets_on ? kMessagePlanetsOn : kMessagePlanetsOff);
         case kStars: return message_text(stars_on ? kMessageStarsOn : kMessageStarsOff);

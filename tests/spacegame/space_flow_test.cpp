@@ -118,6 +118,22 @@ TEST_F(SpaceFlowTest, EscOpensTheMenuAndPausesTheGame) {
     keys_[kEsc] = 0;
 }
 
+// The step pauses; the overlay, which still runs, resumes on the same key
+// once the guard has run out.
+TEST_F(SpaceFlowTest, ThePauseKeyResumesOncePerGuard) {
+    in_a_game();
+    paused = 1;
+    key_repeat_guard = MENU_ESC_GUARD;
+    keys_[kPause] = 1;
+    Game_Overlay(1.0f);
+    EXPECT_EQ(paused, 1) << "the guard of the pause still runs";
+    key_repeat_guard = 0.0f;
+    Game_Overlay(1.0f);
+    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(key_repeat_guard, MENU_ESC_GUARD);
+    keys_[kPause] = 0;
+}
+
 TEST_F(SpaceFlowTest, AKeyInTheAttractModeOpensTheMenuWithoutPausingTheDemo) {
     in_a_game();
     attract_mode = 1;

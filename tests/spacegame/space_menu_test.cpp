@@ -70,6 +70,28 @@ TEST_F(SpaceMenuTest, TheGameOptionsPageNeverSelectsItsEmptyFirstLine) {
     stars_on = stars;
 }
 
+// The bars of the sound and video page, from messages 24 to 27: one '*'
+// over the bar's '-' per ten percent, in a copy of the message.
+TEST_F(SpaceMenuTest, VolumeLinesMarkTheirBar) {
+    const struct {
+        s32 volume;
+        const char* music;
+        const char* sound;
+    } cases[] = {
+        {0, "MUSIC OFF", "SOUND OFF"},
+        {10, "MUSIC *---------", "SOUND *---------"},
+        {55, "MUSIC ----*-----", "SOUND ----*-----"},
+        {100, "MUSIC ---------*", "SOUND ---------*"},
+    };
+    char line[MENU_LINE_SIZE];
+    for (const auto& c : cases) {
+        music_volume = sound_volume = c.volume;
+        EXPECT_STREQ(Menu_Volume_Text(line, true, 24, 25), c.music);
+        EXPECT_STREQ(Menu_Volume_Text(line, false, 26, 27), c.sound);
+    }
+    EXPECT_STREQ(game_messages[24], "MUSIC ----------") << "the message itself is left as it was";
+}
+
 TEST_F(SpaceMenuTest, VolumesStepWithinTheBarAndReturnWraps) {
     open(MENU_SOUND_VIDEO, 0);
     music_volume = 100;
