@@ -441,6 +441,9 @@ protected:
         saved_world_ = WorldList[0];
         WorldList[0].name = world_name_;
         level_loaded = 1;  // the fixture's level stands in for a set-up one
+        // Nothing an earlier test left may start the next entry or a menu.
+        demo_over = life_lost = menu_open = name_entry_open = 0;
+        still_screen = 0.0f;
         game_progress = GameProgress{};
         game_progress.level[0] = 7;
         game_progress.lap[0] = 2;
