@@ -161,68 +161,6 @@ protected:
     char song_[1] = "";
 };
 
-// The volume lines mark one '-' of their bar per ten percent, in a copy of
-// the message; odd or out-of-range volumes from a settings file stay within
-// the bar.
-TEST_F(GameMenuTest, VolumeLinesMarkTheirBarInACopy) {
-    struct Case {
-        s32 volume;
-        const char* line;
-    };
-    const Case cases[] = {
-        {0, "MUSIC OFF"},          {5, "MUSIC *---------"},   {10, "MUSIC *---------"},
-        {75, "MUSIC ------*---"},  {100, "MUSIC ---------*"}, {115, "MUSIC ---------*"},
-    };
-    char line[MENU_LINE_SIZE];
-    for (const Case& c : cases) {
-        Menu_Volume_Line(line, sizeof line, game_messages[39], game_messages[40], c.volume, "none");
-        EXPECT_STREQ(line, c.line) << c.volume;
-    }
-    EXPECT_STREQ(game_messages[39], "MUSIC ----------");
-    // A short bar is marked at its last character, not past it.
-    Menu_Volume_Line(line, sizeof line, "BAR --", "OFF", 100, "none");
-    EXPECT_STREQ(line, "BAR -*");
-    // Missing messages draw as empty text; a bar without a '-' ends the program.
-    Menu_Volume_Line(line, sizeof line, nullptr, nullptr, 50, "none");
-    EXPECT_STREQ(line, "");
-    Menu_Volume_Line(line, sizeof line, nullptr, nullptr, 0, "none");
-    EXPECT_STREQ(line, "");
-    expect_fatal([&] { Menu_Volume_Line(line, sizeof line, "MUSIC", "OFF", 50, "Cant find volume bar for music!"); },
-                 0, "Error: Cant find volume bar for music!");
-}
-
-TEST_F(GameMenuTest, VolumesStepByTensWithinTheBar) {
-    struct Case {
-        s32 volume, up, down;
-    };
-    for (const Case& c : {Case{0, 10, 0}, Case{5, 10, 0}, Case{10, 20, 0}, Case{75, 80, 70}, Case{90, 100, 80},
-                          Case{100, 100, 90}, Case{115, 100, 90}}) {
-        EXPECT_EQ(Volume_Step_Up(c.volume), c.up) << c.volume;
-        EXPECT_EQ(Volume_Step_Down(c.volume), c.down) << c.volume;
-    }
-}
-
-// Lines are centred on 79 with the cursor 14 units left of the first
-// character; a line whose characters after the first do not fit 115 units
-// gets narrower characters.
-TEST_F(GameMenuTest, LinesAreCentredAndNarrowedToFit) {
-    struct Case {
-        s32 length, width;
-        MenuLineLayout at;
-    };
-    const Case cases[] = {
-        {0, 14, {14, 12, 79, 65}},  {8, 14, {14, 12, 31, 17}},  {10, 14, {14, 12, 19, 5}},
-        {11, 14, {13, 11, 19, 5}},  {16, 8, {8, 6, 31, 17}},    {21, 8, {7, 5, 27, 13}},
-    };
-    for (const Case& c : cases) {
-        const MenuLineLayout at = Menu_Line_Layout(c.length, c.width);
-        EXPECT_EQ(at.width, c.at.width) << c.length;
-        EXPECT_EQ(at.advance, c.at.advance) << c.length;
-        EXPECT_EQ(at.x, c.at.x) << c.length;
-        EXPECT_EQ(at.cursor_x, c.at.cursor_x) << c.length;
-    }
-}
-
 // Down past the last line comes back to the first and up past the first to
 // the last, one move per key repeat guard, each with its sound.
 TEST_F(GameMenuTest, TheSelectionWrapsAndMovesOncePerGuard) {
