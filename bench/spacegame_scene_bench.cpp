@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "space_game_setup.h"
 #include "engine/engine.h"
 #include "shell/game_data.h"
 #include "shell/shell_state.h"
@@ -32,32 +33,15 @@ constexpr int kPlaySteps = 100;  // a second of play after the fly-in
 
 std::array<u8, KEY_TABLE_SIZE> keys;  // the key table the step reads: fire held in play
 
-std::string DataFolder() {
-    if (const char* data = std::getenv("ARCADE_DATA_DIR")) return std::string(data) + "/spacegame";
-    return ARCADE_BENCH_DATA_DIR "/spacegame";
-}
-
 // Starts the engine's modules in `folder` and plays the default slot into
 // a frame of the given size; false when the folder is missing.
 bool SetUpPlay(const std::string& folder, std::vector<u8>& frame, int width, int height) {
-    static ZQ_CONFIG quiet{0};
-    static char ini_name[] = "bench.ini";
-    static ZQ_IO_CONFIG io{0, nullptr, ini_name};
-    std::error_code error;
-    std::filesystem::current_path(folder, error);
-    if (error) return false;
-    zq_error_init(&quiet);
-    zq_list_init(&quiet);
-    zq_mem_init(&quiet);
-    zq_string_init(&quiet);
-    zq_io_init(&io);
+    if (!space_game_setup::StartEngine(folder)) return false;
     frame.assign(static_cast<size_t>(width) * height, 0);
     frame_buffer = frame.data();
     view_max_x = width - 1;
     view_max_y = height - 1;
     MAPA_TECLADO = keys.data();
-    time_step = 0.3;
-    Levels_Init();
     Create_Star_Field();
     stars_on = planets_on = 1;
     progress = SpaceProgress{};
@@ -92,7 +76,7 @@ void TearDownPlay() {
 
 void BM_DrawScene(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    const std::string folder = DataFolder();
+    const std::string folder = space_game_setup::DataFolder();
     std::vector<u8> frame;
     if (!std::filesystem::exists(folder + "/LEVEL/SWARMERS.DEF") || !SetUpPlay(folder, frame, width, height)) {
         state.SkipWithError(("the space scene is missing: build data_spacegame (" + folder + ")").c_str());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "space_game_setup.h"
 #include "engine/engine.h"
 #include "shell/game_data.h"
 #include "shell/game_rand.h"
@@ -33,28 +34,11 @@ namespace {
 
 std::array<u8, KEY_TABLE_SIZE> keys;  // the key table the step reads: fire held
 
-std::string DataFolder() {
-    if (const char* data = std::getenv("ARCADE_DATA_DIR")) return std::string(data) + "/spacegame";
-    return ARCADE_BENCH_DATA_DIR "/spacegame";
-}
-
 // Starts the engine's modules in `folder` and sets up the default slot's
 // full grid with its fly-in over; false when the folder is missing.
 bool SetUpWave(const std::string& folder) {
-    static ZQ_CONFIG quiet{0};
-    static char ini_name[] = "bench.ini";
-    static ZQ_IO_CONFIG io{0, nullptr, ini_name};
-    std::error_code error;
-    std::filesystem::current_path(folder, error);
-    if (error) return false;
-    zq_error_init(&quiet);
-    zq_list_init(&quiet);
-    zq_mem_init(&quiet);
-    zq_string_init(&quiet);
-    zq_io_init(&io);
+    if (!space_game_setup::StartEngine(folder)) return false;
     MAPA_TECLADO = keys.data();
-    time_step = 0.3;
-    Levels_Init();
     progress = SpaceProgress{};
     progress.lives = 3;
     progress.level = level_count + 1;
@@ -135,7 +119,7 @@ struct Snapshot {
 };
 
 void BM_SpaceStep_Saturated(benchmark::State& state) {
-    const std::string folder = DataFolder();
+    const std::string folder = space_game_setup::DataFolder();
     if (!std::filesystem::exists(folder + "/LEVEL/SWARMERS.DEF") || !SetUpWave(folder)) {
         state.SkipWithError(("the space scene is missing: build data_spacegame (" + folder + ")").c_str());
         return;
