@@ -388,6 +388,27 @@ bool space_levels_seeds(const fs::path& dir) {
                             {"open_level.txt", {"!2", "@45", "#12"}}});
 }
 
+// The space game's recorded games: a short one with values that have their
+// top bit set, one on the default slot with no steps, and one cut short.
+bool space_demo_seeds(const fs::path& dir) {
+    auto file_of = [](uint32_t level, uint32_t steps, uint32_t values, uint32_t cut) {
+        ByteWriter out;
+        out.u32(level);
+        out.u32(steps);
+        out.u32(values);
+        for (uint32_t i = 0; i < steps; ++i) out.u8(static_cast<uint8_t>(1u << (i % 6)));
+        for (uint32_t i = 0; i < values - cut; ++i) out.u32(0x9E3779B9u * (i + 1));
+        return out;
+    };
+    return file_of(1, 40, 12, 0).save(in(dir, "game.dem")) && file_of(6, 0, 0, 0).save(in(dir, "empty.dem")) &&
+           file_of(2, 8, 6, 2).save(in(dir, "cut.dem"));
+}
+
+bool space_credits_seeds(const fs::path& dir) {
+    return text_seeds(dir, {{"credits.txt", {"#ZORBITAL SWARM", "#", "; a note", "#A RATHER LONGER LINE OF CREDITS TEXT"}},
+                            {"plain.txt", {"no credits here"}}});
+}
+
 bool messages_seeds(const fs::path& dir) {
     return text_seeds(dir, {{"messages.txt", {"; menu", "#NEW GAME", "#ABANDON GAME", "#", "#MUSIC ----------"}}});
 }
@@ -578,6 +599,8 @@ const struct {
     {"fuzz_shooter_options", options_seeds},
     {"fuzz_shooter_spk", spk_seeds},
     {"fuzz_shooter_wav", wav_seeds},
+    {"fuzz_spacegame_credits", space_credits_seeds},
+    {"fuzz_spacegame_demo", space_demo_seeds},
     {"fuzz_spacegame_levels", space_levels_seeds},
     {"fuzz_tile3d_def", level_definition_seeds},
     {"fuzz_tile3d_map", level_map_seeds},
