@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/crt_random.h"
+#include "spacegame/credits.h"
 #include "spacegame/space_state.h"
 #include "tile3d/background.h"
 #include "tile3d/hud_sprites.h"
@@ -106,7 +107,7 @@ void Draw_Scene() {
     if (stars_on) Draw_Stars();
     if (planets_on) Draw_Planets();
     if (still_screen == 0.0f) draw_3d_view();
-    // The attract mode's credits scroller comes in here, over the view, while the menu is closed.
+    if (attract_mode && !menu_open) Draw_Credits();
 }
 
 void Draw_Stars() {
