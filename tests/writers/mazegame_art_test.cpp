@@ -175,9 +175,6 @@ TEST_F(MazeThemes, NamesAreUniqueAcrossThemesAndSprites) {
         const auto [it, fresh] = owner.emplace(name, who);
         EXPECT_TRUE(fresh) << name << " is used by " << it->second << " and " << who;
     };
-    for (const MazePicture& p : maze_floor_pictures()) claim(p.name, "the typical level");
-    for (const MazePicture& p : maze_wall_pictures()) claim(p.name, "the typical level");
-    claim(maze_panorama().name, "the typical level");
     for (const MazePicture& p : every_sprite()) claim(p.name, "the sprites");
     for (int t = 0; t < kThemes; ++t) {
         const std::string who = "theme " + std::to_string(t);

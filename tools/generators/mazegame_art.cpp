@@ -13,68 +13,6 @@ namespace {
 
 using Glyph = std::array<uint8_t, 7>;  // rows top to bottom, bits 4..0 left to right
 
-// ------------------------------------------------------------ textures
-
-// Square slabs with a bevel: light top and left edges, dark bottom and
-// right ones, a speckled face.
-Canvas8 slab(int hue, int face, int light, int dark, int border, int salt) {
-    Canvas8 c(kMazeFloorSize, kMazeFloorSize);
-    for (int y = 0; y < kMazeFloorSize; ++y)
-        for (int x = 0; x < kMazeFloorSize; ++x) {
-            const int edge = std::min({x, y, kMazeFloorSize - 1 - x, kMazeFloorSize - 1 - y});
-            int shade = face + (art_noise(x, y, salt) < 0.2f ? -1 : art_noise(x, y, salt) > 0.85f ? 1 : 0);
-            if (edge < border) shade = (x < kMazeFloorSize - 1 - y) ? light : dark;
-            c.put(x, y, hue_shade(hue, shade));
-        }
-    return c;
-}
-
-// Corridor floor: four tiles per bitmap with dark seams and worn faces.
-Canvas8 corridor_floor() {
-    Canvas8 c(kMazeFloorSize, kMazeFloorSize);
-    for (int y = 0; y < kMazeFloorSize; ++y)
-        for (int x = 0; x < kMazeFloorSize; ++x) {
-            const int tx = x % 16, ty = y % 16;
-            int shade = 6 + static_cast<int>(art_noise(x / 2, y / 2, 3) * 2.4f);
-            if (tx == 0 || ty == 0) shade = 2;
-            else if (tx == 1 || ty == 1) shade = 9;
-            c.put(x, y, hue_shade(kHueBlue, shade));
-        }
-    return c;
-}
-
-Canvas8 checker_floor(int hue, int a, int b) {
-    Canvas8 c(kMazeFloorSize, kMazeFloorSize);
-    for (int y = 0; y < kMazeFloorSize; ++y)
-        for (int x = 0; x < kMazeFloorSize; ++x) {
-            const bool odd = ((x / 8) + (y / 8)) % 2;
-            c.put(x, y, hue_shade(hue, (odd ? a : b) + (art_noise(x, y, 7) > 0.8f ? 1 : 0)));
-        }
-    return c;
-}
-
-Canvas8 door_floor() {
-    Canvas8 c(kMazeFloorSize, kMazeFloorSize);
-    for (int y = 0; y < kMazeFloorSize; ++y)
-        for (int x = 0; x < kMazeFloorSize; ++x) c.put(x, y, hue_shade(kHueAmber, ((x + y) / 6) % 2 ? 20 : 9));
-    return c;
-}
-
-// Walls span a block's whole height, however low, so they are drawn as a
-// few broad bands: a bright capping, grooved stone, a dark footing.
-Canvas8 wall(int hue, int salt) {
-    Canvas8 c(kMazeWallWidth, kMazeWallHeight);
-    for (int y = 0; y < kMazeWallHeight; ++y)
-        for (int x = 0; x < kMazeWallWidth; ++x) {
-            int shade;
-            if (y < 56) shade = 26 - y / 14;
-            else if (y < 200) shade = (x % 8 == 0) ? 10 : (x % 8 == 1) ? 19 : 15 + (art_noise(x, y / 8, salt) > 0.7f);
-            else shade = 7 - (y - 200) / 20;
-            c.put(x, y, hue_shade(hue, shade));
-        }
-    return c;
-}
-
 // ------------------------------------------------------------ creatures
 
 void eye(Canvas8& c, CanvasPoint at, float radius, CanvasPoint look) {
@@ -405,44 +343,6 @@ int world_hue(int world) {
 int door_hue(int kind) {
     static constexpr int kDoorHues[5] = {kHueRed, kHueBlue, kHueGreen, kHueGold, kHueViolet};
     return kDoorHues[std::clamp(kind, 0, 4)];
-}
-
-std::vector<MazePicture> maze_floor_pictures() {
-    return {
-        maze_picture("FLOOR", corridor_floor()),
-        maze_picture("TOP", slab(kHueBlue, 20, 28, 11, 3, 1)),
-        maze_picture("UNDER", slab(kHueBlue, 5, 7, 3, 1, 2)),
-        maze_picture("HOUSE", checker_floor(kHueViolet, 5, 8)),
-        maze_picture("DOOR", door_floor()),
-        maze_picture("RIMTOP", slab(kHueViolet, 14, 21, 6, 4, 5)),
-    };
-}
-
-std::vector<MazePicture> maze_wall_pictures() {
-    return {maze_picture("WALL", wall(kHueBlue, 1)), maze_picture("RIMWALL", wall(kHueViolet, 2))};
-}
-
-MazePicture maze_panorama() {
-    constexpr int kWidth = 480, kHeight = 300;
-    Canvas8 c(kWidth, kHeight);
-    const auto hill = [](float x, float base, float a, float b) {
-        return base - a * std::sin(x * 0.013f + b) - a * 0.5f * std::sin(x * 0.041f + 2 * b);
-    };
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const float fx = static_cast<float>(x);
-            // Ten shades down to the horizon, dithered so that no band shows.
-            const float depth = static_cast<float>(y) * 10 / kHeight;
-            const int shade = 1 + static_cast<int>(depth) + (art_noise(x, y, 13) < depth - std::floor(depth));
-            uint8_t colour = hue_shade(kHueBlue, shade);
-            if (art_noise(x, y, 11) > 0.9965f && y < 180) colour = hue_shade(kHueGrey, 20 + static_cast<int>(art_noise(y, x, 12) * 11));
-            if (y > hill(fx, 215, 22, 0.7f)) colour = hue_shade(kHueViolet, 4);
-            if (y > hill(fx, 250, 16, 2.3f)) colour = hue_shade(kHueBlue, 2);
-            c.put(x, y, colour);
-        }
-    c.dome({380, 58}, 20, 20, 0, kHueGold, 22, 31);
-    c.fill_circle({372, 52}, 4, Paint::flat(kHueGold, 24));
-    return maze_picture("SKY", c);
 }
 
 MazePicture player_picture(MazeView view) {

@@ -1,7 +1,8 @@
-// The maze game's pictures, drawn in its palette (mazegame_palette.h): the
-// floor and wall textures of its levels, the panorama behind them, and the
-// sprite bitmaps of pellets, player, ghosts, fruit, scores, status-bar words
-// and the sprite font. Every picture is drawn in code, the same on every run.
+// The maze game's sprites, drawn in its palette (mazegame_palette.h): the
+// bitmaps of pellets, player, ghosts, fruit, keys, scores, status-bar words,
+// the demo badge and the sprite font, with the drawing helpers the worlds'
+// textures and panoramas (mazegame_theme.h) share. Every picture is drawn in
+// code, the same on every run.
 #pragma once
 
 #include <cstdint>
@@ -38,14 +39,6 @@ uint8_t dithered(const std::vector<uint8_t>& colours, float t, int x, int y);
 constexpr int kMazeFloorSize = 32;   // floor and ceiling bitmaps
 constexpr int kMazeWallWidth = 32;   // wall bitmaps
 constexpr int kMazeWallHeight = 256;
-
-// 32 x 32: FLOOR (corridors), TOP and UNDER (a block's top and underside),
-// HOUSE (the ghost house), DOOR (its door), RIMTOP (the outer rim's top).
-std::vector<MazePicture> maze_floor_pictures();
-// 32 x 256: WALL (inner blocks) and RIMWALL (the outer rim).
-std::vector<MazePicture> maze_wall_pictures();
-// SKY, 480 x 300: a night sky over hills, native at 320 x 200.
-MazePicture maze_panorama();
 
 // The player seen from the side (facing left), from behind, from the front,
 // and dead; each ghost body k (0..3) the same three ways; the frightened
