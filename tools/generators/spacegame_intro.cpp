@@ -1,7 +1,6 @@
 #include "spacegame_intro.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
