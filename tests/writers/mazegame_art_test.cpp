@@ -1,16 +1,17 @@
 // The maze game's looks: every theme's textures and panorama and every
 // sprite, checked for what the engine needs of them and laid out on contact
-// sheets (build/tests/maze_theme_<n>.png, maze_sprites.png) for a reviewer
-// to look at all the art at once.
+// sheets (build/tests/maze_theme_<n>.png, maze_sprites.png, and every sixth
+// frame of the intro in maze_intro.png) for a reviewer to look at all the
+// art at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "canvas8.h"
 #include "flic_writer.h"
 #include "image_dump.h"
 #include "mazegame_art.h"
