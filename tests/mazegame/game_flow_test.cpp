@@ -434,10 +434,10 @@ TEST_F(GameFlowTest, ThePauseKeyTogglesOncePer24TicksWhileHeld) {
 // The banners over the view, each centred on its column with its characters
 // narrowed to fit, the demo's ending at the same place; read back from a
 // small level drawn one pixel per screen unit.
-class OverlayTextTest : public MazeHudTest {
+class OverlayTextTest : public HudTest {
 protected:
     void SetUp() override {
-        MazeHudTest::SetUp();
+        HudTest::SetUp();
         saved_world_ = WorldList[0];
         WorldList[0].name = world_name_;
         level_loaded = 1;  // the fixture's level stands in for a set-up one
@@ -458,7 +458,7 @@ protected:
         frightened_timer = extra_life_banner_timer = 0.0;
         portal_world = portal_entry = 0;
         std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "LEVEL\\W01L01.DEF");
-        MazeHudTest::TearDown();
+        HudTest::TearDown();
     }
 
     WorldInfo saved_world_{};

@@ -34,10 +34,10 @@ std::vector<uint8_t> file_of(const std::vector<Slot>& slots) {
 
 // Worlds "EARTH" of 24 levels, "SEA" of 10 and "SKY" of none; the messages
 // the pages show.
-class SavedGamesTest : public MazeHudTest {
+class SavedGamesTest : public HudTest {
 protected:
     void SetUp() override {
-        MazeHudTest::SetUp();
+        HudTest::SetUp();
         saved_worlds_ = {WorldList[0], WorldList[1], WorldList[2]};
         const char* names[] = {earth_, sea_, sky_};
         const u8 counts[] = {24, 10, 0};
@@ -54,7 +54,7 @@ protected:
         for (int w = 0; w < 3; ++w) WorldList[w] = saved_worlds_[w];
         game_progress = GameProgress{};
         saved_game_cursor = 0;
-        MazeHudTest::TearDown();
+        HudTest::TearDown();
     }
 
     static int slot_text_y(int slot) { return 13 + 11 * slot + 4; }

@@ -7,15 +7,15 @@
 
 namespace {
 
-class StatusBarTest : public MazeHudTest {
+class StatusBarTest : public HudTest {
 protected:
     void SetUp() override {
-        MazeHudTest::SetUp();
+        HudTest::SetUp();
         game_progress = GameProgress{};
     }
     void TearDown() override {
         game_progress = GameProgress{};
-        MazeHudTest::TearDown();
+        HudTest::TearDown();
     }
 
     int symbols_drawn() const { return box_of(kLifeSymbolColour).count / (6 * 6); }

@@ -20,10 +20,10 @@ void append_record(std::vector<uint8_t>& bytes, int32_t score, const char* name)
 // The name of row `row` in the fixture's file, "RAX" .. "RJX".
 std::string row_name(int row) { return std::string("R") + static_cast<char>('A' + row) + "X"; }
 
-class HighScoresTest : public MazeHudTest {
+class HighScoresTest : public HudTest {
 protected:
     void SetUp() override {
-        MazeHudTest::SetUp();
+        HudTest::SetUp();
         name_entry_open = 0;
         edited_high_score = -1;
         name_letter_index = 0;
@@ -33,7 +33,7 @@ protected:
         Free_Hi_Scores();
         name_entry_open = 0;
         edited_high_score = -1;
-        MazeHudTest::TearDown();
+        HudTest::TearDown();
     }
 
     // Ten records: scores 900, 800, ... 0, named by row_name in order.

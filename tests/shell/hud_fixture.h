@@ -1,4 +1,4 @@
-// A small level for the tests of the maze game's screens (status bar,
+// A small level for the tests of the 3D games' screens (status bars,
 // high-score table, saved games): the sprite font, the status bar's sprites
 // 295-298 and the cursor sprite 100, written with the project's writers and
 // loaded into the 3D engine, drawn flat on a 320 x 200 frame at one pixel
@@ -76,7 +76,7 @@ inline void write_bytes(const std::string& path, const std::vector<uint8_t>& byt
 }
 
 // The game's files live in the data folder of the working directory.
-class MazeHudTest : public LevelTest {
+class HudTest : public LevelTest {
 protected:
     // The bar of the tests: score word at (5, 2) with its number centred on
     // 100 at y 10, pellets at (150, 2) centred on 200, lives word at (5, 30)

@@ -14,10 +14,10 @@
 
 namespace {
 
-class SpaceOverlayTest : public MazeHudTest {
+class SpaceOverlayTest : public HudTest {
 protected:
     void SetUp() override {
-        MazeHudTest::SetUp();
+        HudTest::SetUp();
         scene_loaded = 1;  // the fixture's level stands in for the space scene
         progress = SpaceProgress{};
         camera = SpaceCamera{};
@@ -30,7 +30,7 @@ protected:
         progress = SpaceProgress{};
         paused = 0;
         game_over_timer = 0.0f;
-        MazeHudTest::TearDown();
+        HudTest::TearDown();
     }
 
     int symbols_drawn() const { return box_of(kLifeSymbolColour).count / (6 * 6); }
