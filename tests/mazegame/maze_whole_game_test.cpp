@@ -1,15 +1,15 @@
 // The maze game played whole on its generated data, on the headless host
 // with scripted keys, from start-up to the quit page: a key in the attract
-// mode opens the menu, a new game starts in the world-selection hub, whose
-// countdown picks the first world; the hidden key leaves one pellet of its
-// first level and eating it clears the level; in the second level the menu
-// saves into the third slot and abandons the game; the attract mode's menu
-// loads the slot, and the player, left in the middle of the maze, loses its
-// three lives to the ghosts; the game over leads to the name entry, the
-// high-score table is shown from the menu, and the quit page's YES ends the
-// program with 0. The saved games and the high scores are checked byte for
-// byte. A second run steps the volumes on the options page and finds them in
-// the settings file.
+// mode opens the menu, a new game starts in the world-selection hub, where
+// the player walks onto the first world's portal; the hidden key leaves one
+// pellet of its first level and eating it clears the level; in the second
+// level the menu saves into the third slot and abandons the game; the
+// attract mode's menu loads the slot, and the player eats a row of pellets,
+// then loses its three lives to the ghosts; the game over leads to the
+// name entry, the high-score table is shown from the menu, and the quit
+// page's YES ends the program with 0. The saved games and the high scores
+// are checked byte for byte. A second run steps the volumes on the options
+// page and finds them in the settings file.
 //
 // The pictures of every moment were looked at before their hashes were kept;
 // they are written beside the test program (maze_whole_<moment>.png) for a
@@ -61,78 +61,102 @@ struct Moment {
     uint64_t hash;
 };
 
-// The whole game's keys, frame by frame. The spacing of the menu's keys
+// The whole game's keys, frame by frame (the frames were found by looking
+// at the pictures of a run). The spacing of the menu's keys
 // leaves its key repeat guard (24 frames after Escape, 8 after a choice) run
 // out between them.
 void WholeGameKeys(Script& s) {
     s.tap(40, "A");  // any key during the demo opens the menu
-    s.at(90, "key Return");  // NEW GAME: the hub, until its countdown picks the first world
-    s.at(2110, "key Tab");  // one pellet left of the first level
-    s.at(2110, "keydown Down");  // the player turns down the first corridor and eats it
-    s.at(2150, "keyup Down");
+    s.at(90, "key Return");  // NEW GAME: the hub
+    // The player runs left from its start and stops at the wall; each held
+    // key then takes it to the end of a corridor: up, left, up the left edge
+    // to the row under the portals, and right until the first way up, the
+    // first world's portal, whose top it reaches. Down, then Right as it
+    // passes the portal's entry, takes it in: the first level begins.
+    s.at(480, "keydown Up");
+    s.at(540, "keyup Up");
+    s.at(540, "keydown Left");
+    s.at(600, "keyup Left");
+    s.at(600, "keydown Up");
+    s.at(760, "keyup Up");
+    s.tap(760, "Right");
+    s.at(762, "keydown Up");
+    s.at(890, "keyup Up");
+    s.tap(900, "Down");
+    s.at(920, "keydown Right");
+    s.at(950, "keyup Right");
+    s.at(1102, "key Tab");  // one pellet left of the first level
+    s.at(1102, "keydown Down");  // the player turns down the first corridor and eats it
+    s.at(1142, "keyup Down");
     // The second level: save into the third slot, then abandon the game.
-    s.at(2700, "key Escape");
-    s.tap(2730, "Down");  // SAVE GAME
-    s.at(2750, "key Return");
-    s.tap(2770, "Down");
-    s.tap(2790, "Down");  // the third slot
-    s.at(2810, "key Return");
-    s.tap(2830, "Up");  // ABANDON GAME
-    s.at(2850, "key Return");
-    s.tap(2870, "Up");  // YES
-    s.at(2890, "key Return");
+    s.at(1692, "key Escape");
+    s.tap(1722, "Down");  // SAVE GAME
+    s.at(1742, "key Return");
+    s.tap(1762, "Down");
+    s.tap(1782, "Down");  // the third slot
+    s.at(1802, "key Return");
+    s.tap(1822, "Up");  // ABANDON GAME
+    s.at(1842, "key Return");
+    s.tap(1862, "Up");  // YES
+    s.at(1882, "key Return");
     // The attract mode's menu: load the slot under the cursor, which stayed.
-    s.tap(2910, "Down");  // LOAD GAME
-    s.at(2930, "key Return");
-    s.at(2950, "key Return");
-    // Up held from the start corridor leaves the player in the middle of the
-    // maze, where the ghosts catch it three times over; the logic runs 20
-    // steps a frame meanwhile.
-    s.at(2990, "keydown Up");
-    s.fast(3000, 3520, 190);
-    s.at(3520, "keyup Up");
+    s.tap(1902, "Down");  // LOAD GAME
+    s.at(1922, "key Return");
+    s.at(1942, "key Return");
+    // The player eats its way down to the bottom row and along it, then
+    // waits with Up held; the ghosts catch it three times over (it starts
+    // up the middle after each), and the logic runs 20 steps a frame
+    // meanwhile.
+    s.at(1962, "keydown Down");
+    s.fast(1992, 2480, 190);
+    s.at(2030, "keyup Down");
+    s.at(2030, "keydown Right");
+    s.at(2050, "keyup Right");
+    s.at(2050, "keydown Up");
+    s.at(2480, "keyup Up");
     // The name entry: D, then B, then '=' (below the blank), moving along
     // the name with Right and Left; Space and Return move on a letter, and
     // past the last one the table is saved.
-    for (int frame : {3610, 3625, 3640}) s.tap(frame, "Up");
-    s.tap(3660, "space");
-    s.tap(3690, "Right");
-    s.tap(3715, "Down");
-    s.tap(3730, "Down");
-    s.tap(3745, "Left");
-    s.tap(3765, "Up");
-    for (int frame : {3790, 3820, 3850}) s.tap(frame, "Return");
+    for (int frame : {2602, 2617, 2632}) s.tap(frame, "Up");
+    s.tap(2652, "space");
+    s.tap(2682, "Right");
+    s.tap(2707, "Down");
+    s.tap(2722, "Down");
+    s.tap(2737, "Left");
+    s.tap(2757, "Up");
+    for (int frame : {2782, 2812, 2842}) s.tap(frame, "Return");
     // Back in the attract mode's menu: the high scores, then quit.
-    s.tap(3885, "Down");
-    s.tap(3905, "Down");  // HIGH SCORES
-    s.at(3925, "key Return");
-    s.at(3950, "key Escape");
-    for (int frame : {3980, 4000, 4020}) s.tap(frame, "Down");  // QUIT
-    s.at(4040, "key Return");
-    s.tap(4060, "Up");  // YES
-    s.at(4080, "key Return");
+    s.tap(2877, "Down");
+    s.tap(2897, "Down");  // HIGH SCORES
+    s.at(2917, "key Return");
+    s.at(2942, "key Escape");
+    for (int frame : {2972, 2992, 3012}) s.tap(frame, "Down");  // QUIT
+    s.at(3032, "key Return");
+    s.tap(3052, "Up");  // YES
+    s.at(3072, "key Return");
 }
 
 const Moment kMoments[] = {
     {"attract", 30, 0xd038ebddd4809248ull},  // the first demo, with its texts
     {"attract_menu", 70, 0x39c46a2fd9c5828eull},  // the menu over the demo
     {"hub", 300, 0x27c27752b61bf3fbull},  // the hub, its lap and countdown
-    {"level_start", 2050, 0xff8762caa74a5318ull},  // the first world's first level
-    {"level_cleared", 2250, 0xd97592d930362f25ull},  // its last pellet eaten
-    {"next_level", 2680, 0x420a410b9cd43579ull},  // the second level
-    {"save_page", 2805, 0xd0750b2c37585e9aull},  // the cursor on the third slot
-    {"saved", 2825, 0x33f70acaecf42d1aull},  // back on the main page, the game kept
-    {"abandon_page", 2885, 0x2f9cd332dffb2994ull},  // YES chosen
-    {"attract_again", 2905, 0x91043853c6c2654ull},  // the attract mode's menu after abandoning
-    {"load_page", 2945, 0x2b0f9939d9527492ull},  // the third slot holds the second level of lap 1
-    {"loaded", 2980, 0xb6583a9ae6ac9fb3ull},  // the loaded game starts: score 0, three lives
-    {"game_over", 3530, 0xeaacbca1e937b84eull},  // the last life lost
-    {"name_entry", 3780, 0x6c3866b23f755afdull},  // "DB=" entered, not yet confirmed
-    {"high_scores", 3945, 0x64a1a2a03dae6a87ull},  // the table with the new name on top
-    {"quit_page", 4075, 0xcd5faa50207160ddull},  // YES chosen
+    {"portal", 890, 0xb9e8dbbf81ac8881ull},  // on the first world's portal, whose name shows
+    {"level_start", 1042, 0xff8762caa74a5318ull},  // the first world's first level
+    {"level_cleared", 1242, 0xd97592d930362f25ull},  // its last pellet eaten
+    {"next_level", 1672, 0x420a410b9cd43579ull},  // the second level
+    {"save_page", 1797, 0xd0750b2c37585e9aull},  // the cursor on the third slot
+    {"saved", 1817, 0x33f70acaecf42d1aull},  // back on the main page, the game kept
+    {"abandon_page", 1877, 0x2f9cd332dffb2994ull},  // YES chosen
+    {"attract_again", 1897, 0x91043853c6c2654ull},  // the attract mode's menu after abandoning
+    {"load_page", 1937, 0x2b0f9939d9527492ull},  // the third slot holds the second level of lap 1
+    {"loaded", 1972, 0xb6583a9ae6ac9fb3ull},  // the loaded game starts: score 0, three lives
+    {"game_over", 2520, 0x5667ac5c9aa3edbbull},  // the last life lost
+    {"name_entry", 2772, 0x8f43b8b0ce88dcc6ull},  // "DB=" entered, not yet confirmed
+    {"high_scores", 2937, 0xba963220919360d4ull},  // the table with the new name on top
+    {"quit_page", 3067, 0xcd5faa50207160ddull},  // YES chosen
 };
 
-constexpr int kWholeGameLastFrame = 4200;
+constexpr int kWholeGameLastFrame = 3200;
 
 // The 10 slots of data\games.dat: the third holds lap 1, world 1 (0),
 // level 2, score 0 and 3 lives; the others are empty.
@@ -208,8 +232,8 @@ TEST_F(MazeWholeGame, PlaysFromTheAttractModeToTheQuitPageAndKeepsItsFiles) {
     for (const Moment& m : kMoments) keep_picture(m.name);
 
     EXPECT_EQ(written("games.dat"), ExpectedSavedGames());
-    // The loaded game's score: a pellet (10) and a fruit (200).
-    EXPECT_EQ(written("hi_score.dat"), ExpectedHighScores(210, "DB="));
+    // The loaded game's score: 25 pellets and a power pellet.
+    EXPECT_EQ(written("hi_score.dat"), ExpectedHighScores(300, "DB="));
 
     const std::map<int, uint64_t> hashes = logged_hashes();
     for (const Moment& m : kMoments) {
