@@ -61,10 +61,9 @@ struct Moment {
     uint64_t hash;
 };
 
-// The whole game's keys, frame by frame (the frames were found by looking
-// at the pictures of a run). The spacing of the menu's keys
-// leaves its key repeat guard (24 frames after Escape, 8 after a choice) run
-// out between them.
+// The whole game's keys, frame by frame, as found by looking at the
+// pictures of a run. The spacing of the menu's keys leaves its key repeat
+// guard (24 frames after Escape, 8 after a choice) run out between them.
 void WholeGameKeys(Script& s) {
     s.tap(40, "A");  // any key during the demo opens the menu
     s.at(90, "key Return");  // NEW GAME: the hub
