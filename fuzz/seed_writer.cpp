@@ -405,7 +405,7 @@ bool space_demo_seeds(const fs::path& dir) {
 }
 
 bool space_credits_seeds(const fs::path& dir) {
-    return text_seeds(dir, {{"credits.txt", {"#ZORBITAL SWARM", "#", "; a note", "#A RATHER LONGER LINE OF CREDITS TEXT"}},
+    return text_seeds(dir, {{"credits.txt", {"#ZORBITAL SWARM", "#", "; a note", "#A LONGER LINE OF CREDITS TEXT"}},
                             {"plain.txt", {"no credits here"}}});
 }
 

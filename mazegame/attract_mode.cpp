@@ -58,8 +58,8 @@ void set_up_entry_level(const char* name) {
 // changed, for a file Parse_Demo_File refuses.
 bool start_recorded_game(const char* name) {
     DemoHead head;
-    if (!Parse_Demo_File(demo_file_bytes, Read_Demo_File(name, demo_file_bytes, kDemoFileMaxBytes), &head, Player_Movement_Table, Rand_Table))
-        return false;
+    const u32 size = Read_Demo_File(name, demo_file_bytes, kDemoFileMaxBytes);
+    if (!Parse_Demo_File(demo_file_bytes, size, &head, Player_Movement_Table, Rand_Table)) return false;
     // The step that ends the demo reads one byte past its last, and the
     // score starts afresh as it did when the demo was recorded.
     Player_Movement_Table[head.steps] = 0;

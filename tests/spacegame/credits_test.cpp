@@ -139,7 +139,8 @@ TEST_F(CreditsTest, PreferencesSurviveARoundTripBesideOtherSettings) {
     stars_on = 0;
     planets_on = 1;
     Save_Preferences();
-    EXPECT_EQ(ini_text(), "[Sound]\r\nMusic=1\r\n[Application]\r\nLanguage=2\r\n\r\n[Preferences]\r\nStars=0\r\nPlanets=1\r\n");
+    EXPECT_EQ(ini_text(),
+              "[Sound]\r\nMusic=1\r\n[Application]\r\nLanguage=2\r\n\r\n[Preferences]\r\nStars=0\r\nPlanets=1\r\n");
     stars_on = planets_on = 1;
     Load_Preferences();
     EXPECT_EQ(stars_on, 0);

@@ -60,7 +60,8 @@ s32 prey() {
         if (is_parked(object)) continue;
         const WorldObject& o = objects[object];
         if (o.x < ship.x_min || o.x > ship.x_max) continue;
-        const double score = std::fabs(o.x - ship.x) + (ship.z - o.z) * 0.5 - (slot == formation.mothership_slot) * cell;
+        const double bonus = slot == formation.mothership_slot ? cell : 0.0;  // the mothership is worth a detour
+        const double score = std::fabs(o.x - ship.x) + (ship.z - o.z) * 0.5 - bonus;
         if (best < 0 || score < best_score) {
             best = object;
             best_score = score;
