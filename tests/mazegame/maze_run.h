@@ -1,9 +1,9 @@
 // Runs the whole maze game in a scratch folder holding a copy of its
-// generated data, and reads back what it showed and wrote (game_run.h
+// generated data, and reads back what it showed and wrote (shell/game_run.h
 // with the maze game's names).
 #pragma once
 
-#include "game_run.h"
+#include "shell/game_run.h"
 
 namespace maze_run {
 
@@ -17,7 +17,7 @@ using game_run::ReadPicture;
 using game_run::Setting;
 using game_run::WritePlaylist;
 
-inline std::string MazegamePath() { return TestBinDir() + "/../bin/mazegame"; }
+inline std::string MazegamePath() { return game_run::ProgramPath("mazegame"); }
 
 // The generated data copied into `dir`; without the packed file, under a
 // window class of this test's own.

@@ -3,26 +3,21 @@
 // headless host makes of the same moment of the attract mode's demo; the end
 // the desktop asks for closes it with 0 and the settings written. Runs as
 // mazegame_display_under_xvfb; skipped where no display is set.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
 #include "maze_run.h"
-#include "platform/x_screen.h"
+#include "shell/game_window_fixture.h"
 
 namespace {
 
 using maze_run::Picture;
 
-class SdlMazegame : public ::testing::Test {
+class SdlMazegame : public game_run::GameWindowTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; this runs under xvfb-run";
-        ASSERT_FALSE(TestBinDir().empty()) << "ARCADE_TEST_BIN is not set";
-        ASSERT_TRUE(x_.connected());
+        GameWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         maze_run::CopyData(dir_, false);
         write_idle_demo();
     }
@@ -40,39 +35,8 @@ protected:
         maze_run::WritePlaylist(dir_, "#LEVEL\\W01L01.DMO\r\n");
     }
 
-    void TearDown() override {
-        if (game_ <= 0) return;
-        ::kill(game_, SIGKILL);
-        wait_exit();
-    }
-
-    int wait_exit() {
-        int status = 0;
-        const pid_t pid = game_;
-        game_ = -1;
-        if (::waitpid(pid, &status, 0) != pid) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    // The game's window as the server holds it, once it shows the whole
-    // client area; false when it never does (a hang guard, not a speed goal).
-    bool read_window(const std::string& title, Picture& shown) {
-        for (int i = 0; i < 400; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            const uint32_t window = x_.find_window(title);
-            int x = 0, y = 0;
-            if (!window || !x_.geometry(window, x, y, shown.width, shown.height)) continue;
-            if (shown.width != maze_run::kFrameWidth || shown.height != maze_run::kStrip + maze_run::kFrameHeight)
-                continue;
-            shown.pixels = x_.pixels(window, shown.width, shown.height);
-            if (!shown.pixels.empty() && maze_run::ShowsMaze(shown)) return true;
-        }
-        return false;
-    }
-
-    XScreen x_;
-    ScratchDir dir_;
-    pid_t game_ = -1;
+    // The game's window once it shows the maze in 3D.
+    bool read_maze(Picture& shown) { return read_window_until(shown, maze_run::ShowsMaze); }
 };
 
 // Once the level's countdown is over the demo's player runs left from its
@@ -85,19 +49,15 @@ TEST_F(SdlMazegame, TheWindowShowsTheFirstLevelAsTheHeadlessHostDrawsIt) {
     ASSERT_TRUE(maze_run::ReadPicture(dir_.file("reference.ppm"), reference));
     std::filesystem::remove(dir_.file(maze_run::Setting(dir_, "INIFile")));
 
-    maze_run::Environment env({});
-    game_ = spawn_program({"timeout", "60", maze_run::MazegamePath()}, dir_.path().c_str(), env.get(), "game.out",
-                          "");
-    ASSERT_GT(game_, 0);
+    ASSERT_NO_FATAL_FAILURE(start(maze_run::MazegamePath()));
     Picture shown;
-    ASSERT_TRUE(read_window(maze_run::Setting(dir_, "Title"), shown)) << read_text(dir_.file("game.out"));
+    ASSERT_TRUE(read_maze(shown)) << read_text(dir_.file("game.out"));
     std::this_thread::sleep_for(std::chrono::milliseconds(3800));
-    ASSERT_TRUE(read_window(maze_run::Setting(dir_, "Title"), shown));
+    ASSERT_TRUE(read_maze(shown));
     // The frame is the headless one but for the colour the game cycles.
     EXPECT_EQ(maze_run::FrameDifference(shown, reference, true), 0);
 
-    ::kill(game_, SIGTERM);
-    EXPECT_EQ(wait_exit(), 0);
+    EXPECT_EQ(end(), 0);
     EXPECT_NE(read_text(dir_.file(maze_run::Setting(dir_, "INIFile"))).find("[Display]"), std::string::npos);
 }
 

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,5 +104,33 @@ inline bool ReadPicture(const std::string& path, Picture& picture) {
 // The window's client area holds the menu strip, then the 320 x 200 frame.
 constexpr int kStrip = 19;
 constexpr int kFrameWidth = 320, kFrameHeight = 200;
+
+// A 3D view as the renderer draws it: many colours (faces shaded by
+// distance, the panorama, sprites), in both the upper and the lower half
+// of the frame.
+inline ::testing::AssertionResult ShowsView(const Picture& shown) {
+    if (shown.width != kFrameWidth || shown.height != kStrip + kFrameHeight)
+        return ::testing::AssertionFailure() << "size " << shown.width << "x" << shown.height;
+    for (const int top : {kStrip, kStrip + kFrameHeight / 2}) {
+        std::set<uint32_t> colours;
+        for (int y = top; y < top + kFrameHeight / 2; ++y)
+            for (int x = 0; x < kFrameWidth; ++x) colours.insert(shown.at(x, y));
+        if (colours.size() < 12)
+            return ::testing::AssertionFailure() << colours.size() << " colours in the half from row " << top;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Pixels of the frame that differ between two pictures of the window,
+// leaving out pairs of pixels `ignored` accepts.
+inline int FrameDifference(const Picture& a, const Picture& b, bool (*ignored)(uint32_t, uint32_t) = nullptr) {
+    int differ = 0;
+    for (int y = kStrip; y < kStrip + kFrameHeight; ++y)
+        for (int x = 0; x < kFrameWidth; ++x) {
+            const uint32_t p = a.at(x, y), q = b.at(x, y);
+            differ += p != q && !(ignored && ignored(p, q));
+        }
+    return differ;
+}
 
 }  // namespace game_run
