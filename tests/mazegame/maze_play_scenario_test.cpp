@@ -39,14 +39,14 @@ constexpr const char* kKeys =
     "frame 5940 keydown Up\n";
 
 const Moment kMoments[] = {
-    {"start", 190, 0xdcc77fe0c641f13bull},        // the banner and status bar, the camera pulled back behind the player
-    {"eating", 280, 0xdb7e13d7debb2777ull},       // half-way down the corridor, facing us, its pellets going
-    {"caught", 5570, 0x2958d2be68c742cdull},      // the ghost that caught the player in front of it
-    {"rising", 5740, 0x04d93b44ffb2590dull},      // the dead player rises, the ghosts roam below
-    {"restart", 5890, 0xbed7bc84efbc38c9ull},     // back at the start with a life less
-    {"last_pellet", 6140, 0x370ef6343c04cab2ull}, // the last pellet eaten, the camera closing in
-    {"won", 6340, 0x4380704ebd399d98ull},         // the winning player close up
-    {"next_level", 6640, 0x1f95f212aa9f1525ull},  // the world's second level
+    {"start", 190, 0xd45ebe1d6c127989ull},        // the banner and status bar, the camera pulled back behind the player
+    {"eating", 280, 0x8bc7ab49afba4a5aull},       // half-way down the corridor, facing us, its pellets going
+    {"caught", 5570, 0x913ac94e962ccfacull},      // the ghost that caught the player in front of it
+    {"rising", 5740, 0x271e7b0cbcf0659dull},      // the dead player rises, the ghosts roam below
+    {"restart", 5890, 0xc9165a91629e7d23ull},     // back at the start with a life less
+    {"last_pellet", 6140, 0x91b5c10bf097fe25ull}, // the last pellet eaten, the camera closing in
+    {"won", 6340, 0xab1683bddc33ceabull},         // the winning player close up
+    {"next_level", 6640, 0xb272fe4c87f5e0e5ull},  // the world's second level
 };
 
 class MazePlayScenario : public ::testing::Test {

@@ -136,23 +136,23 @@ void WholeGameKeys(Script& s) {
 }
 
 const Moment kMoments[] = {
-    {"attract", 30, 0xd038ebddd4809248ull},  // the first demo, with its texts
-    {"attract_menu", 70, 0x39c46a2fd9c5828eull},  // the menu over the demo
-    {"hub", 300, 0x27c27752b61bf3fbull},  // the hub, its lap and countdown
-    {"portal", 890, 0xb9e8dbbf81ac8881ull},  // on the first world's portal, whose name shows
-    {"level_start", 1042, 0xff8762caa74a5318ull},  // the first world's first level
-    {"level_cleared", 1242, 0xd97592d930362f25ull},  // its last pellet eaten
-    {"next_level", 1672, 0x420a410b9cd43579ull},  // the second level
-    {"save_page", 1797, 0xd0750b2c37585e9aull},  // the cursor on the third slot
-    {"saved", 1817, 0x33f70acaecf42d1aull},  // back on the main page, the game kept
-    {"abandon_page", 1877, 0x2f9cd332dffb2994ull},  // YES chosen
-    {"attract_again", 1897, 0x91043853c6c2654ull},  // the attract mode's menu after abandoning
-    {"load_page", 1937, 0x2b0f9939d9527492ull},  // the third slot holds the second level of lap 1
-    {"loaded", 1972, 0xb6583a9ae6ac9fb3ull},  // the loaded game starts: score 0, three lives
-    {"game_over", 2520, 0x5667ac5c9aa3edbbull},  // the last life lost
-    {"name_entry", 2772, 0x8f43b8b0ce88dcc6ull},  // "DB=" entered, not yet confirmed
-    {"high_scores", 2937, 0xba963220919360d4ull},  // the table with the new name on top
-    {"quit_page", 3067, 0xcd5faa50207160ddull},  // YES chosen
+    {"attract", 30, 0x15204b6d81474984ull},  // the first demo, with its texts
+    {"attract_menu", 70, 0x265a07884f70bc61ull},  // the menu over the demo
+    {"hub", 300, 0x318ae443564f61beull},  // the hub, its lap and countdown
+    {"portal", 890, 0xad802abe432fb8ddull},  // on the first world's portal, whose name shows
+    {"level_start", 1042, 0x5b2a63f1efe2b808ull},  // the first world's first level
+    {"level_cleared", 1242, 0x0ac24a70dd74efb5ull},  // its last pellet eaten
+    {"next_level", 1672, 0xaae3a4fd9589ade3ull},  // the second level
+    {"save_page", 1797, 0x9db21984104590b5ull},  // the cursor on the third slot
+    {"saved", 1817, 0x63d420baac8c5aa6ull},  // back on the main page, the game kept
+    {"abandon_page", 1877, 0xa9247ded447e5fa3ull},  // YES chosen
+    {"attract_again", 1897, 0x9cf1cd80a3038922ull},  // the attract mode's menu after abandoning
+    {"load_page", 1937, 0x92546bda5ee2eb77ull},  // the third slot holds the second level of lap 1
+    {"loaded", 1972, 0xd79daf0263a24af6ull},  // the loaded game starts: score 0, three lives
+    {"game_over", 2520, 0xca71f244217241efull},  // the last life lost
+    {"name_entry", 2772, 0x8af1cab17b78b612ull},  // "DB=" entered, not yet confirmed
+    {"high_scores", 2937, 0x6c87808ca67b71bcull},  // the table with the new name on top
+    {"quit_page", 3067, 0x5eb9f4d62bf65c13ull},  // YES chosen
 };
 
 constexpr int kWholeGameLastFrame = 3200;
@@ -262,9 +262,9 @@ void VolumeKeys(Script& s) {
 }
 
 const Moment kVolumeMoments[] = {
-    {"options", 145, 0xa2c524abc7318c20ull},  // both bars at the settings' 75
-    {"music_full", 210, 0x3e91dfb4ad6903c1ull},  // the music bar's last mark
-    {"volumes_set", 275, 0x6fbfa59dbe0bb898ull},  // the music off, the sound at 60
+    {"options", 145, 0x1876a56f4fc311c1ull},  // both bars at the settings' 75
+    {"music_full", 210, 0x26d1515620a2b958ull},  // the music bar's last mark
+    {"volumes_set", 275, 0xf0d3ea2324577bd1ull},  // the music off, the sound at 60
 };
 
 TEST_F(MazeWholeGame, TheOptionsPagesVolumeBarsFollowTheKeysAndReachTheSettingsFile) {

@@ -389,7 +389,13 @@ MazePicture text_picture(const std::string& name, const std::string& text, int h
 }
 
 MazePicture glyph_picture(const std::string& name, unsigned char character) {
-    return maze_picture(name, lettering(std::string(1, static_cast<char>(character)), 2, kHueGold));
+    // Sprite text advances a quarter less than a character's width, so each
+    // character covers the right quarter of the one before: the letter keeps
+    // to the left three quarters and leaves the rest clear.
+    const Canvas8 letter = lettering(std::string(1, static_cast<char>(character)), 2, kHueGold);
+    Canvas8 glyph(letter.width() * 4 / 3, letter.height());
+    glyph.stamp(letter, 0, 0);
+    return maze_picture(name, glyph);
 }
 
 std::vector<MazePicture> series_pictures(const std::string& base) {

@@ -66,7 +66,8 @@ MazePicture demo_logo_picture();
 // dark rim: score values, fruit values and the status bar's words.
 // `scale` times the letters' size.
 MazePicture text_picture(const std::string& name, const std::string& text, int hue, int scale = 1);
-// One character of the sprite font, twice the 5 x 7 letter with a rim.
+// One character of the sprite font: twice the 5 x 7 letter with a rim, in
+// the left three quarters of its picture.
 MazePicture glyph_picture(const std::string& name, unsigned char character);
 
 // The frames of the three sprite series: the player dying (8), the player
