@@ -10,6 +10,7 @@
 #include "shell/shell_state.h"
 #include "spacegame/level_start.h"
 #include "spacegame/levels_file.h"
+#include "spacegame/space_menu.h"
 #include "spacegame/space_scene.h"
 #include "spacegame/space_shell.h"
 #include "spacegame/space_state.h"
@@ -140,6 +141,8 @@ void Enter_Attract_Mode() {
     progress.lives = 0;
     ship.life_lost = 0;
     menu_open = 0;
+    menu_page = MENU_MAIN;
+    menu_selection = 0;
     key_repeat_guard = 0.0f;
     paused = 0;
     attract_mode = 1;

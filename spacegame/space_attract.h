@@ -48,6 +48,7 @@ void Start_Space_Demo(s32 level, s32 steps, s32 rands);
 // file that does not open and a playlist without entries.
 void Demo_Init();
 
-// The end of start-up and of a game: no lives, no menu, no pause, the
-// attract mode on and the controls bound for it.
+// The end of start-up and of a game: no lives, the menu closed on its main
+// page's first line, no pause, the attract mode on and the controls bound
+// for it.
 void Enter_Attract_Mode();

@@ -15,6 +15,7 @@
 #include "shell/shell_state.h"
 #include "space_scene_fixture.h"
 #include "spacegame/space_attract.h"
+#include "spacegame/space_menu.h"
 
 namespace {
 
@@ -214,12 +215,16 @@ TEST_F(SpaceAttract, EnteringTheAttractModeClearsTheGamesFlags) {
     progress.lives = 3;
     ship.life_lost = 1;
     menu_open = paused = 1;
+    menu_page = MENU_SOUND_VIDEO;
+    menu_selection = 3;
     key_repeat_guard = 12.0f;
     attract_mode = 0;
     Enter_Attract_Mode();
     EXPECT_EQ(progress.lives, 0);
     EXPECT_EQ(ship.life_lost, 0);
     EXPECT_EQ(menu_open, 0);
+    EXPECT_EQ(menu_page, MENU_MAIN);
+    EXPECT_EQ(menu_selection, 0);
     EXPECT_EQ(paused, 0);
     EXPECT_EQ(key_repeat_guard, 0.0f);
     EXPECT_EQ(attract_mode, 1);
