@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/display_modes.h"
 #include "engine/sound.h"
 #include "mazegame/game_flow.h"
 #include "mazegame/level_setup.h"
@@ -23,23 +22,21 @@
 
 namespace {
 
-constexpr u8 kScanEsc = 0x01, kScanReturn = 0x1C, kScanSpace = 0x39;
-constexpr u8 kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
+constexpr u8 kScanEsc = 0x01, kScanUp = 0x48, kScanDown = 0x50;
 
 constexpr s32 kSoundMove = 14, kSoundChoose = 15, kSoundBack = 16;
 constexpr s32 kHelpTopic = 110;
 
-// Page lines: a message number, or one of these.
-constexpr s32 kEmptyLine = -1, kMusicBar = -2, kSoundBar = -3, kWindowState = -4;
-constexpr s32 kMessageWindowed = 43, kMessageFullScreen = 44;
-constexpr s32 kMessageMusicBar = 39, kMessageMusicOff = 40, kMessageSoundBar = 41, kMessageSoundOff = 42;
+// The messages of the volume bars and the window state line.
+constexpr MenuMessages kMessages = {39, 40, 41, 42, 43, 44};
+constexpr s32 kEmptyLine = MENU_EMPTY_LINE;
 
 // The pages that show lines; the others draw their own content.
 constexpr MenuPage kMainInGame = {{1, 28, 2, 4, 38, 6}, 0, 5};
 constexpr MenuPage kMainInAttract = {{0, 29, 2, 4, 38, 6}, 0, 5};
 constexpr MenuPage kQuitPage = {{7, 8, 9, kEmptyLine, 10, 11}, 4, 5};
 constexpr MenuPage kAbandonPage = {{12, 13, 14, kEmptyLine, 15, 16}, 4, 5};
-constexpr MenuPage kOptionsPage = {{kMusicBar, kSoundBar, kWindowState, 46, 45, 47}, 0, 5};
+constexpr MenuPage kOptionsPage = {{MENU_MUSIC_BAR, MENU_SOUND_BAR, MENU_WINDOW_STATE, 46, 45, 47}, 0, 5};
 
 // The selected line each page leads back to on the main page.
 constexpr s32 kBackToHighScores = 2, kBackToLoad = 1, kBackToOptions = 4;
@@ -56,32 +53,8 @@ const MenuPage* page_lines() {
     }
 }
 
-bool key(u8 code) { return MAPA_TECLADO[code] != 0; }
-
-// The text of page line `number`; the volume bars are written into `bar`.
-const char* line_text(s32 number, char* bar) {
-    switch (number) {
-        case kEmptyLine: return "";
-        case kMusicBar: return Menu_Volume_Text(bar, true, kMessageMusicBar, kMessageMusicOff);
-        case kSoundBar: return Menu_Volume_Text(bar, false, kMessageSoundBar, kMessageSoundOff);
-        case kWindowState: return message_text(Get_Fullscreen() ? kMessageFullScreen : kMessageWindowed);
-        default: return message_text(number);
-    }
-}
-
-void draw_lines(const MenuPage& page) {
-    char bars[2][MENU_LINE_SIZE];
-    MenuLine lines[MENU_LINES];
-    for (s32 i = 0; i < MENU_LINES; ++i) {
-        const s32 number = page.line[i];
-        const bool volume = number == kMusicBar || number == kSoundBar;
-        lines[i] = {line_text(number, bars[number == kSoundBar]), volume ? MENU_BAR_WIDTH : MENU_TEXT_WIDTH};
-    }
-    Draw_Menu_Lines(lines, page, menu_selection, false);
-}
-
 void draw_page(const MenuPage* page) {
-    if (page) draw_lines(*page);
+    if (page) Draw_Menu_Page(*page, menu_selection, kMessages, nullptr, MENU_TEXT_WIDTH, false);
     else if (menu_page == MENU_HIGH_SCORES) Draw_Hi_Scores();
     else Draw_Saved_Games(menu_page == MENU_SAVE ? 1 : 0);
 }
@@ -176,14 +149,7 @@ void main_page_action() {
 }
 
 void options_action() {
-    switch (menu_selection) {
-        case 0: Cycle_Volume(true); break;
-        case 1: Cycle_Volume(false); break;
-        case 2: zq_display_toggle_fullscreen(); break;
-        case 3: zq_display_lowres_fullscreen(); break;
-        case 4: zq_display_highres_fullscreen(); break;
-        case 5: go_to(MENU_MAIN, kOptionsLine); break;
-    }
+    if (!Sound_Video_Action(menu_selection)) go_to(MENU_MAIN, kOptionsLine);
 }
 
 void page_action() {
@@ -226,40 +192,24 @@ void go_back() {
     }
 }
 
-// Left and Right on a volume line step its volume.
-void step_volume() {
-    Step_Volume(menu_selection == 0, key(kScanRight) ? 1 : -1);
-    key_repeat_guard = MENU_KEY_GUARD;
-    play_sound_hook(kSoundChoose);
-}
-
 // Up (step -1) and down (+1): the selection moves through the selectable
 // lines, the slot cursor through the slots, both wrapping at the ends.
 void move(const MenuPage* page, s32 step) {
-    play_sound_hook(kSoundMove);
-    if (page) menu_selection = Menu_Selection_Moved(*page, menu_selection, step);
+    menu_selection = Menu_Move(key_repeat_guard, page, menu_selection, step, kSoundMove);
     if (menu_page == MENU_LOAD || menu_page == MENU_SAVE)
         saved_game_cursor = (saved_game_cursor + step + SAVED_GAME_SLOTS) % SAVED_GAME_SLOTS;
-    key_repeat_guard = MENU_KEY_GUARD;
 }
 
 void handle_keys(float ticks) {
-    key_repeat_guard = key_repeat_guard > ticks ? key_repeat_guard - ticks : 0.0f;
-    if (demo_playback) Run_Menu_Idle_Timer(menu_idle_timer, ticks);
-    if (menu_page == MENU_HIGH_SCORES && key_repeat_guard == 0.0f && Any_Key_Pressed()) MAPA_TECLADO[kScanEsc] = 1;
-    if (key(kScanEsc) && key_repeat_guard == 0.0f) go_back();
-    if ((key(kScanReturn) || key(kScanSpace)) && key_repeat_guard == 0.0f) {
-        key_repeat_guard = MENU_KEY_GUARD;
-        play_sound_hook(kSoundChoose);
-        page_action();
-    }
+    Menu_Keys_Begin(key_repeat_guard, ticks, demo_playback ? &menu_idle_timer : nullptr,
+                    menu_page == MENU_HIGH_SCORES);
+    if (Menu_Key(kScanEsc, key_repeat_guard)) go_back();
+    if (Menu_Choice_Pressed(key_repeat_guard, kSoundChoose)) page_action();
     // The action may have changed the page.
     const MenuPage* page = page_lines();
-    if (menu_page == MENU_OPTIONS && menu_selection <= 1 && (key(kScanLeft) || key(kScanRight)) &&
-        key_repeat_guard == 0.0f)
-        step_volume();
-    if (key(kScanDown) && key_repeat_guard == 0.0f) move(page, 1);
-    if (key(kScanUp) && key_repeat_guard == 0.0f) move(page, -1);
+    if (menu_page == MENU_OPTIONS) Menu_Volume_Keys(key_repeat_guard, menu_selection, kSoundChoose);
+    if (Menu_Key(kScanDown, key_repeat_guard)) move(page, 1);
+    if (Menu_Key(kScanUp, key_repeat_guard)) move(page, -1);
 }
 
 }  // namespace

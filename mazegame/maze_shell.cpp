@@ -11,6 +11,7 @@
 #include "mazegame/maze_step.h"
 #include "mazegame/player.h"
 #include "mazegame/player_state.h"
+#include "shell/display_choices.h"
 #include "shell/game_rand.h"
 #include "shell/high_scores.h"
 #include "tile3d/tile3d.h"
@@ -19,15 +20,6 @@ namespace {
 
 // The compiled-in strings.
 const StringResource maze_strings[] = {{101, MAZE_RESOURCE_FILE}, {0, nullptr}};
-
-ZQ_RESOLUTION maze_resolutions[] = {{320, 200, ZQ_RESOLUTION_LOWRES},
-                                    {640, 480, ZQ_RESOLUTION_HIGHRES},
-                                    {800, 600, 0},
-                                    {1024, 768, 0},
-                                    {0, 0, 0}};
-
-ZQ_LANGUAGE maze_languages[] = {
-    {"English", "eng", 1}, {"Fran\xE7" "ais", "fre", 2}, {"Espa\xF1ol", "spa", 3}, {nullptr, nullptr, 0}};
 
 // Effect n plays slot n-1; the last slot stays empty.
 const char* const maze_effects[] = {
@@ -67,8 +59,8 @@ void Maze_Draw_View() {
 const GameVariant maze_variant = {
     .resource_name = "ZQMAZRUN",
     .strings = maze_strings,
-    .resolutions = maze_resolutions,
-    .languages = maze_languages,
+    .resolutions = shell_resolutions,
+    .languages = shell_languages,
     .effect_names = maze_effects,
     .effect_count = static_cast<s32>(sizeof maze_effects / sizeof maze_effects[0]),
     .file_name_size = 20,

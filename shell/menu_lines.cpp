@@ -3,16 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/display_modes.h"
 #include "engine/sound.h"
 #include "shell/game_data.h"
 #include "shell/overlay_text.h"
 #include "shell/shell_media.h"
 #include "tile3d/error_box.h"
 #include "tile3d/hud_sprites.h"
+#include "tile3d/shell_hooks.h"
 
 namespace {
 
-constexpr u8 kScanEsc = 0x01;
+constexpr u8 kScanEsc = 0x01, kScanReturn = 0x1C, kScanSpace = 0x39, kScanLeft = 0x4B, kScanRight = 0x4D;
 // Line layout, in the HUD's units.
 constexpr s32 kLineTop = 14, kLineSpacing = 16, kLineHeight = 14;
 constexpr s32 kMenuRoom = 115;
@@ -27,6 +29,19 @@ void set_volume(bool music, s32 volume) {
 }
 
 s32 volume_of(bool music) { return music ? Get_Music_Volume() : Get_Sound_Volume(); }
+
+// The text of page line `number`; the volume bars are written into `bar`.
+const char* line_text(s32 number, char* bar, const MenuMessages& messages, MenuOwnLine own_line) {
+    switch (number) {
+        case MENU_EMPTY_LINE: return "";
+        case MENU_MUSIC_BAR: return Menu_Volume_Text(bar, true, messages.music_bar, messages.music_off);
+        case MENU_SOUND_BAR: return Menu_Volume_Text(bar, false, messages.sound_bar, messages.sound_off);
+        case MENU_WINDOW_STATE: return message_text(Get_Fullscreen() ? messages.full_screen : messages.windowed);
+        default: break;
+    }
+    if (number >= 0) return message_text(number);
+    return own_line ? own_line(number) : nullptr;
+}
 
 }  // namespace
 
@@ -53,6 +68,59 @@ void Draw_Menu_Lines(const MenuLine (&lines)[MENU_LINES], const MenuPage& page, 
                          at.advance);
         if (i == selection) draw_hud_sprite(kCursorSprite, at.cursor_x, y, 0, 15, 0, kCursorSize, kCursorSize, 1, 0);
     }
+}
+
+void Draw_Menu_Page(const MenuPage& page, s32 selection, const MenuMessages& messages, MenuOwnLine own_line,
+                    s32 text_width, bool lit_selection) {
+    char bars[2][MENU_LINE_SIZE];
+    MenuLine lines[MENU_LINES];
+    for (s32 i = 0; i < MENU_LINES; ++i) {
+        const s32 number = page.line[i];
+        const bool volume = number == MENU_MUSIC_BAR || number == MENU_SOUND_BAR;
+        lines[i] = {line_text(number, bars[number == MENU_SOUND_BAR], messages, own_line),
+                    volume ? MENU_BAR_WIDTH : text_width};
+    }
+    Draw_Menu_Lines(lines, page, selection, lit_selection);
+}
+
+bool Sound_Video_Action(s32 selection) {
+    switch (selection) {
+        case 0: Cycle_Volume(true); return true;
+        case 1: Cycle_Volume(false); return true;
+        case 2: zq_display_toggle_fullscreen(); return true;
+        case 3: zq_display_lowres_fullscreen(); return true;
+        case 4: zq_display_highres_fullscreen(); return true;
+        default: return false;
+    }
+}
+
+bool Menu_Key(u8 code, float guard) { return guard == 0.0f && MAPA_TECLADO && MAPA_TECLADO[code] != 0; }
+
+void Menu_Keys_Begin(float& guard, float ticks, float* idle_timer, bool any_key_is_esc) {
+    guard = guard > ticks ? guard - ticks : 0.0f;
+    if (idle_timer) Run_Menu_Idle_Timer(*idle_timer, ticks);
+    if (any_key_is_esc && guard == 0.0f && Any_Key_Pressed()) MAPA_TECLADO[kScanEsc] = 1;
+}
+
+bool Menu_Choice_Pressed(float& guard, s32 sound) {
+    if (!Menu_Key(kScanReturn, guard) && !Menu_Key(kScanSpace, guard)) return false;
+    guard = MENU_KEY_GUARD;
+    play_sound_hook(sound);
+    return true;
+}
+
+void Menu_Volume_Keys(float& guard, s32 selection, s32 sound) {
+    if (selection > 1) return;
+    if (!Menu_Key(kScanLeft, guard) && !Menu_Key(kScanRight, guard)) return;
+    Step_Volume(selection == 0, Menu_Key(kScanRight, guard) ? 1 : -1);
+    play_sound_hook(sound);
+    guard = MENU_KEY_GUARD;
+}
+
+s32 Menu_Move(float& guard, const MenuPage* page, s32 selection, s32 step, s32 sound) {
+    play_sound_hook(sound);
+    guard = MENU_KEY_GUARD;
+    return page ? Menu_Selection_Moved(*page, selection, step) : selection;
 }
 
 bool Any_Key_Pressed() {

@@ -18,6 +18,10 @@ constexpr s32 MENU_LINE_SIZE = 1000;       // a shown line, its NUL included
 constexpr s32 MENU_TEXT_WIDTH = 14;        // a line's characters before narrowing
 constexpr s32 MENU_BAR_WIDTH = 8;          // a volume bar's
 
+// Page lines both games give the same meaning; other numbers below them are
+// a game's own lines, numbers from 0 its messages.
+constexpr s32 MENU_EMPTY_LINE = -1, MENU_MUSIC_BAR = -2, MENU_SOUND_BAR = -3, MENU_WINDOW_STATE = -4;
+
 // A page that shows lines: what each line is (a number the game gives a
 // meaning to) and the selectable ones, first..last.
 struct MenuPage {
@@ -41,6 +45,40 @@ s32 Menu_Selection_Moved(const MenuPage& page, s32 selection, s32 step);
 // translucent; the selected one has the pointer (sprite 100, mirrored) on
 // its left and, with `lit_selection`, is drawn like a heading.
 void Draw_Menu_Lines(const MenuLine (&lines)[MENU_LINES], const MenuPage& page, s32 selection, bool lit_selection);
+
+// A game's messages for the shared lines: the volume bars, their texts at
+// volume 0, and the window state.
+struct MenuMessages {
+    s32 music_bar, music_off, sound_bar, sound_off, windowed, full_screen;
+};
+// The text of a game's own page line, or nullptr for "".
+using MenuOwnLine = const char* (*)(s32 number);
+
+// Draws `page` as Draw_Menu_Lines does: the shared lines from `messages`, a
+// game's own from `own_line` (may be null), the rest as messages; the bars
+// MENU_BAR_WIDTH wide, other lines `text_width`.
+void Draw_Menu_Page(const MenuPage& page, s32 selection, const MenuMessages& messages, MenuOwnLine own_line,
+                    s32 text_width, bool lit_selection);
+
+// Return on the sound and video page's line `selection`: 0 and 1 cycle the
+// music's and the effects' volume, 2 toggles full screen, 3 and 4 go full
+// screen at the low and the high resolution. False on any other line.
+bool Sound_Video_Action(s32 selection);
+
+// The menu's keys: each counts only while the key repeat `guard` is down.
+bool Menu_Key(u8 code, float guard);
+// One frame's start: `guard` runs down by `ticks`, the attract mode's
+// `idle_timer` (null outside it) runs, and with `any_key_is_esc` (the
+// high-score page) any key stands for Esc.
+void Menu_Keys_Begin(float& guard, float ticks, float* idle_timer, bool any_key_is_esc);
+// Return or Space: true once per press, with sound `sound` and the guard set.
+bool Menu_Choice_Pressed(float& guard, s32 sound);
+// Left or Right on a volume line (`selection` 0 or 1 of the sound and video
+// page): one step of its volume, with sound `sound` and the guard set.
+void Menu_Volume_Keys(float& guard, s32 selection, s32 sound);
+// Up (step -1) or down (1): sound `sound`, the guard set, and the selection
+// of `page` (none for a page without lines) moved.
+s32 Menu_Move(float& guard, const MenuPage* page, s32 selection, s32 step, s32 sound);
 
 // Whether any key of the key table is pressed this frame: the attract mode
 // takes any key as Esc, and as a sign that someone is still there.

@@ -1,6 +1,5 @@
 #include "spacegame/space_menu.h"
 
-#include "engine/display_modes.h"
 #include "shell/game_data.h"
 #include "shell/high_scores.h"
 #include "shell/overlay_text.h"
@@ -21,17 +20,16 @@ float menu_idle_timer = MENU_IDLE_TIME;
 
 namespace {
 
-constexpr u8 kScanEsc = 0x01, kScanReturn = 0x1C, kScanFire = 0x39;
-constexpr u8 kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
+constexpr u8 kScanEsc = 0x01, kScanUp = 0x48, kScanDown = 0x50;
 
 constexpr s32 kSoundBack = 8, kSoundChoose = 9, kSoundMove = 10;
 constexpr s32 kHelpTopic = 110;
 constexpr s32 kOptionsWidth = 10;  // the game-options page's characters before narrowing
 
-// Page lines: a message number, or one of these.
-constexpr s32 kEmptyLine = -1, kMusicBar = -2, kSoundBar = -3, kWindowState = -4, kPlanets = -5, kStars = -6;
-constexpr s32 kMessageMusicBar = 24, kMessageMusicOff = 25, kMessageSoundBar = 26, kMessageSoundOff = 27;
-constexpr s32 kMessageWindowed = 28, kMessageFullScreen = 29;
+// The messages of the volume bars and the window state line.
+constexpr MenuMessages kMessages = {24, 25, 26, 27, 28, 29};
+// The game's own page lines.
+constexpr s32 kEmptyLine = MENU_EMPTY_LINE, kPlanets = -5, kStars = -6;
 constexpr s32 kMessagePlanetsOn = 36, kMessagePlanetsOff = 37, kMessageStarsOn = 38, kMessageStarsOff = 39;
 
 // The pages that show lines; the high-score page draws the table.
@@ -40,7 +38,7 @@ constexpr MenuPage kMainInAttract = {{0, 2, 3, 4, 23, 6}, 0, 5};
 constexpr MenuPage kQuitPage = {{7, 8, 9, kEmptyLine, 10, 11}, 4, 5};
 constexpr MenuPage kAbandonPage = {{12, 13, 14, kEmptyLine, 15, 16}, 4, 5};
 constexpr MenuPage kGameOptionsPage = {{kEmptyLine, kPlanets, kStars, 32, kEmptyLine, kEmptyLine}, 1, 3};
-constexpr MenuPage kSoundVideoPage = {{kMusicBar, kSoundBar, kWindowState, 31, 30, 32}, 0, 5};
+constexpr MenuPage kSoundVideoPage = {{MENU_MUSIC_BAR, MENU_SOUND_BAR, MENU_WINDOW_STATE, 31, 30, 32}, 0, 5};
 
 // The main page's lines, and where each page leads back to on it.
 constexpr s32 kGameOptionsLine = 1, kHighScoresLine = 2, kSoundVideoLine = 4;
@@ -56,35 +54,16 @@ const MenuPage* page_lines() {
     }
 }
 
-bool key(u8 code) { return MAPA_TECLADO && MAPA_TECLADO[code] != 0; }
-bool guard_down() { return key_repeat_guard == 0.0f; }
-
-// The text of page line `number`; the volume bars are written into `bar`.
-const char* line_text(s32 number, char* bar) {
-    switch (number) {
-        case kEmptyLine: return "";
-        case kMusicBar: return Menu_Volume_Text(bar, true, kMessageMusicBar, kMessageMusicOff);
-        case kSoundBar: return Menu_Volume_Text(bar, false, kMessageSoundBar, kMessageSoundOff);
-        case kWindowState: return message_text(Get_Fullscreen() ? kMessageFullScreen : kMessageWindowed);
-        case kPlanets: return message_text(planets_on ? kMessagePlanetsOn : kMessagePlanetsOff);
-        case kStars: return message_text(stars_on ? kMessageStarsOn : kMessageStarsOff);
-        default: return message_text(number);
-    }
-}
-
-s32 line_width(s32 number) {
-    if (number == kMusicBar || number == kSoundBar) return MENU_BAR_WIDTH;
-    return menu_page == MENU_GAME_OPTIONS ? kOptionsWidth : MENU_TEXT_WIDTH;
+// The text of the game options' own lines.
+const char* own_line(s32 number) {
+    if (number == kPlanets) return message_text(planets_on ? kMessagePlanetsOn : kMessagePlanetsOff);
+    if (number == kStars) return message_text(stars_on ? kMessageStarsOn : kMessageStarsOff);
+    return nullptr;
 }
 
 void draw_lines(const MenuPage& page) {
-    char bars[2][MENU_LINE_SIZE];
-    MenuLine lines[MENU_LINES];
-    for (s32 i = 0; i < MENU_LINES; ++i) {
-        const s32 number = page.line[i];
-        lines[i] = {line_text(number, bars[number == kSoundBar]), line_width(number)};
-    }
-    Draw_Menu_Lines(lines, page, menu_selection, true);
+    const s32 width = menu_page == MENU_GAME_OPTIONS ? kOptionsWidth : MENU_TEXT_WIDTH;
+    Draw_Menu_Page(page, menu_selection, kMessages, own_line, width, true);
 }
 
 void go_to(u8 page, s32 selection) {
@@ -127,14 +106,7 @@ void game_options_action() {
 }
 
 void sound_video_action() {
-    switch (menu_selection) {
-        case 0: Cycle_Volume(true); break;
-        case 1: Cycle_Volume(false); break;
-        case 2: zq_display_toggle_fullscreen(); break;
-        case 3: zq_display_lowres_fullscreen(); break;
-        case 4: zq_display_highres_fullscreen(); break;
-        case 5: go_to(MENU_MAIN, kSoundVideoLine); break;
-    }
+    if (!Sound_Video_Action(menu_selection)) go_to(MENU_MAIN, kSoundVideoLine);
 }
 
 void page_action() {
@@ -177,34 +149,21 @@ void go_back() {
     }
 }
 
-void move(const MenuPage* page, s32 step) {
-    play_sound_hook(kSoundMove);
-    if (page) menu_selection = Menu_Selection_Moved(*page, menu_selection, step);
-    key_repeat_guard = MENU_KEY_GUARD;
-}
-
 void handle_keys(float ticks) {
-    key_repeat_guard = key_repeat_guard > ticks ? key_repeat_guard - ticks : 0.0f;
-    if (attract_mode) Run_Menu_Idle_Timer(menu_idle_timer, ticks);
-    if (menu_page == MENU_HIGH_SCORES && guard_down() && Any_Key_Pressed()) MAPA_TECLADO[kScanEsc] = 1;
-    if (key(kScanEsc) && guard_down()) go_back();
+    Menu_Keys_Begin(key_repeat_guard, ticks, attract_mode ? &menu_idle_timer : nullptr,
+                    menu_page == MENU_HIGH_SCORES);
+    if (Menu_Key(kScanEsc, key_repeat_guard)) go_back();
     if (!menu_open) return;
-    if ((key(kScanReturn) || key(kScanFire)) && guard_down()) {
-        key_repeat_guard = MENU_KEY_GUARD;
-        play_sound_hook(kSoundChoose);
+    if (Menu_Choice_Pressed(key_repeat_guard, kSoundChoose)) {
         page_action();
         if (!menu_open) return;  // a new game began
     }
     // The action may have changed the page.
     const MenuPage* page = page_lines();
-    if (menu_page == MENU_SOUND_VIDEO && menu_selection <= 1 && (key(kScanLeft) || key(kScanRight)) &&
-        guard_down()) {
-        Step_Volume(menu_selection == 0, key(kScanRight) ? 1 : -1);
-        play_sound_hook(kSoundChoose);
-        key_repeat_guard = MENU_KEY_GUARD;
-    }
-    if (key(kScanDown) && guard_down()) move(page, 1);
-    if (key(kScanUp) && guard_down()) move(page, -1);
+    if (menu_page == MENU_SOUND_VIDEO) Menu_Volume_Keys(key_repeat_guard, menu_selection, kSoundChoose);
+    for (const s32 step : {1, -1})
+        if (Menu_Key(step > 0 ? kScanDown : kScanUp, key_repeat_guard))
+            menu_selection = Menu_Move(key_repeat_guard, page, menu_selection, step, kSoundMove);
 }
 
 }  // namespace
