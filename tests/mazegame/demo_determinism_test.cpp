@@ -10,7 +10,6 @@
 //
 // A strip of six moments of each demo is kept as a picture for a person to
 // look at (demo_<n>.png beside the test program).
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "mazegame/maze_state.h"
 #include "mazegame/player_state.h"
 #include "shell/demo_replay.h"
+#include "shell/game_data_folder.h"
 #include "tile3d/tile3d_fixture.h"
 
 namespace {
@@ -61,9 +61,7 @@ class DemoDeterminismTest : public Tile3dTest {
 protected:
     void SetUp() override {
         Tile3dTest::SetUp();
-        const std::string data = TestDataDir() + "/mazegame";
-        ASSERT_TRUE(std::filesystem::exists(data + "/DATA/DEMOS.DAT")) << "run gen_mazegame first: " << data;
-        std::filesystem::current_path(data);
+        ASSERT_TRUE(EnterDataFolder("mazegame", "DATA/DEMOS.DAT"));
         Game_Data_Init(0);
         frame_.assign(kWidth * kHeight, 0);
         frame_buffer = frame_.data();
@@ -89,7 +87,8 @@ protected:
 TEST_F(DemoDeterminismTest, EveryDemoReplaysAlikeWhateverTheTicksPerFrameAndTheGeneratorsSeed) {
     const std::vector<s32> games = demo_replay::PlaylistEntries('#');
     ASSERT_FALSE(games.empty());
-    const std::array<uint8_t, 768> palette = demo_replay::Palette("DATA/GAME.PAL");
+    std::array<uint8_t, 768> palette{};
+    ASSERT_TRUE(ReadPalette("DATA/GAME.PAL", palette));
 
     for (const s32 entry : games) {
         SCOPED_TRACE("playlist entry " + std::to_string(entry));

@@ -87,10 +87,7 @@ protected:
         name_entry_open = 0;
         edited_high_score = -1;
         play(kRoom);
-        // The hub and the attract mode's still picture are the same room.
-        std::filesystem::copy_file("LEVEL/TEST.DEF", "LEVEL/WMENU.DEF");
-        std::filesystem::copy_file("LEVEL/TEST.MAP", "LEVEL/WMENU.MAP");
-        std::ofstream("data/demos.dat") << "$100 LEVEL\\TEST.PCX\n";
+        TestRoomAsHubAndStill();
     }
     void TearDown() override {
         Free_Hi_Scores();
@@ -532,10 +529,7 @@ class GameFlowPictureTest : public FirstLevelTest {
 protected:
     void SetUp() override {
         FirstLevelTest::SetUp();
-        std::ifstream in("DATA/GAME.PAL", std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_GE(bytes.size(), palette_.size());
-        std::copy(bytes.end() - palette_.size(), bytes.end(), palette_.begin());
+        ASSERT_TRUE(ReadPalette("DATA/GAME.PAL", palette_));
         Load_Worlds_Filenames();
         Load_Game_Messages("DATA\\MSG_ENG.TXT");
         frame_.assign(320 * 200, 0);

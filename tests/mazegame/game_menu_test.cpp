@@ -100,10 +100,7 @@ protected:
         const std::vector<ColourTable> tables(5, ColourTable(kColourTableBytes, 1));
         ASSERT_TRUE(save_colour_tables("data/transp.tab", tables));
         setup(kRoom);
-        // The hub and the attract mode's still picture are the same room.
-        std::filesystem::copy_file("LEVEL/TEST.DEF", "LEVEL/WMENU.DEF");
-        std::filesystem::copy_file("LEVEL/TEST.MAP", "LEVEL/WMENU.MAP");
-        std::ofstream("data/demos.dat") << "$100 LEVEL\\TEST.PCX\n";
+        TestRoomAsHubAndStill();
     }
     void TearDown() override {
         Free_Hi_Scores();
@@ -502,10 +499,7 @@ class GameMenuPictureTest : public FirstLevelTest {
 protected:
     void SetUp() override {
         FirstLevelTest::SetUp();
-        std::ifstream in("DATA/GAME.PAL", std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_GE(bytes.size(), palette_.size());
-        std::copy(bytes.end() - palette_.size(), bytes.end(), palette_.begin());
+        ASSERT_TRUE(ReadPalette("DATA/GAME.PAL", palette_));
         frame_.assign(320 * 200, 0);
         frame_buffer = frame_.data();
         Setup_Level(319, 199);

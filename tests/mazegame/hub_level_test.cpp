@@ -13,11 +13,8 @@ class HubLevelTest : public MazePlayTest {
 protected:
     void SetUp() override {
         MazePlayTest::SetUp();
-        const std::string data = TestDataDir() + "/mazegame";
-        ASSERT_TRUE(std::filesystem::exists(data + "/LEVEL/WMENU.DEF")) << "run gen_mazegame first: " << data;
-        std::filesystem::current_path(data);
-        std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "LEVEL\\WMENU.DEF");
-        std::snprintf(level_map_path, LEVEL_PATH_SIZE, "LEVEL\\WMENU.MAP");
+        ASSERT_TRUE(EnterDataFolder("mazegame", "LEVEL/WMENU.DEF"));
+        use_level("WMENU");
         Setup_Level(319, 199);
         ASSERT_TRUE(boxes().empty()) << last_box();
         no_death = 1;  // the ghosts roam the hub too

@@ -27,13 +27,8 @@ class LevelContactSheetTest : public MazePlayTest {
 protected:
     void SetUp() override {
         MazePlayTest::SetUp();
-        const std::string data = TestDataDir() + "/mazegame";
-        ASSERT_TRUE(std::filesystem::exists(data + "/LEVEL/WMENU.DEF")) << "run gen_mazegame first: " << data;
-        std::filesystem::current_path(data);
-        std::ifstream in("DATA/GAME.PAL", std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_GE(bytes.size(), palette_.size());
-        std::copy(bytes.end() - palette_.size(), bytes.end(), palette_.begin());
+        ASSERT_TRUE(EnterDataFolder("mazegame", "LEVEL/WMENU.DEF"));
+        ASSERT_TRUE(ReadPalette("DATA/GAME.PAL", palette_));
         frame_.assign(kWidth * kHeight, 0);
         frame_buffer = frame_.data();
     }
@@ -45,8 +40,7 @@ protected:
     // The level's view once its countdown is over and the camera has come
     // to rest behind the player.
     void draw(const std::string& stem) {
-        std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "LEVEL\\%s.DEF", stem.c_str());
-        std::snprintf(level_map_path, LEVEL_PATH_SIZE, "LEVEL\\%s.MAP", stem.c_str());
+        use_level(stem);
         Setup_Level(kWidth - 1, kHeight - 1);
         run_start();
         std::fill(frame_.begin(), frame_.end(), 0);

@@ -30,9 +30,7 @@ class LevelPlayTest : public MazePlayTest {
 protected:
     void SetUp() override {
         MazePlayTest::SetUp();
-        const std::string data = TestDataDir() + "/mazegame";
-        ASSERT_TRUE(std::filesystem::exists(data + "/LEVEL/W01L01.DEF")) << "run gen_mazegame first: " << data;
-        std::filesystem::current_path(data);
+        ASSERT_TRUE(EnterDataFolder("mazegame", "LEVEL/W01L01.DEF"));
     }
 
     // The arrow toward the nearest cell holding a pickup, by the cells the
@@ -69,8 +67,7 @@ protected:
     // Steps with the arrow of the way held until the level is complete;
     // the steps it took, or kMostSteps when it never was.
     int play(const std::string& stem) {
-        std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "LEVEL\\%s.DEF", stem.c_str());
-        std::snprintf(level_map_path, LEVEL_PATH_SIZE, "LEVEL\\%s.MAP", stem.c_str());
+        use_level(stem);
         Setup_Level(319, 199);
         EXPECT_TRUE(boxes().empty()) << stem << ": " << last_box();
         no_death = 1;

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "mazegame/player.h"
 #include "mazegame/player_state.h"
 #include "shell/game_data.h"
+#include "shell/game_data_folder.h"
 #include "test_paths.h"
 
 // Frames of the one-frame animations: the death's runs out after
@@ -47,6 +50,14 @@ inline void write_play_definition(const std::vector<std::string>& layout, bool a
     if (animations)
         for (const char* name : kPlayAnimations) d.sprite_animations.push_back({name, false, {{"BALL", kAnimationDelay}}});
     ASSERT_TRUE(save_def_file("LEVEL/TEST.DEF", d));
+}
+
+// The test room, as written in the test's folder, is also the hub and the
+// attract mode's still picture.
+inline void TestRoomAsHubAndStill() {
+    std::filesystem::copy_file("LEVEL/TEST.DEF", "LEVEL/WMENU.DEF");
+    std::filesystem::copy_file("LEVEL/TEST.MAP", "LEVEL/WMENU.MAP");
+    std::ofstream("data/demos.dat") << "$100 LEVEL\\TEST.PCX\n";
 }
 
 // A level set up with the player and the enemies ready to move: the tables
@@ -85,6 +96,12 @@ protected:
         Setup_Level(319, 199);
     }
 
+    // The level LEVEL\<stem>.DEF and .MAP is the one Setup_Level loads.
+    static void use_level(const std::string& stem) {
+        std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "LEVEL\\%s.DEF", stem.c_str());
+        std::snprintf(level_map_path, LEVEL_PATH_SIZE, "LEVEL\\%s.MAP", stem.c_str());
+    }
+
     // Steps until the level-start countdown is over.
     void run_start() {
         while (level_start_timer > 0.0f) Maze_Step();
@@ -119,10 +136,7 @@ class FirstLevelTest : public MazePlayTest {
 protected:
     void SetUp() override {
         MazePlayTest::SetUp();
-        const std::string data = TestDataDir() + "/mazegame";
-        ASSERT_TRUE(std::filesystem::exists(data + "/LEVEL/W01L01.DEF")) << "run gen_mazegame first: " << data;
-        std::filesystem::current_path(data);
-        std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "LEVEL\\W01L01.DEF");
-        std::snprintf(level_map_path, LEVEL_PATH_SIZE, "LEVEL\\W01L01.MAP");
+        ASSERT_TRUE(EnterDataFolder("mazegame", "LEVEL/W01L01.DEF"));
+        use_level("W01L01");
     }
 };

@@ -22,10 +22,7 @@ protected:
     void SetUp() override {
         FirstLevelTest::SetUp();
         pictures_ = TestBinDir();
-        std::ifstream in("DATA/GAME.PAL", std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_GE(bytes.size(), palette_.size());
-        std::copy(bytes.end() - palette_.size(), bytes.end(), palette_.begin());
+        ASSERT_TRUE(ReadPalette("DATA/GAME.PAL", palette_));
         frame_.assign(kWidth * kHeight, 0);
         frame_buffer = frame_.data();
         Setup_Level(kWidth - 1, kHeight - 1);

@@ -152,16 +152,6 @@ inline std::vector<s32> PlaylistEntries(char wanted) {
     return games;
 }
 
-// A palette file's colours, its last 768 bytes.
-inline std::array<uint8_t, 768> Palette(const std::string& path) {
-    std::array<uint8_t, 768> colours{};
-    std::ifstream pal(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(pal)), std::istreambuf_iterator<char>());
-    EXPECT_GE(bytes.size(), colours.size()) << path;
-    if (bytes.size() >= colours.size()) std::copy(bytes.end() - colours.size(), bytes.end(), colours.begin());
-    return colours;
-}
-
 // `first`, the trace of entry `entry`, against the one its test keeps in
 // `stored`; a difference prints the line to keep instead.
 inline void ExpectStoredTrace(s32 entry, const Replay& first, s32 values, const std::vector<StoredTrace>& stored) {

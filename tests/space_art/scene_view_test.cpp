@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "shell/game_data.h"
+#include "shell/game_data_folder.h"
 #include "shell/shell_state.h"
 #include "spacegame/level_start.h"
 #include "spacegame/levels_file.h"
@@ -42,11 +43,8 @@ class SceneView : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        const std::string data = TestDataDir() + "/spacegame";
-        ASSERT_TRUE(std::filesystem::exists(data + "/LEVEL/SWARMERS.DEF")) << "run gen_spacegame first: " << data;
-        std::filesystem::current_path(data);
-        std::ifstream pal("DATA/SPACE.PAL", std::ios::binary);
-        ASSERT_TRUE(pal.read(reinterpret_cast<char*>(palette_.data()), palette_.size()));
+        ASSERT_TRUE(EnterDataFolder("spacegame", "LEVEL/SWARMERS.DEF"));
+        ASSERT_TRUE(ReadPalette("DATA/SPACE.PAL", palette_));
         MAPA_TECLADO = keys_.data();
         time_step = 0.3;
         Levels_Init();
@@ -134,9 +132,10 @@ TEST_F(SceneView, TheSwarmStandsAboveTheBasesAndTheShipAtTheBottom) {
 }
 
 // The frames a player sees, stars and planets on: the fly-in over empty
-// space and over the swarm, then play at the first and the largest sizes.
+// space and over the swarm, then play at the first, a middle and the
+// largest size.
 TEST_F(SceneView, FlyInAndPlayPictures) {
-    for (const auto& [width, height] : {std::pair{320, 200}, std::pair{1024, 768}}) {
+    for (const auto& [width, height] : {std::pair{320, 200}, std::pair{640, 480}, std::pair{1024, 768}}) {
         start(width, height);
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         Space_Step();  // the view's horizon is the step's

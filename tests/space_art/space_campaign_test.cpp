@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/data_lines.h"
+#include "shell/game_data_folder.h"
 #include "spacegame/levels_file.h"
 #include "spacegame_levels.h"
 #include "test_paths.h"
@@ -86,9 +87,7 @@ class GeneratedCampaignTest : public Tile3dTest {
 protected:
     void SetUp() override {
         Tile3dTest::SetUp();
-        const std::string data = TestDataDir() + "/spacegame";
-        ASSERT_TRUE(std::filesystem::exists(data + "/DATA/LEVELS.TXT")) << "run gen_spacegame first: " << data;
-        std::filesystem::current_path(data);
+        ASSERT_TRUE(EnterDataFolder("spacegame", "DATA/LEVELS.TXT"));
     }
     void TearDown() override {
         Free_Levels();

@@ -16,6 +16,7 @@
 
 #include "engine/flic.h"
 #include "shell/game_data.h"
+#include "shell/game_data_folder.h"
 #include "spacegame/level_start.h"
 #include "spacegame/levels_file.h"
 #include "spacegame/scene_render.h"
@@ -34,9 +35,7 @@ class SpaceIntro : public Tile3dTest {
 protected:
     void SetUp() override {
         Tile3dTest::SetUp();
-        const std::string data = TestDataDir() + "/spacegame";
-        ASSERT_TRUE(std::filesystem::exists(data + "/DATA/INTRO.FLC")) << "build data_spacegame first: " << data;
-        std::filesystem::current_path(data);
+        ASSERT_TRUE(EnterDataFolder("spacegame", "DATA/INTRO.FLC"));
     }
 
     // Every frame of the generated animation, with the palette it ends on.

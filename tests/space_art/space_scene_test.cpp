@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/game_data_folder.h"
 #include "test_paths.h"
 #include "tile3d/background.h"
 #include "tile3d/colour_tables.h"
@@ -60,11 +61,8 @@ class SpaceSceneTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        const std::string data = TestDataDir() + "/spacegame";
-        ASSERT_TRUE(std::filesystem::exists(data + "/LEVEL/SWARMERS.DEF")) << "run gen_spacegame first: " << data;
-        std::filesystem::current_path(data);
-        std::ifstream pal("DATA/SPACE.PAL", std::ios::binary);
-        ASSERT_TRUE(pal.read(reinterpret_cast<char*>(palette_.data()), palette_.size()));
+        ASSERT_TRUE(EnterDataFolder("spacegame", "LEVEL/SWARMERS.DEF"));
+        ASSERT_TRUE(ReadPalette("DATA/SPACE.PAL", palette_));
         ASSERT_EQ(Load_Level(kDefinition, kMap, 1), 0);
         ASSERT_TRUE(boxes().empty()) << last_box();
     }

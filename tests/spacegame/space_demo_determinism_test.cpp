@@ -10,11 +10,11 @@
 // A strip of six moments of each demo, with the credits over them, is kept
 // as a picture for a person to look at (space_demo_<n>.png beside the test
 // program).
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "shell/demo_replay.h"
+#include "shell/game_data_folder.h"
 #include "space_demo_recorder.h"
 #include "spacegame/credits.h"
 #include "spacegame/scene_render.h"
@@ -64,9 +64,7 @@ class SpaceDemoDeterminismTest : public Tile3dTest {
 protected:
     void SetUp() override {
         Tile3dTest::SetUp();
-        const std::string data = TestDataDir() + "/spacegame";
-        ASSERT_TRUE(std::filesystem::exists(data + "/DATA/DEMOS.DAT")) << "run gen_spacegame first: " << data;
-        std::filesystem::current_path(data);
+        ASSERT_TRUE(EnterDataFolder("spacegame", "DATA/DEMOS.DAT"));
         time_step = 0.3;
         Game_Data_Init(0);
         Load_Credits("DATA\\CRD_ENG.TXT");
@@ -103,9 +101,11 @@ TEST_F(SpaceDemoDeterminismTest, AStillPictureShowsItsScenesPanoramaThenTheSpace
     EXPECT_GT(still_screen, 0.0f);
     EXPECT_EQ(formation.size, 0);
     Draw_View();
+    std::array<uint8_t, 768> colours{};
+    EXPECT_TRUE(ReadPalette("DATA/SPACE.PAL", colours));
     if (!TestBinDir().empty()) {
         EXPECT_TRUE(write_frame_png(TestBinDir() + "/space_demo_still.png", frame_.data(), kWidth, kHeight, kWidth,
-                                    demo_replay::Palette("DATA/SPACE.PAL")));
+                                    colours));
     }
     Demo_Init();  // the entry after it, a recorded game in the generated list
     ASSERT_GT(demo_step_count, 0);
@@ -116,7 +116,8 @@ TEST_F(SpaceDemoDeterminismTest, AStillPictureShowsItsScenesPanoramaThenTheSpace
 TEST_F(SpaceDemoDeterminismTest, EveryDemoReplaysAlikeWhateverTheTicksPerFrameAndTheGeneratorsSeed) {
     const std::vector<s32> games = demo_replay::PlaylistEntries('#');
     ASSERT_GE(games.size(), 3u);
-    const std::array<uint8_t, 768> colours = demo_replay::Palette("DATA/SPACE.PAL");
+    std::array<uint8_t, 768> colours{};
+    ASSERT_TRUE(ReadPalette("DATA/SPACE.PAL", colours));
 
     for (const s32 entry : games) {
         SCOPED_TRACE("playlist entry " + std::to_string(entry));

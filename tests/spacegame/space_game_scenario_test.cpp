@@ -15,6 +15,7 @@
 
 #include "crt_random.h"
 #include "shell/game_data.h"
+#include "shell/game_data_folder.h"
 #include "shell/game_rand.h"
 #include "shell/shell_media.h"
 #include "shell/shell_state.h"
@@ -46,11 +47,8 @@ class SpaceGameScenario : public Tile3dTest {
 protected:
     void SetUp() override {
         Tile3dTest::SetUp();
-        const std::string data = TestDataDir() + "/spacegame";
-        ASSERT_TRUE(std::filesystem::exists(data + "/LEVEL/SWARMERS.DEF")) << "build data_spacegame first: " << data;
-        std::filesystem::current_path(data);
-        std::ifstream pal("DATA/SPACE.PAL", std::ios::binary);
-        ASSERT_TRUE(pal.read(reinterpret_cast<char*>(palette_.data()), palette_.size()));
+        ASSERT_TRUE(EnterDataFolder("spacegame", "LEVEL/SWARMERS.DEF"));
+        ASSERT_TRUE(ReadPalette("DATA/SPACE.PAL", palette_));
         frame_.assign(static_cast<size_t>(kWidth) * kHeight, 0);
         frame_buffer = frame_.data();
         view_max_x = kWidth - 1;
