@@ -4,13 +4,10 @@
 // pellet count that eating never brings to 0, so the level never completes.
 #pragma once
 
-#include <array>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine_setup.h"
 #include "mazegame/level_setup.h"
 #include "mazegame/maze_state.h"
 #include "mazegame/player_state.h"
@@ -24,17 +21,8 @@ constexpr s32 kNeverComplete = 1 << 30;
 constexpr const char* kFirstLevelDefinition = "LEVEL\\W01L01.DEF";
 constexpr const char* kFirstLevelMap = "LEVEL\\W01L01.MAP";
 
-// The key table the game reads; the benchmarks press keys in it.
-inline std::array<u8, KEY_TABLE_SIZE>& Keys() {
-    static std::array<u8, KEY_TABLE_SIZE> keys{};
-    return keys;
-}
-
-// The generated data folder of the build (or of ARCADE_DATA_DIR).
-inline std::string DataFolder() {
-    if (const char* data = std::getenv("ARCADE_DATA_DIR")) return std::string(data) + "/mazegame";
-    return ARCADE_BENCH_DATA_DIR "/mazegame";
-}
+// The game's generated data folder.
+inline std::string DataFolder() { return engine_setup::DataFolder("mazegame"); }
 
 // What the level held when it was set up, before kNeverComplete.
 struct LevelCounts {
@@ -46,18 +34,8 @@ struct LevelCounts {
 // world would; false when the folder is missing.
 inline bool SetUpLevel(const std::string& folder, const char* definition, const char* map, s32 lap, s32 max_x,
                        s32 max_y, LevelCounts* counts = nullptr) {
-    static ZQ_CONFIG quiet{0};
-    static char ini_name[] = "bench.ini";
-    static ZQ_IO_CONFIG io{0, nullptr, ini_name};
-    std::error_code error;
-    std::filesystem::current_path(folder, error);
-    if (error) return false;
-    zq_error_init(&quiet);
-    zq_list_init(&quiet);
-    zq_mem_init(&quiet);
-    zq_string_init(&quiet);
-    zq_io_init(&io);
-    MAPA_TECLADO = Keys().data();
+    if (!engine_setup::StartEngineModules(folder)) return false;
+    MAPA_TECLADO = engine_setup::Keys().data();
     time_step = 0.3;
     // Play, whatever a start-up run before left: no demo, no pause.
     demo_playback = 0;

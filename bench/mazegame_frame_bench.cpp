@@ -16,13 +16,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "bench_ratio.h"
-#include "engine/depth_routines.h"
-#include "engine/frame_buffer.h"
+#include "frame_timing.h"
 #include "maze_camera_path.h"
 #include "maze_game_setup.h"
 #include "mazegame/maze_shell.h"
@@ -33,7 +31,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using frame_timing::FrameTimes;
 
 constexpr int kPasses = 3;       // walks timed per frame size
 constexpr int kGhostLag = 40;    // frames each ghost runs behind the one before
@@ -45,40 +43,17 @@ constexpr const char* kMessages = "DATA\\MSG_ENG.TXT";
 // What the overlay writes over the view.
 enum class Overlay { play, banners };
 
-// The time of each part of every frame drawn, for the counters.
-struct FrameTimes {
-    std::vector<double> whole, view, overlay, convert;
-
-    explicit FrameTimes(size_t frames) {
-        for (std::vector<double>* part : {&whole, &view, &overlay, &convert}) part->reserve(frames);
-    }
-    void Add(Clock::time_point start, Clock::time_point viewed, Clock::time_point overlaid, Clock::time_point end) {
-        if (whole.size() == whole.capacity()) return;
-        whole.push_back(std::chrono::duration<double>(end - start).count());
-        view.push_back(std::chrono::duration<double>(viewed - start).count());
-        overlay.push_back(std::chrono::duration<double>(overlaid - viewed).count());
-        convert.push_back(std::chrono::duration<double>(end - overlaid).count());
-    }
-};
-
-double Mean(const std::vector<double>& seconds) {
-    double total = 0;
-    for (const double s : seconds) total += s;
-    return seconds.empty() ? 0.0 : total / static_cast<double>(seconds.size());
-}
-
 // The level set up for one frame size, the frame it draws into and the
 // 32-bit surface the display converts it onto.
 class MazeFrame {
 public:
     MazeFrame(int width, int height, Overlay overlay)
         : width_(width), height_(height), overlay_(overlay), pixels_(static_cast<size_t>(width) * height),
-          surface_(static_cast<size_t>(width) * height) {}
+          conversion_(pixels_.data(), width, height) {}
     ~MazeFrame() {
         Unload_Level();
         Free_Worlds();
         Free_Game_Messages();
-        zq_dsp_free_palette(palette_);
         frame_buffer = nullptr;
     }
 
@@ -97,31 +72,20 @@ public:
         Load_Worlds_Filenames();
         if (overlay_ == Overlay::banners) level_start_timer = LEVEL_START_TIME;  // no step runs it down
         walk_ = maze_path::PlayerWalk();
-        palette_ = zq_dsp_load_palette(kPalette);
-        desc_ = {reinterpret_cast<u8*>(surface_.data()), width_ * 4, width_, height_, 32, 0, 0, 0};
-        if (walk_.empty() || !palette_ || !zq_depth_select(&desc_, nullptr)) return false;
-        zq_depth_routines.set_palette(palette_);
-        image_ = {0, 0, static_cast<s16>(width_), static_cast<s16>(height_), static_cast<s16>(width_),
-                  static_cast<s16>(height_), nullptr, pixels_.data()};
-        return true;
+        return !walk_.empty() && conversion_.SetUp(kPalette);
     }
 
     int frames() const { return static_cast<int>(walk_.size()); }
-    size_t surface_bytes() const { return surface_.size() * sizeof(u32); }
+    size_t surface_bytes() const { return conversion_.surface_bytes(); }
 
     // Draws the whole walk, each frame's parts timed into `times`.
     void Walk(FrameTimes& times) {
         for (int i = 0; i < frames(); ++i) {
             Place(i);
-            const Clock::time_point start = Clock::now();
-            Maze_Draw_View();
-            const Clock::time_point viewed = Clock::now();
-            Game_Overlay(1.0f);
-            const Clock::time_point overlaid = Clock::now();
-            zq_dsp_set_color(kCycledColour, static_cast<u8>(i), 0, 0);
-            zq_depth_routines.blit(&desc_, &image_);
-            benchmark::ClobberMemory();
-            times.Add(start, viewed, overlaid, Clock::now());
+            frame_timing::TimeFrame(times, Maze_Draw_View, [] { Game_Overlay(1.0f); }, [&] {
+                zq_dsp_set_color(kCycledColour, static_cast<u8>(i), 0, 0);
+                conversion_.Convert();
+            });
         }
     }
 
@@ -144,11 +108,8 @@ private:
     int width_, height_;
     Overlay overlay_;
     std::vector<u8> pixels_;
-    std::vector<u32> surface_;
+    frame_timing::FrameConversion conversion_;
     std::vector<maze_path::Point> walk_;
-    u8* palette_ = nullptr;
-    ZQ_SURFACE_DESC desc_{};
-    ZQ_IMAGE image_{};
 };
 
 void BM_MazeFrame(benchmark::State& state, int width, int height, Overlay overlay) {
@@ -163,15 +124,7 @@ void BM_MazeFrame(benchmark::State& state, int width, int height, Overlay overla
     bench::RunWithRatio(state, "memcpy", [&] { frame.Walk(times); }, [&] {
         for (int i = 0; i < frame.frames(); ++i) copy();
     });
-    std::vector<double> sorted = times.whole;
-    std::sort(sorted.begin(), sorted.end());
-    const double mean = Mean(times.whole);
-    state.counters["mean_ms"] = mean * 1e3;
-    state.counters["p99_ms"] = sorted.empty() ? 0.0 : sorted[sorted.size() * 99 / 100] * 1e3;
-    state.counters["view_ms"] = Mean(times.view) * 1e3;
-    state.counters["overlay_ms"] = Mean(times.overlay) * 1e3;
-    state.counters["convert_ms"] = Mean(times.convert) * 1e3;
-    state.counters["fps"] = mean > 0 ? 1.0 / mean : 0.0;
+    frame_timing::ReportFrameTimes(state, times);
     state.SetLabel(std::to_string(frame.frames()) + " frames a walk");
 }
 

@@ -52,7 +52,7 @@ BigLevelFolder big_level;  // the large level's folder; the first BM_MazeStep_Bi
 // The keys of step n: a new direction every 40 steps.
 void HoldKeys(int n) {
     static constexpr u8 kTurns[] = {SCAN_UP, SCAN_LEFT, SCAN_DOWN, SCAN_RIGHT, SCAN_UP, SCAN_RIGHT};
-    auto& keys = maze_game_setup::Keys();
+    auto& keys = engine_setup::Keys();
     keys.fill(0);
     keys[kTurns[(n / kStepsPerTurn) % 6]] = 1;
 }

@@ -2,49 +2,50 @@
 // its benchmarks run the step and draw frames in-process.
 #pragma once
 
-#include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine_setup.h"
 #include "shell/game_data.h"
 #include "shell/shell_state.h"
+#include "spacegame/level_start.h"
 #include "spacegame/levels_file.h"
 #include "spacegame/space_state.h"
+#include "spacegame/space_step.h"
 
 namespace space_game_setup {
 
-// The key table the game reads; the benchmarks press keys in it.
-inline std::array<u8, KEY_TABLE_SIZE>& Keys() {
-    static std::array<u8, KEY_TABLE_SIZE> keys{};
-    return keys;
-}
-
-// The generated data folder of the build (or of ARCADE_DATA_DIR).
-inline std::string DataFolder() {
-    if (const char* data = std::getenv("ARCADE_DATA_DIR")) return std::string(data) + "/spacegame";
-    return ARCADE_BENCH_DATA_DIR "/spacegame";
-}
+// The game's generated data folder.
+inline std::string DataFolder() { return engine_setup::DataFolder("spacegame"); }
 
 // Starts the engine's modules in `folder` with the game's step length and
 // its levels read; false when the folder is missing.
 inline bool StartEngine(const std::string& folder) {
-    static ZQ_CONFIG quiet{0};
-    static char ini_name[] = "bench.ini";
-    static ZQ_IO_CONFIG io{0, nullptr, ini_name};
-    std::error_code error;
-    std::filesystem::current_path(folder, error);
-    if (error) return false;
-    zq_error_init(&quiet);
-    zq_list_init(&quiet);
-    zq_mem_init(&quiet);
-    zq_string_init(&quiet);
-    zq_io_init(&io);
-    MAPA_TECLADO = Keys().data();
+    if (!engine_setup::StartEngineModules(folder)) return false;
+    MAPA_TECLADO = engine_setup::Keys().data();
     time_step = 0.3;
     Levels_Init();
     return true;
+}
+
+// Why a benchmark is skipped when `folder` lacks the generated space scene;
+// "" when it has it.
+inline std::string MissingScene(const std::string& folder) {
+    if (std::filesystem::exists(folder + "/LEVEL/SWARMERS.DEF")) return "";
+    return "the space scene is missing: build data_spacegame (" + folder + ")";
+}
+
+// The default slot's full grid (the level after the levels file's last)
+// set up as a game with three lives, without its song, and its fly-in
+// stepped through.
+inline void PlayDefaultSlot() {
+    progress = SpaceProgress{};
+    progress.lives = 3;
+    progress.level = level_count + 1;
+    attract_mode = 1;  // no song
+    Setup_Level(0, 0);
+    attract_mode = 0;
+    while (camera.fly_in) Space_Step();
 }
 
 }  // namespace space_game_setup

@@ -1,26 +1,30 @@
-// The space game's play frame before the overlay (Draw_Scene) over its
-// generated scene, with stars and planets on: the default slot's full grid
-// after its fly-in and a second of play with fire held, so shots, the
-// swarm, the bases and the ship all stand in view, at 320x200, 640x480 and
-// 1024x768; the stars and planets drift in between frames as in play. Counters: the mean time of a frame and its ratio to a memcpy of
-// the frame's bytes timed in the same run ("x_memcpy"). The aim is well
-// under 1 ms at 640x480, leaving room for the overlay.
+// The space game's whole frame as the shell's frame draws and hands it on:
+// the scene (Draw_Scene), the overlay (Game_Overlay: the status bar and the
+// extra-life banner), then the display's conversion of the 8-bit frame into
+// a 32-bit surface through the game's palette. The generated scene with
+// stars and planets on: the default slot's full grid after its fly-in and a
+// second of play with fire held, so shots, the swarm, the bases and the
+// ship all stand in view, at 320x200, 640x480 and 1024x768; the stars and
+// planets drift in between frames as in play, and the score counts up so
+// the status bar's digits change.
+//
+// Counters (frame_timing.h): the mean and 99th-percentile frame time (the
+// aim is under 1 ms at 640x480), the mean time of each part (view, overlay,
+// conversion), frames per second, and the frames' time over a memcpy of the
+// converted frames' bytes timed in the same run ("x_memcpy").
 #include <benchmark/benchmark.h>
 
-#include <array>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench_ratio.h"
+#include "frame_timing.h"
 #include "space_game_setup.h"
-#include "engine/engine.h"
 #include "shell/game_data.h"
-#include "shell/shell_state.h"
 #include "spacegame/level_start.h"
 #include "spacegame/levels_file.h"
 #include "spacegame/scene_render.h"
+#include "spacegame/space_overlay.h"
 #include "spacegame/space_scene.h"
 #include "spacegame/space_state.h"
 #include "spacegame/space_step.h"
@@ -30,32 +34,11 @@
 namespace {
 
 constexpr int kPlaySteps = 100;  // a second of play after the fly-in
-
-std::array<u8, KEY_TABLE_SIZE> keys;  // the key table the step reads: fire held in play
-
-// Starts the engine's modules in `folder` and plays the default slot into
-// a frame of the given size; false when the folder is missing.
-bool SetUpPlay(const std::string& folder, std::vector<u8>& frame, int width, int height) {
-    if (!space_game_setup::StartEngine(folder)) return false;
-    frame.assign(static_cast<size_t>(width) * height, 0);
-    frame_buffer = frame.data();
-    view_max_x = width - 1;
-    view_max_y = height - 1;
-    MAPA_TECLADO = keys.data();
-    Create_Star_Field();
-    stars_on = planets_on = 1;
-    progress = SpaceProgress{};
-    progress.lives = 3;
-    progress.level = level_count + 1;
-    attract_mode = 1;  // no song
-    Setup_Level(0, 0);
-    attract_mode = 0;
-    while (camera.fly_in) Space_Step();
-    keys[KEY_FIRE] = 1;
-    for (int i = 0; i < kPlaySteps; ++i) Space_Step();
-    keys[KEY_FIRE] = 0;
-    return true;
-}
+constexpr int kFrames = 1000;    // frames timed a pass
+constexpr int kPasses = 3;       // passes timed per frame size
+constexpr double kBannerTicks = 1e12;  // the extra-life banner never runs out while timed
+constexpr const char* kPalette = "DATA\\SPACE.PAL";
+constexpr const char* kMessages = "DATA\\MSG_ENG.TXT";
 
 // Stars and planets move in as three steps of a frame move them, so that
 // they leave the frame and start again as in play.
@@ -64,34 +47,88 @@ void Drift() {
     for (s32 i = 0; i < PLANET_COUNT; ++i) planets[i].z -= 3 * 0.1f;
 }
 
-void TearDownPlay() {
-    Unload_Level();
-    Free_Levels();
-    zq_mem_alooc_free(stars);
-    zq_mem_alooc_free(planets);
-    stars = planets = nullptr;
-    MAPA_TECLADO = nullptr;
-    frame_buffer = nullptr;
-}
+// The default slot in play for one frame size, the frame it draws into and
+// the 32-bit surface the display converts it onto.
+class SpaceFrame {
+public:
+    SpaceFrame(int width, int height)
+        : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height),
+          conversion_(pixels_.data(), width, height) {}
+    ~SpaceFrame() {
+        if (!started_) return;
+        Unload_Level();
+        Free_Levels();
+        Free_Game_Messages();
+        zq_mem_alooc_free(stars);
+        zq_mem_alooc_free(planets);
+        stars = planets = nullptr;
+        MAPA_TECLADO = nullptr;
+        frame_buffer = nullptr;
+    }
+    SpaceFrame(const SpaceFrame&) = delete;
+    SpaceFrame& operator=(const SpaceFrame&) = delete;
 
-void BM_DrawScene(benchmark::State& state) {
+    // Starts the engine's modules in `folder`, plays the default slot into
+    // the frame with fire held, and sets the conversion up; false when the
+    // data is missing.
+    bool SetUp(const std::string& folder) {
+        started_ = space_game_setup::StartEngine(folder);
+        if (!started_) return false;
+        frame_buffer = pixels_.data();
+        view_max_x = width_ - 1;
+        view_max_y = height_ - 1;
+        Create_Star_Field();
+        stars_on = planets_on = 1;
+        space_game_setup::PlayDefaultSlot();
+        auto& keys = engine_setup::Keys();
+        keys[KEY_FIRE] = 1;
+        for (int i = 0; i < kPlaySteps; ++i) Space_Step();
+        keys[KEY_FIRE] = 0;
+        Load_Game_Messages(kMessages);
+        return conversion_.SetUp(kPalette);
+    }
+
+    size_t surface_bytes() const { return conversion_.surface_bytes(); }
+
+    // Draws kFrames frames, each frame's parts timed into `times`.
+    void Play(frame_timing::FrameTimes& times) {
+        for (int i = 0; i < kFrames; ++i) {
+            progress.score = i * 10;
+            progress.extra_life_banner = kBannerTicks;
+            frame_timing::TimeFrame(times, Draw_Scene, [] { Game_Overlay(1.0f); }, [&] { conversion_.Convert(); });
+            Drift();
+        }
+    }
+
+private:
+    int width_, height_;
+    std::vector<u8> pixels_;
+    frame_timing::FrameConversion conversion_;
+    bool started_ = false;  // the engine's modules run, so the level and the stars need freeing
+};
+
+void BM_SpaceFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     const std::string folder = space_game_setup::DataFolder();
-    std::vector<u8> frame;
-    if (!std::filesystem::exists(folder + "/LEVEL/SWARMERS.DEF") || !SetUpPlay(folder, frame, width, height)) {
-        state.SkipWithError(("the space scene is missing: build data_spacegame (" + folder + ")").c_str());
+    const std::string missing = space_game_setup::MissingScene(folder);
+    SpaceFrame frame(width, height);
+    if (!missing.empty() || !frame.SetUp(folder)) {
+        state.SkipWithError(missing.empty() ? "the space game's palette or messages are missing" : missing.c_str());
         return;
     }
-    const auto draw = [] {
-        Draw_Scene();
-        Drift();
-        benchmark::ClobberMemory();
-    };
-    const double seconds = bench::RunWithRatio(state, "memcpy", draw, bench::MemcpyBaseline(frame.size()));
-    state.counters["us_per_frame"] = seconds * 1e6 / static_cast<double>(state.iterations());
-    TearDownPlay();
+    frame_timing::FrameTimes times(static_cast<size_t>(kPasses) * kFrames);
+    bench::MemcpyBaseline copy(frame.surface_bytes());
+    bench::RunWithRatio(state, "memcpy", [&] { frame.Play(times); }, [&] {
+        for (int i = 0; i < kFrames; ++i) copy();
+    });
+    frame_timing::ReportFrameTimes(state, times);
 }
 
-BENCHMARK(BM_DrawScene)->Args({320, 200})->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpaceFrame)
+    ->Args({320, 200})
+    ->Args({640, 480})
+    ->Args({1024, 768})
+    ->Iterations(kPasses)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,10 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,20 +30,11 @@
 
 namespace {
 
-std::array<u8, KEY_TABLE_SIZE> keys;  // the key table the step reads: fire held
-
 // Starts the engine's modules in `folder` and sets up the default slot's
 // full grid with its fly-in over; false when the folder is missing.
 bool SetUpWave(const std::string& folder) {
     if (!space_game_setup::StartEngine(folder)) return false;
-    MAPA_TECLADO = keys.data();
-    progress = SpaceProgress{};
-    progress.lives = 3;
-    progress.level = level_count + 1;
-    attract_mode = 1;  // no song
-    Setup_Level(0, 0);
-    attract_mode = 0;
-    while (camera.fly_in) Space_Step();
+    space_game_setup::PlayDefaultSlot();
     return true;
 }
 
@@ -82,7 +71,7 @@ void Saturate() {
         Spawn_Debris(i % 20, 1, 12, 6, (31.0 + 0.5 * i) * cell, -9.0, (rows - 8) * cell, 0);
     mothership.delay_timer = 0.0f;
     while (is_parked(object_pools.enemies[formation.mothership_slot])) Move_Mothership();
-    keys[KEY_FIRE] = 1;
+    engine_setup::Keys()[KEY_FIRE] = 1;
 }
 
 // Everything a step changes, kept to start every timed step from.
@@ -120,8 +109,9 @@ struct Snapshot {
 
 void BM_SpaceStep_Saturated(benchmark::State& state) {
     const std::string folder = space_game_setup::DataFolder();
-    if (!std::filesystem::exists(folder + "/LEVEL/SWARMERS.DEF") || !SetUpWave(folder)) {
-        state.SkipWithError(("the space scene is missing: build data_spacegame (" + folder + ")").c_str());
+    const std::string missing = space_game_setup::MissingScene(folder);
+    if (!missing.empty() || !SetUpWave(folder)) {
+        state.SkipWithError(missing.c_str());
         return;
     }
     Saturate();

@@ -24,6 +24,7 @@
 
 #include "bench_ratio.h"
 #include "engine/engine.h"
+#include "engine_setup.h"
 #include "maze_camera_path.h"
 #include "tile3d/tile3d.h"
 
@@ -49,28 +50,14 @@ struct MazeScene {
 };
 MazeScene scene;
 
-ZQ_CONFIG quiet{0};
-char ini_name[] = "bench.ini";
-ZQ_IO_CONFIG io{0, nullptr, ini_name};
-
-std::string DataFolder() {
-    if (const char* data = std::getenv("ARCADE_DATA_DIR")) return std::string(data) + "/mazegame";
-    return ARCADE_BENCH_DATA_DIR "/mazegame";
-}
+std::string DataFolder() { return engine_setup::DataFolder("mazegame"); }
 
 // Starts the engine's modules in the generated data folder and loads the
 // level as the maze game's level set-up does; false when the data is
 // missing.
 bool LoadScene() {
     if (scene.loaded) return true;
-    std::error_code error;
-    std::filesystem::current_path(DataFolder(), error);
-    if (error) return false;
-    zq_error_init(&quiet);
-    zq_list_init(&quiet);
-    zq_mem_init(&quiet);
-    zq_string_init(&quiet);
-    zq_io_init(&io);
+    if (!engine_setup::StartEngineModules(DataFolder())) return false;
     if (Load_Level("LEVEL\\W01L01.DEF", "LEVEL\\W01L01.MAP", 1) != 0) return false;
     load_transparency_tables("data\\transp.tab");
     scene.walk = maze_path::PlayerWalk();
