@@ -15,14 +15,8 @@
 
 namespace {
 
+using maze_run::Moment;
 using maze_run::Picture;
-
-// A moment of the game: the present that shows it and its frame's hash.
-struct Moment {
-    const char* name;
-    int present;
-    uint64_t hash;
-};
 
 // A key during the attract mode's still picture opens the menu and Return on its first line
 // starts a game; from then on Down is held: the player runs left from its
@@ -76,20 +70,7 @@ protected:
             last = std::max(last, m.present);
         }
         script << "frame " << last + 1 << " close\nat 600000 end 9\n";
-        write_text(dir_.file("script.txt"), script.str());
-        maze_run::Environment env({"ARCADE_HOST=headless", "ARCADE_SCRIPT=script.txt", "ARCADE_FRAME_LOG=frames.txt"});
-        return run_program({"timeout", "120", maze_run::MazegamePath()}, dir_.path().c_str(), env.get(), "stdout.txt",
-                           "stderr.txt");
-    }
-
-    // Present number to hash, from the frame log.
-    std::map<int, uint64_t> logged_hashes() {
-        std::map<int, uint64_t> hashes;
-        std::istringstream log(read_text(dir_.file("frames.txt")));
-        int present = 0;
-        std::string hex;
-        while (log >> present >> hex) hashes[present] = std::stoull(hex, nullptr, 16);
-        return hashes;
+        return maze_run::RunLogged(dir_, script.str());
     }
 
     ScratchDir dir_;
@@ -97,7 +78,7 @@ protected:
 
 TEST_F(MazePlayScenario, EatsPelletsLosesALifeToAGhostAndCompletesTheLevel) {
     ASSERT_EQ(play(), 0) << read_text(dir_.file("stderr.txt"));
-    const std::map<int, uint64_t> hashes = logged_hashes();
+    const std::map<int, uint64_t> hashes = maze_run::LoggedHashes(dir_);
     for (const Moment& m : kMoments) {
         const std::string picture = dir_.file(std::string(m.name) + ".ppm");
         std::filesystem::copy_file(picture, TestBinDir() + "/maze_play_" + m.name + ".ppm",
@@ -105,8 +86,7 @@ TEST_F(MazePlayScenario, EatsPelletsLosesALifeToAGhostAndCompletesTheLevel) {
         Picture shown;
         ASSERT_TRUE(maze_run::ReadPicture(picture, shown)) << m.name;
         EXPECT_EQ(shown.height, maze_run::kStrip + maze_run::kFrameHeight) << m.name << ": the window as it opened";
-        ASSERT_EQ(hashes.count(m.present), 1u) << m.name;
-        EXPECT_EQ(hashes.at(m.present), m.hash) << m.name << ": 0x" << std::hex << hashes.at(m.present);
+        ASSERT_NO_FATAL_FAILURE(maze_run::ExpectLoggedHash(hashes, m));
     }
 }
 

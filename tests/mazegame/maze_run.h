@@ -3,6 +3,10 @@
 // with the maze game's names).
 #pragma once
 
+#include <map>
+#include <sstream>
+#include <string>
+
 #include "shell/game_run.h"
 
 namespace maze_run {
@@ -28,6 +32,36 @@ inline void CopyData(const ScratchDir& dir, bool packed) {
 // Runs the game on the headless host with `script`; its exit code, or -1.
 inline int RunHeadless(const ScratchDir& dir, const std::string& script) {
     return game_run::RunHeadless(dir, MazegamePath(), script);
+}
+
+// A moment of a scripted game: the present that shows it and its frame's
+// hash.
+struct Moment {
+    const char* name;
+    int present;
+    uint64_t hash;
+};
+
+// Runs the game on the headless host with `script`, each frame the script
+// hashes logged to frames.txt; its exit code, or -1.
+inline int RunLogged(const ScratchDir& dir, const std::string& script) {
+    return game_run::RunHeadless(dir, MazegamePath(), script, {"ARCADE_FRAME_LOG=frames.txt"}, "120");
+}
+
+// Present number to hash, from the frame log.
+inline std::map<int, uint64_t> LoggedHashes(const ScratchDir& dir) {
+    std::map<int, uint64_t> hashes;
+    std::istringstream log(read_text(dir.file("frames.txt")));
+    int present = 0;
+    std::string hex;
+    while (log >> present >> hex) hashes[present] = std::stoull(hex, nullptr, 16);
+    return hashes;
+}
+
+// The frame of moment `m` was logged with its kept hash.
+inline void ExpectLoggedHash(const std::map<int, uint64_t>& hashes, const Moment& m) {
+    ASSERT_EQ(hashes.count(m.present), 1u) << m.name;
+    EXPECT_EQ(hashes.at(m.present), m.hash) << m.name << ": 0x" << std::hex << hashes.at(m.present);
 }
 
 // The 3D maze, as the renderer draws it.

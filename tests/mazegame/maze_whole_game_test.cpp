@@ -54,12 +54,7 @@ private:
     std::ostringstream text_;
 };
 
-// A moment of the game: the present that shows it and its frame's hash.
-struct Moment {
-    const char* name;
-    int present;
-    uint64_t hash;
-};
+using maze_run::Moment;
 
 // The whole game's keys, frame by frame, as found by looking at the
 // pictures of a run. The spacing of the menu's keys leaves its key repeat
@@ -186,21 +181,13 @@ protected:
         maze_run::CopyData(dir_, false);
     }
 
-    int run(const std::string& script) {
-        write_text(dir_.file("script.txt"), script);
-        maze_run::Environment env({"ARCADE_HOST=headless", "ARCADE_SCRIPT=script.txt", "ARCADE_FRAME_LOG=frames.txt"});
-        return run_program({"timeout", "120", maze_run::MazegamePath()}, dir_.path().c_str(), env.get(), "stdout.txt",
-                           "stderr.txt");
-    }
+    int run(const std::string& script) { return maze_run::RunLogged(dir_, script); }
 
-    // Present number to hash, from the frame log.
-    std::map<int, uint64_t> logged_hashes() {
-        std::map<int, uint64_t> hashes;
-        std::istringstream log(read_text(dir_.file("frames.txt")));
-        int present = 0;
-        std::string hex;
-        while (log >> present >> hex) hashes[present] = std::stoull(hex, nullptr, 16);
-        return hashes;
+    // Every moment's frame logged with its kept hash.
+    template <size_t N>
+    void expect_hashes(const Moment (&moments)[N]) {
+        const std::map<int, uint64_t> hashes = maze_run::LoggedHashes(dir_);
+        for (const Moment& m : moments) ASSERT_NO_FATAL_FAILURE(maze_run::ExpectLoggedHash(hashes, m));
     }
 
     // A file the game wrote into its DATA folder, whatever the case of its name.
@@ -233,12 +220,7 @@ TEST_F(MazeWholeGame, PlaysFromTheAttractModeToTheQuitPageAndKeepsItsFiles) {
     EXPECT_EQ(written("games.dat"), ExpectedSavedGames());
     // The loaded game's score: 25 pellets and a power pellet.
     EXPECT_EQ(written("hi_score.dat"), ExpectedHighScores(300, "DB="));
-
-    const std::map<int, uint64_t> hashes = logged_hashes();
-    for (const Moment& m : kMoments) {
-        ASSERT_EQ(hashes.count(m.present), 1u) << m.name;
-        EXPECT_EQ(hashes.at(m.present), m.hash) << m.name << ": 0x" << std::hex << hashes.at(m.present);
-    }
+    expect_hashes(kMoments);
 }
 
 // The options page reached from the attract mode's menu: Right steps the
@@ -279,11 +261,7 @@ TEST_F(MazeWholeGame, TheOptionsPagesVolumeBarsFollowTheKeysAndReachTheSettingsF
     const std::string ini = read_text(dir_.file(ini_name));
     for (const char* line : {"MusicVolume=0\r\n", "SoundVolume=60\r\n"})
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
-    const std::map<int, uint64_t> hashes = logged_hashes();
-    for (const Moment& m : kVolumeMoments) {
-        ASSERT_EQ(hashes.count(m.present), 1u) << m.name;
-        EXPECT_EQ(hashes.at(m.present), m.hash) << m.name << ": 0x" << std::hex << hashes.at(m.present);
-    }
+    expect_hashes(kVolumeMoments);
 }
 
 }  // namespace

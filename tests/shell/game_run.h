@@ -75,11 +75,16 @@ private:
     std::vector<char*> pointers_;
 };
 
-// Runs `program` on the headless host with `script`; its exit code, or -1.
-inline int RunHeadless(const ScratchDir& dir, const std::string& program, const std::string& script) {
+// Runs `program` on the headless host with `script`, and the settings
+// `extra` (such as a frame log), for at most `seconds`; its exit code, or
+// -1.
+inline int RunHeadless(const ScratchDir& dir, const std::string& program, const std::string& script,
+                       const std::vector<std::string>& extra = {}, const std::string& seconds = "60") {
     write_text(dir.file("script.txt"), script);
-    Environment env({"ARCADE_HOST=headless", "ARCADE_SCRIPT=script.txt"});
-    return run_program({"timeout", "60", program}, dir.path().c_str(), env.get(), "stdout.txt", "stderr.txt");
+    std::vector<std::string> settings = {"ARCADE_HOST=headless", "ARCADE_SCRIPT=script.txt"};
+    settings.insert(settings.end(), extra.begin(), extra.end());
+    Environment env(settings);
+    return run_program({"timeout", seconds, program}, dir.path().c_str(), env.get(), "stdout.txt", "stderr.txt");
 }
 
 // A picture the host dumped or the server showed, as 0xRRGGBB pixels.
