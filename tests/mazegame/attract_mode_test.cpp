@@ -132,9 +132,9 @@ protected:
         screen_image.height = screen_image.created_height = 12;
         screen_image.pixels = screen_pixels_.data();
         zq_flic_set_draw_routine([](ZQ_IMAGE*, u32) {});
-        const std::vector<FlicFrame> frames = moving_block(8, 6, 2, 3).frames();
+        const TestAnimation animation = moving_block(8, 6, 2, 3);  // the frames are views into it
         ByteWriter out;
-        ASSERT_TRUE(build_flic({FlicFormat::Flc, 8, 6, 5, frames}, out));
+        ASSERT_TRUE(build_flic({FlicFormat::Flc, 8, 6, 5, animation.frames()}, out));
         ASSERT_TRUE(out.save(path));
     }
 
