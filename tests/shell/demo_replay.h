@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -42,7 +43,7 @@ struct Game {
     bool (*countdown_over)();        // the level's start countdown is over; null where none is counted
     void (*draw)();                  // the view (and what lies over it) drawn into frame_buffer
     s32 (*start)(s32 entry);         // playlist entry `entry` started from no score; the next entry's number
-    void (*before_steps)(int ticks); // the main loop's work before a frame's steps; null where none
+    void (*before_steps)(int ticks);  // the main loop's work before a frame's steps; null where none
 };
 
 // What one replay leaves: the state's hash after every step while the demo
