@@ -1,15 +1,11 @@
 #include "maze_demo_recorder.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 #include <random>
 
 #include "byte_writer.h"
 #include "engine/engine.h"
-#include "host_headless.h"
 #include "maze_demo_bot.h"
 #include "mazegame/attract_mode.h"
 #include "mazegame/game_tables.h"
@@ -22,7 +18,6 @@
 #include "shell/game_data.h"
 #include "shell/game_rand.h"
 #include "shell/shell_state.h"
-#include "tile3d/error_box.h"
 #include "tile3d/world.h"
 
 namespace {
@@ -32,19 +27,6 @@ constexpr int kAttempts = 4;             // seeds tried per demo
 constexpr uint32_t kSeedStride = 7919;   // between the seeds tried
 constexpr uint32_t kBotSalt = 0x5bd1e995u;  // keeps the bot's choices apart from the random values
 constexpr int kStepsAfterEnd = 20;       // steps a last frame can still ask for after the end
-
-// Boxes go to stderr; the recorder owns it while it runs.
-std::unique_ptr<host::HeadlessHost> recorder_host;
-// The engine modules' settings: no error boxes of their own.
-ZQ_CONFIG quiet_config{0};
-// The file layer's settings: loose files only (the packed file is made later).
-char ini_name[] = "gen_mazegame.ini";
-ZQ_IO_CONFIG io_config{0, nullptr, ini_name};
-
-[[noreturn]] void fatal_exit(s32) {
-    std::fprintf(stderr, "gen_mazegame: the game stopped while recording a demo\n");
-    std::exit(1);
-}
 
 // The demo's level set up as the attract mode sets it up from the head.
 void start_demo_level(const DemoHead& head, const std::string& stem) {
@@ -195,18 +177,7 @@ std::vector<double> Maze_Demo_State() {
     return state;
 }
 
-MazeDemoRecorder::MazeDemoRecorder(const std::string& data_folder)
-    : previous_folder_(std::filesystem::current_path().string()) {
-    recorder_host = std::make_unique<host::HeadlessHost>();
-    host::set_for_tests(recorder_host.get());
-    set_fatal_exit_hook(fatal_exit);
-    std::filesystem::current_path(data_folder);
-    zq_error_init(&quiet_config);
-    zq_list_init(&quiet_config);
-    zq_mem_init(&quiet_config);
-    zq_string_init(&quiet_config);
-    zq_io_init(&io_config);
-    time_step = 0.3;
+MazeDemoRecorder::MazeDemoRecorder(const std::string& data_folder) : session_(data_folder, "gen_mazegame") {
     Game_Data_Init(0);
 }
 
@@ -215,15 +186,6 @@ MazeDemoRecorder::~MazeDemoRecorder() {
     Free_Game_Tables();
     demo_playback = 0;
     no_death = 0;
-    zq_io_deinit();
-    zq_string_deinit();
-    zq_mem_deinit();
-    zq_list_deinit();
-    zq_error_deinit();
-    std::filesystem::current_path(previous_folder_);
-    set_fatal_exit_hook(nullptr);
-    host::set_for_tests(nullptr);
-    recorder_host.reset();
 }
 
 std::string MazeDemoRecorder::level_stem(int world, int level) const {

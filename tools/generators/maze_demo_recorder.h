@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "recording_session.h"
+
 // A lap is a byte of the demo file.
 inline constexpr int kMazeDemoMostLap = 255;
 
@@ -53,5 +55,5 @@ public:
     bool record(const MazeDemoPlan& plan, std::vector<uint8_t>& file, std::string& error);
 
 private:
-    std::string previous_folder_;  // the working folder to go back to
+    RecordingSession session_;  // the host, the engine's modules and the working folder
 };

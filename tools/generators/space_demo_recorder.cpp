@@ -4,13 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <random>
 #include <sstream>
 
 #include "byte_writer.h"
+#include "recording_session.h"
 #include "engine/engine.h"
-#include "host_headless.h"
 #include "shell/game_data.h"
 #include "shell/game_rand.h"
 #include "shell/shell_state.h"
@@ -21,7 +20,6 @@
 #include "spacegame/space_scene.h"
 #include "spacegame/space_state.h"
 #include "spacegame/space_step.h"
-#include "tile3d/error_box.h"
 #include "tile3d/world.h"
 
 namespace {
@@ -30,20 +28,6 @@ constexpr int kMostTicks = 999;           // a still picture's three digits
 constexpr int kStepsPastPlan = 2000;      // the fly-in and more: a demo that runs past this never ends
 constexpr uint32_t kBotSalt = 0x5bd1e995u;  // keeps the bot's choices apart from the random values
 constexpr u32 kValueMask = 0x7FFF;        // values as the C runtime's generator gives them
-
-// Boxes go to stderr; the recorder owns the host while it runs.
-std::unique_ptr<host::HeadlessHost> recorder_host;
-// The engine modules' settings: no error boxes of their own.
-ZQ_CONFIG quiet_config{0};
-// The file layer's settings: loose files only (the packed file is made
-// later), and an INI file that is never written.
-char ini_name[] = "gen_spacegame.ini";
-ZQ_IO_CONFIG io_config{0, nullptr, ini_name};
-
-[[noreturn]] void fatal_exit(s32) {
-    std::fprintf(stderr, "gen_spacegame: the game stopped while recording a demo\n");
-    std::exit(1);
-}
 
 struct DemoPlan {
     std::string name;   // DATA\<name>.DEM
@@ -57,40 +41,20 @@ struct Recording {
     std::vector<std::vector<double>> trace;  // the state after every step
 };
 
-// The game brought up over the output folder for as long as it lives.
+// The game brought up over the output folder, its tables read, for as long
+// as it lives.
 class Session {
 public:
-    explicit Session(const std::string& folder) : previous_(std::filesystem::current_path().string()) {
-        recorder_host = std::make_unique<host::HeadlessHost>();
-        host::set_for_tests(recorder_host.get());
-        set_fatal_exit_hook(fatal_exit);
-        std::filesystem::current_path(folder);
-        zq_error_init(&quiet_config);
-        zq_list_init(&quiet_config);
-        zq_mem_init(&quiet_config);
-        zq_string_init(&quiet_config);
-        zq_io_init(&io_config);
-        time_step = 0.3;
-        Game_Data_Init(0);
-    }
+    explicit Session(const std::string& folder) : session_(folder, "gen_spacegame") { Game_Data_Init(0); }
     ~Session() {
         Free_Game_Tables();
         attract_mode = 0;
-        zq_io_deinit();
-        zq_string_deinit();
-        zq_mem_deinit();
-        zq_list_deinit();
-        zq_error_deinit();
-        std::filesystem::current_path(previous_);
-        set_fatal_exit_hook(nullptr);
-        host::set_for_tests(nullptr);
-        recorder_host.reset();
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
 private:
-    std::string previous_;
+    RecordingSession session_;
 };
 
 // Plays the plan's level with the bot.
