@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "mazegame/game_tables.h"
@@ -11,11 +10,11 @@
 #include "mazegame/world_list.h"
 #include "shell/game_data.h"
 #include "shell/game_rand.h"
+#include "shell/overlay_text.h"
 #include "shell/shell_media.h"
 #include "shell/shell_state.h"
 #include "tile3d/colour_tables.h"
 #include "tile3d/error_box.h"
-#include "tile3d/hud_sprites.h"
 #include "tile3d/level_map.h"
 #include "tile3d/named_alloc.h"
 #include "tile3d/renderer.h"
@@ -258,14 +257,4 @@ void Free_All() {
     Free_Game_Messages();
 }
 
-void Show_Loading() {
-    const char* text = game_messages[kLoadingMessage];
-    // The font is the loaded level's sprites: nothing to write with before
-    // the first level. Six units a character end the text at 155, near the
-    // right edge of the 161 units across, whatever its length.
-    if (level_loaded && text) {
-        const double length = static_cast<double>(std::strlen(text));
-        draw_sprite_text(text, 155.0 - 6.0 * length, 108.0, 0, 15, 0, 10.0, 8.0, 0, 0, 6.0);
-    }
-    Show_Frame();
-}
+void Show_Loading() { Show_Loading_Message(kLoadingMessage, level_loaded); }

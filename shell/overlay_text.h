@@ -20,3 +20,10 @@ s32 fitted_char_width(s32 width, s32 length, s32 room);
 // CENTRED_TEXT_ROOM) wide, advance w - 2, starting at centre - trunc(n x
 // (w - 2) / 2) for its n characters.
 void draw_centred_text(const char* text, s32 centre, s32 y, s32 height, s32 width, s32 light);
+
+// Message `message` (none when the file lacks it) written over the frame as
+// the text that says a level is loading, then the frame shown. The font is
+// the loaded level's sprites: nothing is written before one has loaded
+// (`font_loaded`). Six units a character end the text at 155, near the
+// right edge of the 161 units across, whatever its length.
+void Show_Loading_Message(s32 message, bool font_loaded);

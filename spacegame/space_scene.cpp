@@ -7,6 +7,8 @@
 
 #include "shell/game_data.h"
 #include "shell/game_rand.h"
+#include "shell/game_tables.h"
+#include "shell/overlay_text.h"
 #include "shell/shell_media.h"
 #include "spacegame/credits.h"
 #include "spacegame/levels_file.h"
@@ -14,7 +16,6 @@
 #include "tile3d/colour_tables.h"
 #include "tile3d/editor_font.h"
 #include "tile3d/error_box.h"
-#include "tile3d/hud_sprites.h"
 #include "tile3d/level_map.h"
 #include "tile3d/named_alloc.h"
 #include "tile3d/renderer.h"
@@ -29,21 +30,8 @@ constexpr const char* kEditorFont = "data\\font.dat";
 constexpr s32 kLoadingMessage = 42;
 constexpr s32 kFogStart = 50;
 
-// A block of the named allocator; a failure ends the program with `no_memory_text`.
-void* table(u32 size, const char* tag, const char* no_memory_text) {
-    void* block = zq_mem_alooc(size, tag);
-    if (!block) fatal_error(0, "%s", no_memory_text);
-    return block;
-}
-
-template <typename T>
-void release(T*& block) {
-    if (block) zq_mem_alooc_free(block);
-    block = nullptr;
-}
-
 StarRecord* star_records(s32 count, const char* no_memory_text) {
-    auto* records = static_cast<StarRecord*>(table(count * sizeof(StarRecord), "stars", no_memory_text));
+    auto* records = static_cast<StarRecord*>(Game_Table(count * sizeof(StarRecord), "stars", no_memory_text));
     std::fill(records, records + count, StarRecord{});
     return records;
 }
@@ -62,12 +50,8 @@ void Game_Data_Init(s32) {
     std::copy(std::begin(kExtraLifeScores), std::end(kExtraLifeScores), ExtraLifeTable);
     Load_Preferences();
     load_editor_font(kEditorFont);
-    MAPA_TECLADO = static_cast<u8*>(table(KEY_TABLE_SIZE, "mapa_teclado", "Not enough memory for 'MAPA_TECLADO'"));
-    std::memset(MAPA_TECLADO, 0, KEY_TABLE_SIZE);
-    Rand_Table = static_cast<u32*>(
-        table(RAND_TABLE_SIZE * sizeof(u32), "rand table", "Not enough memory for Rand Table"));
-    Player_Movement_Table = static_cast<u8*>(
-        table(PLAYER_MOVEMENT_TABLE_SIZE, "player movement table", "Not enough memory for Player_Movement_Table"));
+    Allocate_Key_Table();
+    Allocate_Demo_Tables();
     still_screen = 0.0f;
     Levels_Init();
     Create_Star_Field();
@@ -140,12 +124,11 @@ void Free_Game_Tables() {
     Free_Levels();
     Unload_Level();
     Free_Game_Messages();
-    release(MAPA_TECLADO);
-    release(Rand_Table);
-    release(Player_Movement_Table);
+    Release_Game_Table(MAPA_TECLADO);
+    Free_Demo_Tables();
     free_editor_font();
-    release(stars);
-    release(planets);
+    Release_Game_Table(stars);
+    Release_Game_Table(planets);
 }
 
 void Free_All() {
@@ -154,11 +137,4 @@ void Free_All() {
     Free_Credits();
 }
 
-void Show_Loading() {
-    const char* text = game_messages[kLoadingMessage];
-    if (scene_loaded && text) {
-        const double length = static_cast<double>(std::strlen(text));
-        draw_sprite_text(text, 155.0 - 6.0 * length, 108.0, 0, 15, 0, 10.0, 8.0, 0, 0, 6.0);
-    }
-    Show_Frame();
-}
+void Show_Loading() { Show_Loading_Message(kLoadingMessage, scene_loaded); }
