@@ -133,8 +133,11 @@ Canvas8 puff(int shade, uint32_t seed) {
     ArtRandom random(seed);
     for (int k = 0; k < 7; ++k) {
         const CanvasPoint at{random.range(9, 23), random.range(9, 23)};
-        c.dome(at, random.range(5, 8), random.range(5, 8), 0, kSpaceGrey, static_cast<float>(shade - 8),
-               static_cast<float>(shade + 4));
+        // One draw per statement: the order of a call's arguments is the
+        // compiler's to choose, and the picture must not depend on it.
+        const float across = random.range(5, 8);
+        const float up = random.range(5, 8);
+        c.dome(at, across, up, 0, kSpaceGrey, static_cast<float>(shade - 8), static_cast<float>(shade + 4));
     }
     return c;
 }
