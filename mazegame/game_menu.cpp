@@ -174,9 +174,7 @@ void page_action() {
 }
 
 void go_back() {
-    MAPA_TECLADO[kScanEsc] = 0;
-    play_sound_hook(kSoundBack);
-    key_repeat_guard = MENU_ESC_GUARD;
+    Menu_Esc_Taken(key_repeat_guard, kSoundBack);
     switch (menu_page) {
         case MENU_MAIN:
             menu_open = 0;

@@ -8,11 +8,8 @@
 #include "engine/types.h"
 #include "shell/menu_lines.h"
 
+// The maze game's own pages besides the shared ones.
 enum : u8 {
-    MENU_MAIN = 0,
-    MENU_QUIT = 1,
-    MENU_HIGH_SCORES = 2,
-    MENU_ABANDON = 3,
     MENU_LOAD = 4,
     MENU_SAVE = 5,
     MENU_OPTIONS = 6,

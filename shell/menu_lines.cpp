@@ -94,6 +94,12 @@ bool Sound_Video_Action(s32 selection) {
     }
 }
 
+void Menu_Esc_Taken(float& guard, s32 sound) {
+    MAPA_TECLADO[kScanEsc] = 0;
+    play_sound_hook(sound);
+    guard = MENU_ESC_GUARD;
+}
+
 bool Menu_Key(u8 code, float guard) { return guard == 0.0f && MAPA_TECLADO && MAPA_TECLADO[code] != 0; }
 
 void Menu_Keys_Begin(float& guard, float ticks, float* idle_timer, bool any_key_is_esc) {

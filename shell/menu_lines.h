@@ -18,6 +18,14 @@ constexpr s32 MENU_LINE_SIZE = 1000;       // a shown line, its NUL included
 constexpr s32 MENU_TEXT_WIDTH = 14;        // a line's characters before narrowing
 constexpr s32 MENU_BAR_WIDTH = 8;          // a volume bar's
 
+// The pages both games' menus have; each game numbers its own from 4.
+enum : u8 {
+    MENU_MAIN = 0,
+    MENU_QUIT = 1,
+    MENU_HIGH_SCORES = 2,
+    MENU_ABANDON = 3,
+};
+
 // Page lines both games give the same meaning; other numbers below them are
 // a game's own lines, numbers from 0 its messages.
 constexpr s32 MENU_EMPTY_LINE = -1, MENU_MUSIC_BAR = -2, MENU_SOUND_BAR = -3, MENU_WINDOW_STATE = -4;
@@ -65,6 +73,9 @@ void Draw_Menu_Page(const MenuPage& page, s32 selection, const MenuMessages& mes
 // screen at the low and the high resolution. False on any other line.
 bool Sound_Video_Action(s32 selection);
 
+// Esc taken by the menu: the key released, sound `sound` played and the
+// guard set for Esc.
+void Menu_Esc_Taken(float& guard, s32 sound);
 // The menu's keys: each counts only while the key repeat `guard` is down.
 bool Menu_Key(u8 code, float guard);
 // One frame's start: `guard` runs down by `ticks`, the attract mode's

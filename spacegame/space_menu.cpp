@@ -128,9 +128,7 @@ void page_action() {
 // Esc: the main page closes the menu and ends the pause; another page leads
 // back to the main page's line that opened it.
 void go_back() {
-    MAPA_TECLADO[kScanEsc] = 0;
-    play_sound_hook(kSoundBack);
-    key_repeat_guard = MENU_ESC_GUARD;
+    Menu_Esc_Taken(key_repeat_guard, kSoundBack);
     switch (menu_page) {
         case MENU_MAIN:
             menu_open = 0;
