@@ -183,6 +183,12 @@ const char* Current_Language_Code() {
     return game_variant->languages[index < 0 ? 0 : index].code;
 }
 
+bool Language_File_Name(const char* kind, const char* code, char* file, s32 size) {
+    char key[32];
+    std::snprintf(key, sizeof key, "%s_%s", kind, code);
+    return zq_io_strfile_get_file_name("Messages", key, file, size, SHELL_TEXTS_FILE) > 0;
+}
+
 ShellModules Real_Shell_Modules() {
     return ShellModules{zq_dx_check,       zq_error_init,     zq_list_init,       zq_mem_init,
                         zq_string_init,    LoadString,        zq_io_init,         zq_display_read_language,

@@ -87,6 +87,10 @@ enum : s32 {
 // The code of the current language ("eng"), naming its sections and keys;
 // a language without an entry in the table takes the first entry's.
 const char* Current_Language_Code();
+// The file the texts file names under [Messages] for `kind` in language
+// `code` (key "<kind>_<code>", as "Messages_eng"), written into `file`
+// (`size` bytes, its NUL included); false when it names none.
+bool Language_File_Name(const char* kind, const char* code, char* file, s32 size);
 
 // The whole program: start-up, then the loop. 0 when start-up fails, else
 // the exit code WM_QUIT carries.

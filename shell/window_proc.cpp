@@ -1,6 +1,5 @@
 #include "shell/window_proc.h"
 
-#include <cstdio>
 
 #include "about_panel.h"
 #include "messages.h"
@@ -87,10 +86,8 @@ void Redraw_After_Mode_Change() {
 
 void Language_Changed() {
     const char* code = Current_Language_Code();
-    char key[32];
-    std::snprintf(key, sizeof key, "Messages_%s", code);
     char file[kFileNameSize];
-    if (zq_io_strfile_get_file_name("Messages", key, file, kFileNameSize, SHELL_TEXTS_FILE) > 0) {
+    if (Language_File_Name("Messages", code, file, kFileNameSize)) {
         Free_Game_Messages();
         Load_Game_Messages(file);
     }

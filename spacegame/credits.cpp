@@ -1,6 +1,5 @@
 #include "spacegame/credits.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/io.h"
@@ -101,10 +100,8 @@ void Draw_Credits() {
 }
 
 void Credits_Language_Changed(const char* code) {
-    char key[32];
-    std::snprintf(key, sizeof key, "Credits_%s", code);
     char file[kFileNameSize];
-    if (zq_io_strfile_get_file_name("Messages", key, file, kFileNameSize, SHELL_TEXTS_FILE) > 0) {
+    if (Language_File_Name("Credits", code, file, kFileNameSize)) {
         Free_Credits();
         Load_Credits(file);
     }
