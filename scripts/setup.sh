@@ -9,7 +9,7 @@ build="$top/build"
 packages=(cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth netpbm sox imagemagick ffmpeg alsa-utils clang libclang-rt-14-dev
           xfonts-base zlib1g-dev libxcb-xtest0-dev libpython3.11-testsuite
-          openmpt123 xmp libopenmpt-dev libxmp-dev njam-data pachi-data)
+          openmpt123 xmp libopenmpt-dev libxmp-dev pachi-data)
 
 missing=()
 for p in "${packages[@]}"; do

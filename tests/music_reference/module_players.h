@@ -17,8 +17,8 @@ namespace module_players {
 
 constexpr int kRate = 44100;
 
-// njam-data's and pachi-data's modules.
-inline const char* const kRitam = "/usr/share/games/njam/data/ritam.s3m";
+// pachi-data's modules.
+inline const char* const kStage3 = "/usr/share/pachi/music/stage3.s3m";
 inline const char* const kStage1 = "/usr/share/pachi/music/stage1.s3m";
 inline const char* const kMenu = "/usr/share/pachi/music/menu.s3m";
 

@@ -10,7 +10,7 @@
 //   - note onsets per channel against libxmp's (precision and recall);
 //   - the per-row log-RMS envelope of L + R after a fitted gain (Pearson
 //     correlation).
-// The modules: ritam.s3m (njam-data), stage1.s3m (pachi-data) and one of
+// The modules: stage1.s3m and stage3.s3m (pachi-data) and one of
 // our writer's; menu.s3m (pachi-data), whose patterns carry junk bytes,
 // only has to play.
 #include <gtest/gtest.h>
@@ -26,8 +26,8 @@ namespace {
 
 using module_players::kMenu;
 using module_players::kRate;
-using module_players::kRitam;
 using module_players::kStage1;
+using module_players::kStage3;
 using module_players::read_file;
 
 constexpr int64_t kTolerance = 400;  // frames
@@ -237,10 +237,10 @@ protected:
     }
 };
 
-TEST_F(ReferenceTest, Ritam) {
-    const std::vector<uint8_t> bytes = read_file(kRitam);
-    ASSERT_FALSE(bytes.empty()) << kRitam << " is missing: install njam-data (scripts/setup.sh does)";
-    compare("ritam.s3m", bytes, 0.9, 0.95);
+TEST_F(ReferenceTest, Stage3) {
+    const std::vector<uint8_t> bytes = read_file(kStage3);
+    ASSERT_FALSE(bytes.empty()) << kStage3 << " is missing: install pachi-data (scripts/setup.sh does)";
+    compare("stage3.s3m", bytes, 0.9, 0.95);
 }
 
 TEST_F(ReferenceTest, Stage1) {
