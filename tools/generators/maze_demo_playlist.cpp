@@ -3,43 +3,26 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "byte_writer.h"
 #include "maze_demo_recorder.h"
 #include "mazegame/attract_mode.h"
 #include "mazegame/world_list.h"
+#include "playlist_source.h"
 #include "shell_texts.h"
 
 namespace {
 
 constexpr size_t kLongestStem = 32;
 constexpr size_t kLongestPath = 999;  // the game's playlist lines hold 999 characters
-constexpr long kMostTicks = 999;      // three digits
 
-struct PlaylistEntry {
-    char kind;           // '#', '$' or '@', as in the playlist
-    MazeDemoPlan plan;   // '#'
-    long ticks = 0;      // '$'
-    std::string path;    // '$' and '@'
+// A recorded game (kind '#', as in the playlist), a still picture or an animation.
+struct PlaylistEntry : PictureEntry {
+    MazeDemoPlan plan;  // '#'
 };
-
-std::vector<std::string> words_of(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
-
-bool whole_number(const std::string& word, long first, long last, long& value) {
-    char* end = nullptr;
-    value = std::strtol(word.c_str(), &end, 10);
-    return !word.empty() && *end == '\0' && value >= first && value <= last;
-}
 
 bool is_level_stem(const std::string& stem) {
     return !stem.empty() && stem.size() <= kLongestStem && std::all_of(stem.begin(), stem.end(), [](unsigned char c) {
@@ -47,7 +30,7 @@ bool is_level_stem(const std::string& stem) {
     });
 }
 
-bool is_entry_path(const std::string& path) { return path.size() <= kLongestPath && is_safe_game_path(path); }
+bool is_entry_path(std::string_view path) { return path.size() <= kLongestPath && is_safe_game_path(path); }
 
 bool parse_demo(const std::vector<std::string>& words, PlaylistEntry& entry, std::string& what) {
     long numbers[5];
@@ -71,24 +54,7 @@ bool parse_entry(const std::string& text, PlaylistEntry& entry, std::string& wha
     const std::vector<std::string> words = words_of(text);
     const std::string kind = words.empty() ? "" : words[0];
     if (kind == "demo") return parse_demo(words, entry, what);
-    if (kind == "still") {
-        if (words.size() == 3 && whole_number(words[1], 1, kMostTicks, entry.ticks) && is_entry_path(words[2])) {
-            entry.kind = '$';
-            entry.path = words[2];
-            return true;
-        }
-        what = "expected: still TICKS(1-999) PATH";
-        return false;
-    }
-    if (kind == "animation") {
-        if (words.size() == 2 && is_entry_path(words[1])) {
-            entry.kind = '@';
-            entry.path = words[1];
-            return true;
-        }
-        what = "expected: animation PATH";
-        return false;
-    }
+    if (is_picture_entry(words)) return parse_picture_entry(words, is_entry_path, entry, what);
     what = "an entry starts with demo, still or animation";
     return false;
 }
@@ -177,9 +143,7 @@ bool write_maze_demos(const char* program, const GeneratorFolders& given) {
                                          : !std::filesystem::exists(output_path(folders, entry.path))) {
                 leave_out(program, entry.path, "its files have not been written");
             } else {
-                char ticks[8] = "";
-                if (entry.kind == '$') std::snprintf(ticks, sizeof ticks, "%03ld ", entry.ticks);
-                lines.push_back(entry.kind + std::string(ticks) + entry.path);
+                lines.push_back(picture_line(entry));
             }
         }
         if (error.empty() && demos == 0) error = std::string(kMazeDemoList) + ": no recorded game could be made";

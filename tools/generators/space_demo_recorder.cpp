@@ -1,13 +1,12 @@
 #include "space_demo_recorder.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <sstream>
 
 #include "byte_writer.h"
+#include "playlist_source.h"
 #include "recording_session.h"
 #include "engine/engine.h"
 #include "shell/game_data.h"
@@ -24,7 +23,6 @@
 
 namespace {
 
-constexpr int kMostTicks = 999;           // a still picture's three digits
 constexpr int kStepsPastPlan = 2000;      // the fly-in and more: a demo that runs past this never ends
 constexpr uint32_t kBotSalt = 0x5bd1e995u;  // keeps the bot's choices apart from the random values
 constexpr u32 kValueMask = 0x7FFF;        // values as the C runtime's generator gives them
@@ -118,12 +116,6 @@ bool replay(const std::vector<uint8_t>& file, const Recording& recording, std::s
     return true;
 }
 
-bool whole_number(const std::string& word, long first, long last, long& value) {
-    char* end = nullptr;
-    value = std::strtol(word.c_str(), &end, 10);
-    return !word.empty() && *end == '\0' && value >= first && value <= last;
-}
-
 bool is_demo_name(const std::string& name) {
     return !name.empty() && name.size() <= 8 && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") ==
                                                      std::string::npos;
@@ -132,9 +124,7 @@ bool is_demo_name(const std::string& name) {
 // One line of demos.txt as its playlist line ("" for a demo, recorded
 // later) and, for a demo, its plan. False with what is wrong.
 bool parse_line(const std::string& text, DemoPlan& plan, std::string& line, std::string& what) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
+    const std::vector<std::string> words = words_of(text);
     long numbers[3];
     if (!words.empty() && words[0] == "demo") {
         if (words.size() == 5 && is_demo_name(words[1]) && whole_number(words[2], 1, MAX_LEVELS, numbers[0]) &&
@@ -148,23 +138,11 @@ bool parse_line(const std::string& text, DemoPlan& plan, std::string& line, std:
         what = "expected: demo NAME(A-Z 0-9 _, 8 at most) LEVEL SEED STEPS";
         return false;
     }
-    if (!words.empty() && words[0] == "still") {
-        if (words.size() == 3 && whole_number(words[1], 1, kMostTicks, numbers[0]) && is_safe_game_path(words[2])) {
-            char ticks[8];
-            std::snprintf(ticks, sizeof ticks, "$%03ld ", numbers[0]);
-            line = ticks + words[2];
-            return true;
-        }
-        what = "expected: still TICKS(1-999) PATH";
-        return false;
-    }
-    if (!words.empty() && words[0] == "animation") {
-        if (words.size() == 2 && is_safe_game_path(words[1])) {
-            line = "@" + words[1];
-            return true;
-        }
-        what = "expected: animation PATH";
-        return false;
+    if (is_picture_entry(words)) {
+        PictureEntry picture;
+        if (!parse_picture_entry(words, is_safe_game_path, picture, what)) return false;
+        line = picture_line(picture);
+        return true;
     }
     what = "an entry starts with demo, still or animation";
     return false;
