@@ -28,7 +28,6 @@
 #include "spacegame/space_scene.h"
 #include "spacegame/space_state.h"
 #include "spacegame/space_step.h"
-#include "tile3d/named_alloc.h"
 #include "tile3d/viewport.h"
 
 namespace {
@@ -59,9 +58,7 @@ public:
         Unload_Level();
         Free_Levels();
         Free_Game_Messages();
-        zq_mem_alooc_free(stars);
-        zq_mem_alooc_free(planets);
-        stars = planets = nullptr;
+        Free_Star_Field();
         MAPA_TECLADO = nullptr;
         frame_buffer = nullptr;
     }

@@ -62,6 +62,11 @@ void Create_Star_Field() {
     planets = star_records(PLANET_COUNT, "Not enough memory for Planets");
 }
 
+void Free_Star_Field() {
+    Release_Game_Table(stars);
+    Release_Game_Table(planets);
+}
+
 void Load_Scene(const char* definition_path, const char* map_path) {
     copy_path(scene_definition_path, definition_path);
     copy_path(scene_map_path, map_path);
@@ -127,8 +132,7 @@ void Free_Game_Tables() {
     Release_Game_Table(MAPA_TECLADO);
     Free_Demo_Tables();
     free_editor_font();
-    Release_Game_Table(stars);
-    Release_Game_Table(planets);
+    Free_Star_Field();
 }
 
 void Free_All() {

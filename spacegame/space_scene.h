@@ -20,6 +20,8 @@ constexpr s32 SPACE_SCENE_TILES = 10;  // tiles 1..10 draw the bases, their dama
 void Game_Data_Init(s32 flag);
 // The star and planet records, all inactive.
 void Create_Star_Field();
+// Both freed, their pointers cleared.
+void Free_Star_Field();
 // Loads a scene (the space scene or a still picture's) through the 3D
 // engine with its colour tables, sets its fog and shading, creates the
 // pools and fits the view. A scene that does not open ends the program.
