@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # ./test.sh
-# Builds everything and runs every test through ctest, then runs the
-# threaded services' and the memory module's tests once more under the thread
-# sanitizer and the whole suite again under the address and undefined-
-# behaviour sanitizers, then fuzzes every reader of outside files for a
-# fixed total time.
+# Builds the programs and their data in Release, runs the threaded
+# services' and the memory module's tests under the thread sanitizer, builds
+# everything again under the address and undefined-behaviour sanitizers and
+# runs every test there through ctest, then fuzzes every reader of outside
+# files for a fixed total time.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -30,11 +30,9 @@ phase() {
 }
 
 "$top/scripts/setup.sh"
-phase "setup and Release build"
+phase "setup and Release build of the programs and data"
 
 jobs=$(nproc)
-ctest --test-dir "$top/build" --output-on-failure -j"$jobs"
-phase "Release tests"
 
 # The sanitizer builds are made by clang, a second compiler's view of the
 # code and a third quicker to build than gcc here, optimised lightly, with

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks, then configures and builds
-# everything in Release (programs, tests and the generated game data).
+# the programs, their tools and the generated game data in Release. The
+# tests are built by test.sh, under the sanitizers; configure with
+# -DARCADE_TESTS=ON to build them here too.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -34,5 +36,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DARCADE_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
