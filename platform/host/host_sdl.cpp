@@ -74,6 +74,18 @@ void catch_hangup() {
     sigaction(SIGHUP, &action, nullptr);
 }
 
+// A write to a window server that has just ended fails instead of ending
+// the program silently before its close path has saved what it saves. Left
+// alone when the program's starter chose otherwise.
+void ignore_broken_pipes() {
+    struct sigaction old {};
+    if (sigaction(SIGPIPE, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
 // True for the GL renderers whose OpenGL is a rasteriser on the CPU. The
 // renderer's context is current right after it is made.
 bool renders_in_software(SDL_Renderer* renderer) {
@@ -165,6 +177,7 @@ void SdlHost::start_input() {
     // them; without them, keep events.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) SDL_InitSubSystem(SDL_INIT_EVENTS);
     catch_hangup();
+    ignore_broken_pipes();
 }
 
 // Accelerated unless OpenGL is a software rasteriser: then SDL's software

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -350,6 +351,23 @@ TEST(SdlHostClock, SleepingMovesBothClocksForward) {
     h->sleep_us(20000);
     EXPECT_GE(h->ticks_us() - us0, 20000u);
     EXPECT_GE((uint32_t)(h->ticks_ms() - ms0), 19u);  // whole milliseconds, from a clock of its own
+}
+
+// Once the host takes input (as it does with its first window), a write to
+// a window server that has ended fails instead of killing the program by
+// SIGPIPE before it can save; a disposition the starter chose stays.
+TEST(SdlHostSignals, BrokenPipesAreIgnoredUnlessTheStarterChoseOtherwise) {
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGPIPE, nullptr, &before), 0);
+    signal(SIGPIPE, SIG_DFL);
+    {
+        std::unique_ptr<host::Host> h(host::make_sdl_host());
+        h->has_service(host::Service::Events);
+        struct sigaction now {};
+        ASSERT_EQ(sigaction(SIGPIPE, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_IGN);
+    }
+    sigaction(SIGPIPE, &before, nullptr);
 }
 
 struct AudioCount {
