@@ -49,7 +49,12 @@ Canvas8 font_glyph_picture(const GlyphSet& glyphs, char character) {
     GlyphSet one;
     one.height = kFontRows;
     one.rows['X'].assign(rows->begin(), rows->begin() + std::min<size_t>(rows->size(), kFontRows));
-    return in_glyph_cell(render_text(one, "X", font_look(kSpaceLight)));
+    // Doubled square, not with the lettering's smoothed diagonals: drawn a
+    // few pixels wide, a D with cut corners reads as an O.
+    TextLook look = font_look(kSpaceLight);
+    look.scale = 1;
+    const Canvas8 letter = render_text(one, "X", look);
+    return in_glyph_cell(letter.scaled(2 * letter.width(), 2 * letter.height()));
 }
 
 Canvas8 hud_word_picture(const GlyphSet& glyphs, const std::string& word) {
