@@ -68,8 +68,6 @@ bool guard_down() { return key_repeat_guard == 0.0f; }
 
 bool menu_closed() { return !menu_open; }
 
-bool in_hub() { return std::strcmp(level_definition_path, HUB_LEVEL_DEFINITION) == 0; }
-
 const char* world_name(s32 world) {
     if (world < 0 || world >= WORLD_COUNT || !WorldList[world].name) return "";
     return WorldList[world].name;
@@ -103,7 +101,7 @@ void draw_demo_logo() {
 // countdown runs in a game.
 void draw_level_start() {
     if (level_start_timer <= 0.0f || !start_banner || demo_playback || !menu_closed()) return;
-    if (in_hub()) {
+    if (In_Hub_Level()) {
         draw_numbered_banner(kMessageLap, game_progress.lap[0], kStartLine1);
         draw_banner(message_text(kMessageHubStart), kStartLine2);
         return;
@@ -114,7 +112,7 @@ void draw_level_start() {
 }
 
 void draw_banners() {
-    if (in_hub()) {
+    if (In_Hub_Level()) {
         char seconds[16];
         std::snprintf(seconds, sizeof seconds, "%d", static_cast<s32>(hub_countdown / kHubCountdownUnit));
         draw_banner(seconds, kHubCountdown);
@@ -150,7 +148,7 @@ void unpause_key() {
 // At its end the hub starts the world of the portal the player stands on, or
 // one by chance.
 void run_hub_countdown(float ticks) {
-    if (!in_hub() || !menu_closed() || game_paused) return;
+    if (!In_Hub_Level() || !menu_closed() || game_paused) return;
     hub_countdown -= ticks;
     if (hub_countdown > 0.0f) return;
     hub_countdown = 0.0f;

@@ -10,7 +10,7 @@
 
 constexpr float GAME_OVER_TIME = 100.0f;      // ticks of "GAME OVER" before the name entry or the attract mode
 constexpr float HUB_TIME = 1850.0f;           // ticks the hub waits before it picks a world
-constexpr const char* HUB_LEVEL_MAP = "LEVEL\\WMENU.MAP";  // with HUB_LEVEL_DEFINITION (game_menu.h)
+constexpr const char* HUB_LEVEL_MAP = "LEVEL\\WMENU.MAP";  // with HUB_LEVEL_DEFINITION (maze_state.h)
 constexpr const char* HUB_SONG = "SND\\WMENU.S3M";
 constexpr const char* HIGH_SCORE_SONG = "SND\\HISCORE.S3M";
 

@@ -1,7 +1,6 @@
 #include "mazegame/game_menu.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "engine/sound.h"
 #include "mazegame/game_flow.h"
@@ -115,8 +114,7 @@ void load_game(s32 slot) {
 
 // Refused while a game over counts down, so no slot keeps a game without lives.
 void save_game(s32 slot) {
-    const u8 in_hub = std::strcmp(level_definition_path, HUB_LEVEL_DEFINITION) == 0;
-    if (!Store_Saved_Game(slot, in_hub, game_over_timer)) return;
+    if (!Store_Saved_Game(slot, In_Hub_Level(), game_over_timer)) return;
     go_to(MENU_MAIN, kSaveLine);
     Save_Saved_Games();
 }

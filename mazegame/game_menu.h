@@ -15,8 +15,6 @@ enum : u8 {
     MENU_OPTIONS = 6,
 };
 
-constexpr const char* HUB_LEVEL_DEFINITION = "LEVEL\\WMENU.DEF";  // the world-selection hub's level
-
 extern u8 menu_open;          // the menu shows; the game flow opens it, the menu closes it
 extern u8 menu_page;          // MENU_*; the menu and the game flow (back to the main page)
 extern s32 menu_selection;    // the chosen line of the page; the menu

@@ -1,5 +1,7 @@
 #include "mazegame/maze_state.h"
 
+#include <cstring>
+
 char level_definition_path[LEVEL_PATH_SIZE] = "LEVEL\\W01L01.DEF";
 char level_map_path[LEVEL_PATH_SIZE] = "LEVEL\\W01L01.MAP";
 u8 level_loaded = 0;
@@ -37,3 +39,5 @@ s32 previous_score = 0;
 s32 demo_step_index = 0;
 s32 demo_step_count = 0;
 u8 demo_over = 0;
+
+bool In_Hub_Level() { return std::strcmp(level_definition_path, HUB_LEVEL_DEFINITION) == 0; }

@@ -7,6 +7,7 @@
 #include "engine/types.h"
 
 constexpr s32 LEVEL_PATH_SIZE = 100;
+constexpr const char* HUB_LEVEL_DEFINITION = "LEVEL\\WMENU.DEF";  // the world-selection hub's level
 
 // Cell counts whose indexes fit the s16 tables below.
 constexpr s32 MAX_LEVEL_CELLS = 32767;
@@ -125,6 +126,8 @@ struct GameProgress {
 
 extern char level_definition_path[LEVEL_PATH_SIZE];  // the level's .DEF; start-up, level changes, hub and demo starts
 extern char level_map_path[LEVEL_PATH_SIZE];         // its .MAP; set with the definition path
+// Whether the level in play is the world-selection hub.
+bool In_Hub_Level();
 extern u8 level_loaded;            // a level is set up; Setup_Level sets it, Unload_Level clears it
 extern float still_screen;         // the attract mode's still-picture ticks; set by the attract mode, cleared by Setup_Level
 

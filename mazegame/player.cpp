@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "mazegame/game_tables.h"
 #include "mazegame/ghosts.h"
@@ -57,8 +56,6 @@ constexpr double kCameraStartDistance = 60.0;
 constexpr float kCameraStartDistanceFactor = 4.0f;
 constexpr s32 kDeathDistanceOffset = -185, kRiseDistanceOffset = -50, kWinDistanceOffset = -150;
 constexpr double kNearestCamera = 1.0;       // Render_View divides by the camera distance
-
-constexpr const char* kHubDefinition = "LEVEL\\WMENU.DEF";
 
 enum Sound : s32 {
     kSoundPellet = 1, kSoundPower = 2, kSoundDeath = 3, kSoundJump = 5, kSoundKey = 6, kSoundGlue = 7,
@@ -130,7 +127,7 @@ bool jump_requested(u8 inputs) {
 
 void play_start_sound() {
     if (demo_playback) return;
-    if (std::strcmp(level_definition_path, kHubDefinition) != 0)
+    if (!In_Hub_Level())
         Play_Sound_Effect(kSoundStart);
     else
         Play_Sound_Effect(game_progress.score == 0 ? kSoundHubFirst : kSoundHubReturn);
