@@ -37,6 +37,7 @@ struct DemoPlan {
 struct Recording {
     SpaceDemoHead head;
     std::vector<std::vector<double>> trace;  // the state after every step
+    ByteWriter file;                          // the demo file
 };
 
 // The game brought up over the output folder, its tables read, for as long
@@ -54,6 +55,16 @@ public:
 private:
     RecordingSession session_;
 };
+
+ByteWriter demo_file(const SpaceDemoHead& head) {
+    ByteWriter out;
+    out.u32(head.level);
+    out.u32(head.steps);
+    out.u32(head.rands);
+    out.bytes(Player_Movement_Table, head.steps);
+    for (u32 i = 0; i < head.rands; ++i) out.u32(Rand_Table[i]);
+    return out;
+}
 
 // Plays the plan's level with the bot.
 bool play(const DemoPlan& plan, Recording& recording, std::string& why) {
@@ -78,17 +89,8 @@ bool play(const DemoPlan& plan, Recording& recording, std::string& why) {
         if (!why.empty()) return false;
     }
     recording.head = {static_cast<u32>(plan.level), static_cast<u32>(demo_step_count), static_cast<u32>(rand_index)};
+    recording.file = demo_file(recording.head);
     return true;
-}
-
-std::vector<uint8_t> demo_file(const SpaceDemoHead& head) {
-    ByteWriter out;
-    out.u32(head.level);
-    out.u32(head.steps);
-    out.u32(head.rands);
-    out.bytes(Player_Movement_Table, head.steps);
-    for (u32 i = 0; i < head.rands; ++i) out.u32(Rand_Table[i]);
-    return out.data();
 }
 
 // Replays `file` on a fresh set-up of the level against the recording.
@@ -156,15 +158,12 @@ std::string record(const GeneratorFolders& folders, const DemoPlan& plan, std::s
     }
     Recording recording;
     std::string why;
-    if (!play(plan, recording, why) || !replay(demo_file(recording.head), recording, why)) {
+    if (!play(plan, recording, why) || !replay(recording.file.data(), recording, why)) {
         error = "demo " + plan.name + ": " + why;
         return "";
     }
     const std::string name = "DATA\\" + plan.name + ".DEM";
-    const std::vector<uint8_t> bytes = demo_file(recording.head);
-    ByteWriter file;
-    file.bytes(bytes.data(), bytes.size());
-    if (!file.save(output_path(folders, name))) {
+    if (!recording.file.save(output_path(folders, name))) {
         error = "cannot write " + output_path(folders, name);
         return "";
     }
