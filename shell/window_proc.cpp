@@ -1,6 +1,5 @@
 #include "shell/window_proc.h"
 
-
 #include "about_panel.h"
 #include "messages.h"
 #include "engine/engine.h"
