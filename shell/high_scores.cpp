@@ -5,10 +5,9 @@
 #include <initializer_list>
 
 #include "shell/game_files.h"
+#include "shell/game_tables.h"
 #include "shell/overlay_text.h"
-#include "tile3d/error_box.h"
 #include "tile3d/hud_sprites.h"
-#include "tile3d/named_alloc.h"
 
 HighScoreTable high_scores = {};
 u8 name_entry_open = 0;
@@ -72,8 +71,8 @@ void Load_Hi_Scores() {
     high_scores.loaded = 1;
     for (s32 i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
         high_scores.score[i] = HIGH_SCORE_DEFAULT;
-        high_scores.name[i] = static_cast<char*>(zq_mem_alooc(HIGH_SCORE_NAME_SIZE, "hi score name"));
-        if (!high_scores.name[i]) fatal_error(0, "Not enough memory for hi_score_name");
+        high_scores.name[i] = static_cast<char*>(
+            Game_Table(HIGH_SCORE_NAME_SIZE, "hi score name", "Not enough memory for hi_score_name"));
         std::memset(high_scores.name[i], 0, HIGH_SCORE_NAME_SIZE);
         std::strcpy(high_scores.name[i], HIGH_SCORE_DEFAULT_NAME);
     }
@@ -102,10 +101,7 @@ bool Save_Hi_Scores() {
 void Free_Hi_Scores() {
     if (!high_scores.loaded) return;
     high_scores.loaded = 0;
-    for (char*& name : high_scores.name) {
-        zq_mem_alooc_free(name);
-        name = nullptr;
-    }
+    for (char*& name : high_scores.name) Release_Game_Table(name);
 }
 
 void Draw_Hi_Scores() {
