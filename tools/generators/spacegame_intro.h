@@ -16,8 +16,6 @@
 #include "shooter_glyphs.h"
 
 constexpr const char* kSpaceTitlePicture = "DATA\\TITLE.PCX";
-constexpr const char* kSpaceTitleDefinition = "LEVEL\\TITLE.DEF";
-constexpr const char* kSpaceTitleMap = "LEVEL\\TITLE.MAP";
 
 // The title picture, kIntroWidth x kIntroHeight, lettered with `title`.
 Canvas8 space_title_picture(const GlyphSet& glyphs, const std::string& title);

@@ -25,8 +25,6 @@ constexpr int kSpaceSceneColumns = 64;
 constexpr int kSpaceSceneRows = 31;
 constexpr int kSpaceCell = 4;
 constexpr int kSpaceShieldRow = kSpaceSceneRows - 5;
-constexpr const char* kSpaceSceneDefinition = "LEVEL\\SWARMERS.DEF";
-constexpr const char* kSpaceSceneMap = "LEVEL\\SWARMERS.MAP";
 
 // The tiles the game writes into row H - 5: a gap (its two cells), a
 // destroyed shield, and a shield at damage stage 0, 1 and 2; the second
