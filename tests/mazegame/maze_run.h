@@ -11,10 +11,8 @@
 
 namespace maze_run {
 
-using game_run::Environment;
 using game_run::FrameDifference;
 using game_run::kFrameHeight;
-using game_run::kFrameWidth;
 using game_run::kStrip;
 using game_run::Picture;
 using game_run::ReadPicture;
