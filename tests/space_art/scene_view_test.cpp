@@ -27,7 +27,6 @@
 #include "test_paths.h"
 #include "tile3d/frame_png.h"
 #include "tile3d/level_fixture.h"
-#include "tile3d/named_alloc.h"
 #include "tile3d/viewport.h"
 #include "tile3d/world_objects.h"
 
@@ -53,9 +52,7 @@ protected:
     void TearDown() override {
         Unload_Level();
         Free_Levels();
-        zq_mem_alooc_free(stars);
-        zq_mem_alooc_free(planets);
-        stars = planets = nullptr;
+        Free_Star_Field();
         MAPA_TECLADO = nullptr;
         frame_buffer = nullptr;
         LevelTest::TearDown();

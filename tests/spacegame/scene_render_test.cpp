@@ -10,7 +10,6 @@
 #include "shell/game_rand.h"
 #include "space_scene_fixture.h"
 #include "spacegame/scene_render.h"
-#include "tile3d/named_alloc.h"
 #include "tile3d/viewport.h"
 #include "tile3d/world_objects.h"
 
@@ -47,9 +46,7 @@ protected:
     }
     void TearDown() override {
         frame_buffer = nullptr;
-        zq_mem_alooc_free(stars);
-        zq_mem_alooc_free(planets);
-        stars = planets = nullptr;
+        Free_Star_Field();
         crt_set_rand_state(saved_rand_);
         SpaceSceneTest::TearDown();
     }
