@@ -131,6 +131,7 @@ void BM_SpaceDemoReplay(benchmark::State& state) {
         for (s32 i = 0; i < replay.frames; ++i) copy_frame();
     });
     Unload_Level();
+    Free_Star_Field();
 }
 
 BENCHMARK(BM_SpaceDemoReplay)->ArgName("draw")->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(
