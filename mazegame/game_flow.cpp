@@ -62,8 +62,6 @@ constexpr Banner kPortalLine2 = {80, 14, 10, 79};
 constexpr s32 kDemoTextEnd = 155, kDemoAdvance = 6, kDemoCharWidth = 8, kDemoCharHeight = 10;
 constexpr s32 kDemoLine = 95, kPressKeyLine = 108;
 
-bool key(u8 code) { return MAPA_TECLADO && MAPA_TECLADO[code] != 0; }
-
 bool guard_down() { return key_repeat_guard == 0.0f; }
 
 bool menu_closed() { return !menu_open; }
@@ -139,7 +137,8 @@ void draw_banners() {
 // The step pauses the game; while paused it runs no steps, so the same key
 // resumes it here.
 void unpause_key() {
-    if (game_paused && !demo_playback && menu_closed() && game_over_timer == 0.0f && key(kScanPause) && guard_down()) {
+    if (game_paused && !demo_playback && menu_closed() && game_over_timer == 0.0f && Key_Pressed(kScanPause) &&
+        guard_down()) {
         game_paused = 0;
         key_repeat_guard = MENU_ESC_GUARD;
     }
@@ -257,7 +256,7 @@ void lose_life() {
 }
 
 void esc_key() {
-    if (!key(kScanEsc) || !guard_down()) return;
+    if (!Key_Pressed(kScanEsc) || !guard_down()) return;
     MAPA_TECLADO[kScanEsc] = 0;
     if (menu_open || name_entry_open) return;
     play_sound_hook(kSoundBack);

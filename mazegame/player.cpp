@@ -65,7 +65,6 @@ enum Sound : s32 {
 
 constexpr double kExtraLifeBanner = 80.0;
 
-bool key(u8 scan_code) { return MAPA_TECLADO && MAPA_TECLADO[scan_code]; }
 bool dying() { return maze_player.death_state != 0; }
 bool on_ground() { return maze_player.jump_height == 0.0; }
 
@@ -122,7 +121,7 @@ void check_extra_life() {
 
 bool jump_requested(u8 inputs) {
     if (start_timer_running() || maze_player.jumping || dying()) return false;
-    return demo_playback ? (inputs & STEP_JUMP) != 0 : key(SCAN_JUMP);
+    return demo_playback ? (inputs & STEP_JUMP) != 0 : Key_Pressed(SCAN_JUMP);
 }
 
 void play_start_sound() {
@@ -162,7 +161,7 @@ void read_direction(u8 inputs) {
     static constexpr u8 kBit[4] = {STEP_UP, STEP_DOWN, STEP_LEFT, STEP_RIGHT};
     s32 held = 0, which = 0;
     for (s32 d = 0; d < 4; ++d) {
-        if (demo_playback ? !(inputs & kBit[d]) : !key(kScan[d])) continue;
+        if (demo_playback ? !(inputs & kBit[d]) : !Key_Pressed(kScan[d])) continue;
         ++held;
         which = d;
     }
@@ -331,11 +330,11 @@ void move_player() {
 
 void read_view_keys() {
     MazeCamera& c = maze_camera;
-    if (key(SCAN_HORIZON_UP)) c.horizon_value = std::min(c.horizon_value + 1, kHorizonMax);
-    if (key(SCAN_HORIZON_DOWN)) c.horizon_value = std::max(c.horizon_value - 1, 0);
+    if (Key_Pressed(SCAN_HORIZON_UP)) c.horizon_value = std::min(c.horizon_value + 1, kHorizonMax);
+    if (Key_Pressed(SCAN_HORIZON_DOWN)) c.horizon_value = std::max(c.horizon_value - 1, 0);
     viewport.horizon_shift = -22 * c.horizon_value / 50;
-    if (key(SCAN_TILT_UP)) c.tilt = std::min(c.tilt + 1, kTiltLimit);
-    if (key(SCAN_TILT_DOWN)) c.tilt = std::max(c.tilt - 1, -kTiltLimit);
+    if (Key_Pressed(SCAN_TILT_UP)) c.tilt = std::min(c.tilt + 1, kTiltLimit);
+    if (Key_Pressed(SCAN_TILT_DOWN)) c.tilt = std::max(c.tilt - 1, -kTiltLimit);
 }
 
 void place_player(double above_floor) {
@@ -408,11 +407,11 @@ void Step_Speeds() {
 
 void Step_Pause_Keys() {
     if (demo_playback) return;
-    if (key(SCAN_PAUSE) && key_repeat_guard == 0.0f) {
+    if (Key_Pressed(SCAN_PAUSE) && key_repeat_guard == 0.0f) {
         game_paused = !game_paused;
         key_repeat_guard = kKeyGuard;
     }
-    if (key(SCAN_CHEAT) && game_progress.pellets_left > 1) game_progress.pellets_left = 1;
+    if (Key_Pressed(SCAN_CHEAT) && game_progress.pellets_left > 1) game_progress.pellets_left = 1;
 }
 
 void Step_Player() {

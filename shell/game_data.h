@@ -15,6 +15,8 @@ constexpr s32 PLAYER_MOVEMENT_TABLE_SIZE = 20000;
 
 // By scan code, 1 = pressed this frame; allocated by the game's data set-up.
 extern u8* MAPA_TECLADO;
+// Whether key `code` is pressed this frame; none before the table exists.
+inline bool Key_Pressed(u8 code) { return MAPA_TECLADO && MAPA_TECLADO[code] != 0; }
 // By message number, null when the file has no such message; Load_Game_Messages.
 extern char* game_messages[GAME_MESSAGE_SLOTS];
 // Messages loaded; Load_Game_Messages and Free_Game_Messages.

@@ -100,7 +100,7 @@ void Menu_Esc_Taken(float& guard, s32 sound) {
     guard = MENU_ESC_GUARD;
 }
 
-bool Menu_Key(u8 code, float guard) { return guard == 0.0f && MAPA_TECLADO && MAPA_TECLADO[code] != 0; }
+bool Menu_Key(u8 code, float guard) { return guard == 0.0f && Key_Pressed(code); }
 
 void Menu_Keys_Begin(float& guard, float ticks, float* idle_timer, bool any_key_is_esc) {
     guard = guard > ticks ? guard - ticks : 0.0f;

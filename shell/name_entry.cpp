@@ -12,8 +12,6 @@ constexpr u8 kScanReturn = 0x1C, kScanSpace = 0x39;
 constexpr u8 kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
 constexpr s32 kNameEnd = HIGH_SCORE_NAME_LETTERS;  // the letter index after the name: confirming there ends it
 
-bool key(u8 code) { return MAPA_TECLADO && MAPA_TECLADO[code] != 0; }
-
 void change_letter(s32 step, float& guard, const NameEntrySounds& sounds) {
     play_sound_hook(sounds.letter);
     char* name = high_scores.name[edited_high_score];
@@ -45,20 +43,20 @@ bool Name_Entry_Keys(float& guard, const NameEntrySounds& sounds) {
         edited_high_score >= HIGH_SCORE_ENTRIES)
         return false;
     const bool on_letter = name_letter_index < kNameEnd;
-    if (key(kScanUp) && on_letter) {
+    if (Key_Pressed(kScanUp) && on_letter) {
         change_letter(1, guard, sounds);
-    } else if (key(kScanDown) && on_letter) {
+    } else if (Key_Pressed(kScanDown) && on_letter) {
         change_letter(-1, guard, sounds);
-    } else if (key(kScanSpace) || key(kScanReturn)) {
+    } else if (Key_Pressed(kScanSpace) || Key_Pressed(kScanReturn)) {
         play_sound_hook(sounds.move);
         guard = NAME_CONFIRM_GUARD;
         if (++name_letter_index > kNameEnd) {
             Save_Hi_Scores();
             return true;
         }
-    } else if (key(kScanLeft) && name_letter_index > 0) {
+    } else if (Key_Pressed(kScanLeft) && name_letter_index > 0) {
         move_along(-1, guard, sounds);
-    } else if (key(kScanRight) && on_letter) {
+    } else if (Key_Pressed(kScanRight) && on_letter) {
         move_along(1, guard, sounds);
     }
     return false;
