@@ -13,12 +13,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/crt_random.h"
+#include "platform/scratch_dir.h"  // read_text
 #include "shell/app_shell.h"
 #include "shell/game_data.h"
 #include "shell/game_rand.h"
@@ -139,8 +138,7 @@ inline Replay Play(s32 entry, unsigned seed, int ticks) {
 // The playlist numbers of the entries of kind `wanted` ('#' recorded
 // games, '$' still pictures) in the playlist DATA\DEMOS.DAT, in order.
 inline std::vector<s32> PlaylistEntries(char wanted) {
-    std::ifstream in("DATA/DEMOS.DAT", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = read_text("DATA/DEMOS.DAT");
     std::vector<s32> games;
     s32 entry = 0;
     for (size_t at = 0; at < text.size();) {

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/scratch_dir.h"  // read_text
 #include "shell/data_lines.h"
 #include "shell/game_data_folder.h"
 #include "spacegame/levels_file.h"
@@ -97,8 +96,7 @@ protected:
 };
 
 TEST_F(GeneratedCampaignTest, EveryLineEndsInCrLf) {
-    std::ifstream in("DATA/LEVELS.TXT", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = read_text("DATA/LEVELS.TXT");
     ASSERT_GE(text.size(), 2u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     for (size_t i = 0; i < text.size(); ++i) {

@@ -2,12 +2,11 @@
 // the language change, and the preferences in the user's INI file.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/io.h"
+#include "platform/scratch_dir.h"  // read_text
 #include "shell/data_lines.h"
 #include "shell/shell_state.h"
 #include "spacegame/credits.h"
@@ -35,10 +34,7 @@ protected:
     static void write(const std::string& path, const std::vector<std::string>& lines) {
         ASSERT_TRUE(save_text_file(path, lines));
     }
-    static std::string ini_text() {
-        std::ifstream in("game.ini", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    static std::string ini_text() { return read_text("game.ini"); }
 };
 
 TEST_F(CreditsTest, OnlyHashLinesLoadAndFreeingLeavesEmptySlots) {
