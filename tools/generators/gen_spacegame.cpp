@@ -31,10 +31,13 @@ int main(int argc, char** argv) {
     // them; the scene's logo and the splash show their title.
     ShellTextsSummary texts;
     if (!write_spacegame_texts("gen_spacegame", folders, texts)) return 1;
-    if (!write_spacegame_scene("gen_spacegame", folders, texts.title, texts.splash_bitmap)) return 1;
+    // The scene, the title and the intro are lettered with the shooter's glyphs.
+    GlyphSet glyphs;
+    if (!load_space_glyphs("gen_spacegame", folders, glyphs)) return 1;
+    if (!write_spacegame_scene("gen_spacegame", folders, glyphs, texts.title, texts.splash_bitmap)) return 1;
     // The title's still scene shows the scene's sprites, so it comes after it.
-    if (!write_spacegame_title_scene("gen_spacegame", folders, texts.title)) return 1;
-    if (!write_spacegame_intro("gen_spacegame", folders, texts.title)) return 1;
+    if (!write_spacegame_title_scene("gen_spacegame", folders, glyphs, texts.title)) return 1;
+    if (!write_spacegame_intro("gen_spacegame", folders, glyphs, texts.title)) return 1;
     // The demos play the waves on the scene, so they come after both.
     if (!write_space_demos("gen_spacegame", folders)) return 1;
     // Last: it packs everything above.

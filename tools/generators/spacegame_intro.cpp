@@ -164,15 +164,13 @@ std::vector<std::vector<uint8_t>> space_intro_frames(const GlyphSet& glyphs, con
     return frames;
 }
 
-bool write_spacegame_intro(const char* program, const GeneratorFolders& folders, const std::string& title) {
-    GlyphSet glyphs;
-    if (!load_space_glyphs(program, folders, glyphs)) return false;
+bool write_spacegame_intro(const char* program, const GeneratorFolders& folders, const GlyphSet& glyphs,
+                           const std::string& title) {
     return write_intro_animation(program, folders, space_intro_frames(glyphs, title), spacegame_palette());
 }
 
-bool write_spacegame_title_scene(const char* program, const GeneratorFolders& folders, const std::string& title) {
-    GlyphSet glyphs;
-    if (!load_space_glyphs(program, folders, glyphs)) return false;
+bool write_spacegame_title_scene(const char* program, const GeneratorFolders& folders, const GlyphSet& glyphs,
+                                 const std::string& title) {
     const std::string& out = folders.output;
     const std::vector<uint8_t> pixels = intro_pixels(space_title_picture(glyphs, title));
     const auto palette = spacegame_palette();

@@ -26,5 +26,7 @@ std::vector<std::vector<uint8_t>> space_intro_frames(const GlyphSet& glyphs, con
 // Write kIntroAnimation, and the title picture with its still scene, into
 // the output folder; the still scene names pictures write_spacegame_scene
 // writes. Failures are reported on stderr, naming `program`.
-bool write_spacegame_intro(const char* program, const GeneratorFolders& folders, const std::string& title);
-bool write_spacegame_title_scene(const char* program, const GeneratorFolders& folders, const std::string& title);
+bool write_spacegame_intro(const char* program, const GeneratorFolders& folders, const GlyphSet& glyphs,
+                           const std::string& title);
+bool write_spacegame_title_scene(const char* program, const GeneratorFolders& folders, const GlyphSet& glyphs,
+                                 const std::string& title);

@@ -263,10 +263,8 @@ LevelDefinition space_still_scene_definition(const GlyphSet& glyphs, const std::
     return d;
 }
 
-bool write_spacegame_scene(const char* program, const GeneratorFolders& folders, const std::string& title,
-                           const std::string& splash_bitmap) {
-    GlyphSet glyphs;
-    if (!load_space_glyphs(program, folders, glyphs)) return false;
+bool write_spacegame_scene(const char* program, const GeneratorFolders& folders, const GlyphSet& glyphs,
+                           const std::string& title, const std::string& splash_bitmap) {
     const std::string& out = folders.output;
     std::error_code made;
     std::filesystem::create_directories(out + "/DATA", made);

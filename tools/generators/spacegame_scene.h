@@ -64,10 +64,10 @@ enum SpaceSprite : int {
 
 // Writes the scene with its pictures, font and tables, and the splash
 // picture the texts name as `splash_bitmap`. The font's glyphs are
-// the shooter's (its content folder beside this game's). Failures are
-// reported on stderr, naming `program`.
-bool write_spacegame_scene(const char* program, const GeneratorFolders& folders, const std::string& title,
-                           const std::string& splash_bitmap);
+// `glyphs`, as load_space_glyphs reads them. Failures are reported on
+// stderr, naming `program`.
+bool write_spacegame_scene(const char* program, const GeneratorFolders& folders, const GlyphSet& glyphs,
+                           const std::string& title, const std::string& splash_bitmap);
 
 // The scene's cells all empty space, as a still scene's map holds them.
 LevelMapFile space_empty_map();
