@@ -1,6 +1,5 @@
 #include "spacegame/space_menu.h"
 
-#include "shell/game_data.h"
 #include "shell/high_scores.h"
 #include "shell/overlay_text.h"
 #include "shell/shell_media.h"
@@ -11,7 +10,6 @@
 #include "spacegame/space_scene.h"
 #include "spacegame/space_shell.h"
 #include "spacegame/space_state.h"
-#include "tile3d/hud_sprites.h"
 #include "tile3d/shell_hooks.h"
 
 u8 menu_page = MENU_MAIN;

@@ -1,15 +1,12 @@
 #include "spacegame/space_scene.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
 #include "shell/game_data.h"
-#include "shell/game_rand.h"
 #include "shell/game_tables.h"
 #include "shell/overlay_text.h"
-#include "shell/shell_media.h"
 #include "spacegame/credits.h"
 #include "spacegame/levels_file.h"
 #include "spacegame/space_state.h"
@@ -17,7 +14,6 @@
 #include "tile3d/editor_font.h"
 #include "tile3d/error_box.h"
 #include "tile3d/level_map.h"
-#include "tile3d/named_alloc.h"
 #include "tile3d/renderer.h"
 #include "tile3d/world_objects.h"
 
