@@ -20,7 +20,6 @@ constexpr s32 kKeyCount = 9;
 constexpr s32 kFirstLineKey = 5;       // '^': the keys from here on are the enemy lines
 constexpr const char* kDefaultKinds = "0123334555";
 constexpr const char* kDefaultLine = "AAAAAAAAAA";
-constexpr s32 kRingPlaces[ENEMY_LINES] = {16, 12, 8, 4};
 constexpr RingInfo kRings[ENEMY_LINES] = {{16, 24.0f, 7.0f, 5}, {12, 18.0f, 5.5f, -6}, {8, 12.0f, 4.0f, 12},
                                           {4, 8.0f, 2.5f, -8}};
 constexpr const char* kRingLineNames[ENEMY_LINES] = {"first", "second", "3rd", "4th"};
@@ -73,9 +72,10 @@ void read_enemy_line(LevelInfo& slot, s32 line, const char* value) {
     const size_t length = std::strlen(value);
     if (slot.type == FORMATION_GRID && length != GRID_COLUMNS)
         data_lines_fatal("The lenght of an enemy forces line in level type 1 should be 10");
-    if (slot.type == FORMATION_RINGS && length != static_cast<size_t>(kRingPlaces[line]))
-        data_lines_fatal("The lenght of an enemy forces line in level type 2 should be %d for the %s line",
-                         kRingPlaces[line], kRingLineNames[line]);
+    const s32 places = kRings[line].places;
+    if (slot.type == FORMATION_RINGS && length != static_cast<size_t>(places))
+        data_lines_fatal("The lenght of an enemy forces line in level type 2 should be %d for the %s line", places,
+                         kRingLineNames[line]);
     std::memcpy(slot.line_buffers[line], value, length + 1);
     slot.lines[line] = slot.line_buffers[line];
 }
