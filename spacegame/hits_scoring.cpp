@@ -1,7 +1,6 @@
 #include "spacegame/hits_scoring.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "crt_random.h"
 #include "shell/shell_media.h"
@@ -112,9 +111,9 @@ void launch_falling(s32 object, s16 sprite, double x, double height, double z, s
 void drop_pickup(const WorldObject& mothership_object) {
     const s32 object = first_parked(object_pools.bombs);
     if (object < 0) return;
-    const s16 sprite = static_cast<s16>(kFirstPickupSprite + 2 * (Game_Rand() % kPickupKinds));
-    launch_falling(object, sprite, mothership_object.x, kPickupHeight, mothership_object.z,
-                   static_cast<s16>((sprite - 71) / 2 + PICKUP_KIND), kPickupSpeed);
+    const s32 pick = Game_Rand() % kPickupKinds;
+    launch_falling(object, static_cast<s16>(kFirstPickupSprite + 2 * pick), mothership_object.x, kPickupHeight,
+                   mothership_object.z, static_cast<s16>(PICKUP_KIND + 1 + pick), kPickupSpeed);
 }
 
 void destroy_enemy(s32 slot) {
@@ -227,7 +226,7 @@ void Damage_Base(u8 extra, double x, double height, double) {
     const s32 b = saturating_trunc((x / cell - BASE_FIRST_COLUMN) * 0.25);
     // Anything standing outside the four bases is no base of theirs.
     if (b < 0 || b >= BASE_COUNT) return;
-    if (cell_at(base_row(), base_column(b)).lower[0] < -9) return;
+    if (cell_at(base_row(), base_column(b)).lower[0] <= kFlattenedHeight) return;
     BaseState& base = bases[b];
     if (--base.hit_points == 0) {
         Play_Sound_Effect(SOUND_BASE);
