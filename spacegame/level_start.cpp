@@ -66,8 +66,8 @@ s32 Build_Ring_Formation(const char* const lines[ENEMY_LINES]) {
             const s32 object =
                 build_enemy(built++, letter, RING_CENTRE_CELL * cell + ring.x_radius * std::sin(angle),
                             (scene_rows() - RING_ROWS_ABOVE_BASES) * cell + ring.z_radius * std::cos(angle));
-            objects[object].parameters[0] = static_cast<s16>(angle * 1000.0);
-            objects[object].parameters[1] = static_cast<s16>(r);
+            parameter(object, 4) = static_cast<s16>(angle * 1000.0);
+            parameter(object, 5) = static_cast<s16>(r);
         }
     }
     return built;
