@@ -80,16 +80,13 @@ void draw_planet(StarRecord& p) {
     if (outside(x) || outside(y)) p.z = 0.0f;
 }
 
-// Where the camera heads: the flights' target during them, else the ship.
-double camera_target() { return camera.fly_in || camera.level_complete ? camera.fly_target : ship.x; }
-
 // The scene from the camera, lifted and pulled by its lag; during the
 // flights the ship keeps its place below and ahead of the lifted camera.
 void draw_3d_view() {
     const CameraLag lag = Camera_Lag();
     const double height = camera.height + ship.jump_height + lag.lift;
     const double depth = camera.depth + ship.jump_height + lag.depth_offset;
-    if (camera.fly_in || camera.level_complete)
+    if (camera_flight())
         place_object(object_pools.ship, camera.x, height - kShipBelowCamera, depth - kShipAheadOfCamera);
     render_3d_view(camera.x, height, depth, 0);
 }

@@ -155,7 +155,7 @@ void Move_Shots() {
 
 void Bank_Ship() {
     float& v = ship.x_velocity;
-    if (camera.fly_in || camera.level_complete)
+    if (camera_flight())
         v = std::clamp(static_cast<float>(v + 2 * time_step), -kMaxVelocity, kMaxVelocity);
     s16 sprite = SPRITE_SHIP;
     if (v < 0.0f) sprite = static_cast<s16>(2 + static_cast<s32>(-v * kBankFactor));

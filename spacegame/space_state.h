@@ -20,7 +20,6 @@ constexpr s32 ENEMY_POOL = 60;
 constexpr s32 BOMB_POOL = 20;     // bombs, fragments, falling bodies and pickups
 constexpr s32 DEBRIS_POOL = 30;
 constexpr s32 POOLED_OBJECTS = 1 + SHOT_POOL + ENEMY_POOL + BOMB_POOL + DEBRIS_POOL;
-constexpr s32 FORMATION_MAX = 40;  // enemies a level builds; the mothership takes the slot after them
 
 // A free pooled object stands here, far outside the scene.
 constexpr double PARKED = 9999.0;
@@ -197,6 +196,12 @@ extern u8 still_scene;                  // another scene than the space scene is
 extern u8 demo_ended;                   // the demo or still picture is over; the step and the overlay
 extern s32 demo_step_index;             // the demo's next step byte; the step, reset at the end of each fly-in
 extern s32 demo_step_count;             // step bytes the demo recorded (N); the attract mode
+
+// One of the camera's flights, the level's (or life's) opening one or the
+// closing one, runs.
+inline bool camera_flight() { return camera.fly_in || camera.level_complete; }
+// Where the camera heads: the flight's target during one, else the ship.
+inline double camera_target() { return camera_flight() ? camera.fly_target : ship.x; }
 
 // The object is free: standing at the parking place.
 inline bool is_parked(s32 object) { return objects[object].x == PARKED; }

@@ -127,8 +127,8 @@ void end_level_flight() {
 }
 
 void fly_camera() {
-    const bool flight = camera.fly_in || camera.level_complete;
-    const double target = flight ? camera.fly_target : ship.x;
+    const bool flight = camera_flight();
+    const double target = camera_target();
     double speed = (flight ? kFlightCameraSpeed : kPlayCameraSpeed) * time_step;
     const double ahead = target - camera.x;
     if (camera.fly_in && ahead < kLandingDistance) speed = (ahead * 0.06 + 0.3) * time_step;
@@ -165,7 +165,7 @@ void Space_Step() {
         formation.map_reset = 0;
     }
     toggle_pause();
-    if (!camera.fly_in && !camera.level_complete) play();
+    if (!camera_flight()) play();
     view_keys();
     count_demo_step();
     fly_camera();
