@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./test.sh
-# Builds the programs and their data in Release, runs the threaded
+# Builds the programs and their data in Release, builds every benchmark
+# there and runs each once briefly, runs the threaded
 # services' and the memory module's tests under the thread sanitizer, builds
 # everything again under the address and undefined-behaviour sanitizers and
 # runs every test there through ctest, then fuzzes every reader of outside
@@ -33,6 +34,12 @@ phase() {
 phase "setup and Release build of the programs and data"
 
 jobs=$(nproc)
+
+# Every benchmark built in the Release tree and run once, so none rots.
+cmake -S "$top" -B "$top/build" -DARCADE_BENCH=ON >/dev/null
+cmake --build "$top/build" -j"$jobs"
+"$top/scripts/bench_smoke.sh" "$top/build"
+phase "benchmarks built and run once"
 
 # The sanitizer builds are made by clang, a second compiler's view of the
 # code and a third quicker to build than gcc here, optimised lightly, with

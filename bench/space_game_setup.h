@@ -37,8 +37,10 @@ inline std::string MissingScene(const std::string& folder) {
 
 // The default slot's full grid (the level after the levels file's last)
 // set up as a game with three lives, without its song, and its fly-in
-// stepped through.
+// stepped through. A demo's end left by an earlier benchmark is cleared, or
+// the overlay would go on to the attract mode's next entry.
 inline void PlayDefaultSlot() {
+    demo_ended = 0;
     progress = SpaceProgress{};
     progress.lives = 3;
     progress.level = level_count + 1;

@@ -132,6 +132,12 @@ void BM_SpaceDemoReplay(benchmark::State& state) {
     });
     Unload_Level();
     Free_Star_Field();
+    // The next benchmark in this process starts from a game, not a demo.
+    attract_mode = 0;
+    demo_ended = 0;
+    Player_Movement_Table = nullptr;
+    Rand_Table = nullptr;
+    demo_step_count = rand_count = 0;
 }
 
 BENCHMARK(BM_SpaceDemoReplay)->ArgName("draw")->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(

@@ -46,6 +46,7 @@ s32 fade_level(double f, s32 i) {
 }
 
 void draw_line(const char* text, double y, s32 fade) {
+    if (!text) return;  // the slots stay null until credits are first loaded
     const s32 length = static_cast<s32>(std::strlen(text));
     if (length == 0) return;
     const s32 width = length * 8 > kFitWidth ? kFitWidth / length + 2 : kTextWidth;

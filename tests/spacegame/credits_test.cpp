@@ -51,6 +51,15 @@ TEST_F(CreditsTest, OnlyHashLinesLoadAndFreeingLeavesEmptySlots) {
     EXPECT_STREQ(game_credits[0], "");
 }
 
+// Before the first load the slots are null, as a program that draws
+// without loading them (a benchmark, a tool) finds them: nothing is drawn.
+TEST_F(CreditsTest, SlotsNeverLoadedDrawNothing) {
+    for (const char*& line : game_credits) line = nullptr;
+    credits_position = 0;
+    Draw_Credits();
+    for (const char*& line : game_credits) line = "";
+}
+
 TEST_F(CreditsTest, TheTableTakes149LinesAndA150thEndsTheProgram) {
     std::vector<std::string> lines(CREDITS_SLOTS - 1, "#LINE");
     write("DATA/CREDITS.TXT", lines);
