@@ -10,6 +10,7 @@
 #include "mazegame/world_list.h"
 #include "shell/game_data.h"
 #include "shell/game_rand.h"
+#include "shell/high_scores.h"
 #include "shell/overlay_text.h"
 #include "shell/shell_media.h"
 #include "shell/shell_state.h"
@@ -254,6 +255,7 @@ void Unload_Level() {
 void Free_All() {
     Unload_Level();
     Free_Game_Tables();
+    Free_Hi_Scores();  // still loaded when the window closes on its page or during the name entry
     Free_Game_Messages();
 }
 

@@ -6,6 +6,7 @@
 
 #include "shell/game_data.h"
 #include "shell/game_tables.h"
+#include "shell/high_scores.h"
 #include "shell/overlay_text.h"
 #include "spacegame/credits.h"
 #include "spacegame/levels_file.h"
@@ -134,7 +135,9 @@ void Free_Game_Tables() {
 void Free_All() {
     Save_Preferences();
     Free_Game_Tables();
+    Free_Hi_Scores();  // still loaded when the window closes on its page or during the name entry
     Free_Credits();
+    Free_Game_Messages();  // Free_Game_Tables freed them already: nothing is left to free
 }
 
 void Show_Loading() { Show_Loading_Message(kLoadingMessage, scene_loaded); }

@@ -3,10 +3,12 @@
 
 #include "editor_font_writer.h"
 #include "mazegame/game_tables.h"
+#include "mazegame/level_setup.h"
 #include "mazegame/world_list.h"
 #include "shell/data_lines.h"
 #include "shell/game_data.h"
 #include "shell/game_rand.h"
+#include "shell/high_scores.h"
 #include "text_file_writer.h"
 #include "tile3d/tile3d_fixture.h"
 #include "tile3d/viewport.h"
@@ -130,8 +132,9 @@ TEST_F(WorldListTest, TheWorldSelectionSettingIsTakenWithTheLists) {
 }
 
 // The whole start-up set of tables, with the optional off-screen frame, and
-// everything given back at shut-down.
-TEST_F(WorldListTest, GameDataInitBuildsEveryTableAndFreeGivesThemBack) {
+// everything given back at shut-down, the high-score table too when the
+// window closes on its page.
+TEST_F(WorldListTest, GameDataInitBuildsEveryTableAndFreeAllGivesThemBack) {
     ASSERT_TRUE(save_editor_font(scratch_.file("DATA/FONT.DAT"), editor_font_glyphs()));
     const s32 held = zq_mem_total();
     Game_Data_Init(1);
@@ -145,7 +148,9 @@ TEST_F(WorldListTest, GameDataInitBuildsEveryTableAndFreeGivesThemBack) {
     EXPECT_EQ(frame_buffer, virtual_screen);
     EXPECT_NE(virtual_screen, nullptr);
     EXPECT_EQ(WorldList[2].level_count, 1);
-    Free_Game_Tables();
+    Load_Hi_Scores();
+    Free_All();
+    EXPECT_FALSE(high_scores.loaded);
     EXPECT_EQ(MAPA_TECLADO, nullptr);
     EXPECT_EQ(frame_buffer, nullptr);
     EXPECT_EQ(zq_mem_total(), held);

@@ -4,6 +4,7 @@
 #include "engine/io.h"
 #include "shell/game_data.h"
 #include "shell/game_rand.h"
+#include "shell/high_scores.h"
 #include "space_scene_fixture.h"
 #include "tile3d/renderer.h"
 
@@ -131,7 +132,9 @@ TEST_F(SpaceScene, GameDataInitBuildsItsTablesAndFreeGivesThemBack) {
     EXPECT_TRUE(std::none_of(stars, stars + STAR_COUNT, [](const StarRecord& s) { return s.active; }));
     EXPECT_TRUE(std::none_of(planets, planets + PLANET_COUNT, [](const StarRecord& s) { return s.active; }));
     Setup_Level(0, 0);
+    Load_Hi_Scores();  // the window closed on the high-score page
     Free_All();
+    EXPECT_FALSE(high_scores.loaded);
     EXPECT_EQ(scene_loaded, 0);
     EXPECT_EQ(MAPA_TECLADO, nullptr);
     EXPECT_EQ(stars, nullptr);
