@@ -27,6 +27,15 @@ Channel g_red, g_green, g_blue;
 u16 g_table16[256];
 // 0x00RRGGBB per palette index, shared by 24 and 32 bits; built by their palette routines.
 u32 g_table32[256];
+// Two ready-made pixels per pair of palette indices as they lie in the frame
+// (the first index in the low byte), the second pixel just past the first's
+// bytes, so the blits read one entry for two pixels: 16 bits in g_pairs16,
+// 24 or 32 bits (as g_pair_bytes says) in g_pairs. Built by the palette
+// routines of the current depth.
+u32 g_pairs16[256 * 256];
+u64 g_pairs[256 * 256];
+// Bytes per pixel of the current 16, 24 or 32-bit surface; set by zq_depth_select.
+s32 g_pair_bytes;
 
 u32 place_channel(u8 component, Channel c) {
     const u8 bits = std::min<u8>(c.bits, 8);
@@ -104,62 +113,38 @@ bool visible_span(const ZQ_SURFACE_DESC* s, const ZQ_IMAGE* image, Span* out) {
 // One row converter per depth; `blit_rows` walks the rows.
 void row8(u8* d, const u8* src, s32 n) { std::memcpy(d, src, static_cast<size_t>(n)); }
 
-// The converters take the source eight indices at a time in one load and
-// write whole words, so a pixel costs one table read and a share of a
-// store; the tail of a row goes pixel by pixel.
+// The wide converters read one pair table entry for two pixels (the
+// random-access cost of a frame is in the table reads); a pixel left at
+// a row's end goes through the single tables.
 static_assert(std::endian::native == std::endian::little, "pixels are assembled low byte first");
-
-u64 load64(const u8* p) {
-    u64 v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
 
 void store64(u8* p, u64 v) { std::memcpy(p, &v, 8); }
 
-u32 index_at(u64 group, int k) { return static_cast<u32>(group >> (8 * k)) & 0xFF; }
+u32 pair_at(const u8* src) {
+    u16 pair;
+    std::memcpy(&pair, src, 2);
+    return pair;
+}
 
 void row16(u8* d, const u8* src, s32 n) {
     s32 i = 0;
-    for (; i + 8 <= n; i += 8, d += 16) {
-        const u64 group = load64(src + i);
-        for (int k = 0; k < 8; k += 4) {
-            store64(d + 2 * k, u64{g_table16[index_at(group, k)]} | u64{g_table16[index_at(group, k + 1)]} << 16 |
-                                   u64{g_table16[index_at(group, k + 2)]} << 32 |
-                                   u64{g_table16[index_at(group, k + 3)]} << 48);
-        }
-    }
+    for (; i + 4 <= n; i += 4, d += 8) store64(d, g_pairs16[pair_at(src + i)] | u64{g_pairs16[pair_at(src + i + 2)]} << 32);
     for (; i < n; ++i, d += 2) std::memcpy(d, &g_table16[src[i]], 2);
 }
 
 // Blue, green, red: the low three bytes of the table entry, low byte first.
+// Each 8-byte store reaches two bytes into the next pair, which that pair's
+// own store overwrites; a pixel is kept in hand so no store passes the row.
 void row24(u8* d, const u8* src, s32 n) {
     s32 i = 0;
-    for (; i + 8 <= n; i += 8, d += 24) {
-        const u64 group = load64(src + i);
-        u64 p[8];
-        for (int k = 0; k < 8; ++k) p[k] = g_table32[index_at(group, k)];
-        store64(d, p[0] | p[1] << 24 | p[2] << 48);
-        store64(d + 8, p[2] >> 16 | p[3] << 8 | p[4] << 32 | p[5] << 56);
-        store64(d + 16, p[5] >> 8 | p[6] << 16 | p[7] << 40);
-    }
-    for (; i < n; ++i, d += 3) {
-        const u32 v = g_table32[src[i]];
-        d[0] = static_cast<u8>(v);
-        d[1] = static_cast<u8>(v >> 8);
-        d[2] = static_cast<u8>(v >> 16);
-    }
+    for (; i + 3 <= n; i += 2, d += 6) store64(d, g_pairs[pair_at(src + i)]);
+    for (; i < n; ++i, d += 3) std::memcpy(d, &g_table32[src[i]], 3);
 }
 
 void row32(u8* d, const u8* src, s32 n) {
     s32 i = 0;
-    for (; i + 8 <= n; i += 8, d += 32) {
-        const u64 group = load64(src + i);
-        for (int k = 0; k < 8; k += 2) {
-            store64(d + 4 * k, u64{g_table32[index_at(group, k)]} | u64{g_table32[index_at(group, k + 1)]} << 32);
-        }
-    }
-    for (; i < n; ++i, d += 4) std::memcpy(d, &g_table32[src[i]], 4);
+    for (; i + 2 <= n; i += 2, d += 8) store64(d, g_pairs[pair_at(src + i)]);
+    if (i < n) std::memcpy(d, &g_table32[src[i]], 4);
 }
 
 template <void (*Row)(u8*, const u8*, s32), s32 Bytes>
@@ -177,20 +162,47 @@ void blit_rows(const ZQ_SURFACE_DESC* s, const ZQ_IMAGE* image) {
 
 // ---------------------------------------------------------------- palettes
 
+void set_pair(u32 first, u32 second) {
+    const u32 pair = first | second << 8;
+    if (g_pair_bytes == 2)
+        g_pairs16[pair] = g_table16[first] | u32{g_table16[second]} << 16;
+    else
+        g_pairs[pair] = g_table32[first] | u64{g_table32[second]} << (8 * g_pair_bytes);
+}
+
+// The pairs that hold `index`, after its pixel changed.
+void refresh_pairs(u32 index) {
+    for (u32 other = 0; other < 256; ++other) {
+        set_pair(index, other);
+        set_pair(other, index);
+    }
+}
+
+void refresh_all_pairs() {
+    for (u32 second = 0; second < 256; ++second)
+        for (u32 first = 0; first < 256; ++first) set_pair(first, second);
+}
+
 void set_entry16(s32 index, u8 red, u8 green, u8 blue) {
-    if (index >= 0 && index < 256) g_table16[index] = pack16(red, green, blue);
+    if (index < 0 || index > 255) return;
+    g_table16[index] = pack16(red, green, blue);
+    refresh_pairs(static_cast<u32>(index));
 }
 
 void set_palette16(const u8* palette) {
-    for (s32 i = 0; i < 256; ++i) set_entry16(i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    for (s32 i = 0; i < 256; ++i) g_table16[i] = pack16(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    refresh_all_pairs();
 }
 
 void set_entry32(s32 index, u8 red, u8 green, u8 blue) {
-    if (index >= 0 && index < 256) g_table32[index] = pack32(red, green, blue);
+    if (index < 0 || index > 255) return;
+    g_table32[index] = pack32(red, green, blue);
+    refresh_pairs(static_cast<u32>(index));
 }
 
 void set_palette32(const u8* palette) {
-    for (s32 i = 0; i < 256; ++i) set_entry32(i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    for (s32 i = 0; i < 256; ++i) g_table32[i] = pack32(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    refresh_all_pairs();
 }
 
 // 8 bits: the palette is the display's one DirectDraw palette object,
@@ -245,6 +257,10 @@ s32 zq_depth_select(const ZQ_SURFACE_DESC* back, ZQ_PRESENT_ROUTINE present) {
         g_red = channel_of(back->red_mask);
         g_green = channel_of(back->green_mask);
         g_blue = channel_of(back->blue_mask);
+    }
+    if (back->bit_count != 8) {
+        g_pair_bytes = static_cast<s32>(back->bit_count / 8);
+        refresh_all_pairs();
     }
     zq_depth_routines = *family;
     zq_depth_routines.present = present;

@@ -152,18 +152,19 @@ TEST(DepthRoutines, ByteOrderOfBlitAndPutPixel) {
     }
 }
 
-// One entry's change touches only that entry, and shows at the next draw.
+// One entry's change touches only that entry, and shows at the next draw,
+// wherever it stands in a pair of pixels.
 TEST(DepthRoutines, SingleEntryChangeShowsAtTheNextDraw) {
     for (const Depth& d : kDepths) {
         if (d.bits == 8) continue;  // the 8-bit palette lives in the display adapter
         SCOPED_TRACE(d.name);
-        TestSurface s = surface_for(d, 2, 1);
+        TestSurface s = surface_for(d, 5, 1);
         select(s);
         std::vector<u8> palette(768);
         for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<u8>(i * 7);
         zq_depth_routines.set_palette(palette.data());
-        std::vector<u8> px{245, 244};
-        const ZQ_IMAGE image = picture(0, 0, 2, 1, px);
+        std::vector<u8> px{245, 244, 244, 245, 245};
+        const ZQ_IMAGE image = picture(0, 0, 5, 1, px);
         zq_depth_routines.blit(&s.desc, &image);
         const std::vector<u8> before(s.memory);
 
@@ -172,8 +173,8 @@ TEST(DepthRoutines, SingleEntryChangeShowsAtTheNextDraw) {
         zq_depth_routines.blit(&s.desc, &image);
         palette[3 * 245] = palette[3 * 245 + 1] = palette[3 * 245 + 2] = 255;
         const size_t n = d.bits / 8;
-        EXPECT_EQ(std::vector<u8>(s.at(0, 0), s.at(0, 0) + n), expected_pixel(d, palette.data(), 245));
-        EXPECT_EQ(std::vector<u8>(s.at(1, 0), s.at(1, 0) + n), expected_pixel(d, palette.data(), 244));
+        for (s32 x = 0; x < 5; ++x)
+            EXPECT_EQ(std::vector<u8>(s.at(x, 0), s.at(x, 0) + n), expected_pixel(d, palette.data(), px[x])) << x;
     }
 }
 
