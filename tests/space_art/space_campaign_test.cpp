@@ -109,25 +109,27 @@ TEST_F(GeneratedCampaignTest, EveryLineEndsInCrLf) {
 TEST_F(GeneratedCampaignTest, TheGameReadsACampaignThatGrowsHarder) {
     Levels_Init();
     ASSERT_TRUE(boxes().empty()) << last_box();
-    ASSERT_GE(level_count, 20);
-    ASSERT_LE(level_count, 48);
+    // Every wave the table holds is used, so the default wave, a plain
+    // grid easier than any late wave, comes as late as it can.
+    ASSERT_EQ(level_count, kSpaceMostLevels);
     int rings = 0;
     for (s32 level = 1; level <= level_count; ++level) rings += LevelTable[level].type == FORMATION_RINGS;
-    EXPECT_GE(rings, 4) << "ring waves among the grids";
-    EXPECT_GE(level_count - rings, 10);
-    // Each quarter of the campaign is at least as hard as the one before:
-    // its swarm no slower, its bombs no rarer.
-    const auto quarter = [](s32 q, auto field) {
+    EXPECT_GE(rings, 8) << "ring waves among the grids";
+    EXPECT_GE(level_count - rings, 20);
+    // Each sixth of the campaign is harder than the one before: its swarm
+    // faster, its bombs more frequent.
+    constexpr s32 kParts = 6;
+    const auto part = [](s32 q, auto field) {
         double sum = 0;
-        const s32 first = 1 + q * level_count / 4, last = (q + 1) * level_count / 4;
+        const s32 first = 1 + q * level_count / kParts, last = (q + 1) * level_count / kParts;
         for (s32 level = first; level <= last; ++level) sum += field(LevelTable[level]);
         return sum / (last - first + 1);
     };
     const auto speed = [](const LevelInfo& l) { return l.speed; };
     const auto bombs_per_unit = [](const LevelInfo& l) { return l.bomb_chance / 100.0 / l.bomb_interval; };
-    for (s32 q = 1; q < 4; ++q) {
-        EXPECT_GT(quarter(q, speed), quarter(q - 1, speed)) << "quarter " << q;
-        EXPECT_GT(quarter(q, bombs_per_unit), quarter(q - 1, bombs_per_unit)) << "quarter " << q;
+    for (s32 q = 1; q < kParts; ++q) {
+        EXPECT_GT(part(q, speed), part(q - 1, speed)) << "part " << q;
+        EXPECT_GT(part(q, bombs_per_unit), part(q - 1, bombs_per_unit)) << "part " << q;
     }
     // The first wave drops only plain bombs; the hunters (K..Z) and the
     // splitting bombs come in later.
@@ -135,6 +137,11 @@ TEST_F(GeneratedCampaignTest, TheGameReadsACampaignThatGrowsHarder) {
     for (const char* line : LevelTable[1].lines)
         EXPECT_EQ(std::string(line).find_first_of("KLMNOPQRSTUVWXYZ"), std::string::npos);
     EXPECT_NE(std::string(LevelTable[level_count].bomb_kinds).find('5'), std::string::npos);
+    // Every swarmer the scene draws flies in some wave.
+    std::string letters;
+    for (s32 level = 1; level <= level_count; ++level)
+        for (const char* line : LevelTable[level].lines) letters += line;
+    for (char c = 'A'; c <= 'Z'; ++c) EXPECT_NE(letters.find(c), std::string::npos) << "swarmer " << c;
 }
 
 }  // namespace
