@@ -146,8 +146,8 @@ const Moment kMoments[] = {
     {"loaded", 1972, 0xd79daf0263a24af6ull},  // the loaded game starts: score 0, three lives
     {"game_over", 2520, 0xca71f244217241efull},  // the last life lost
     {"name_entry", 2772, 0x8af1cab17b78b612ull},  // "DB=" entered, not yet confirmed
-    {"high_scores", 2937, 0x6c87808ca67b71bcull},  // the table with the new name on top
-    {"quit_page", 3067, 0x5eb9f4d62bf65c13ull},  // YES chosen
+    {"high_scores", 2937, 0x733c982d3d386853ull},  // the table with the new name on top
+    {"quit_page", 3067, 0x2492b9c0c1aca659ull},  // YES chosen
 };
 
 constexpr int kWholeGameLastFrame = 3200;

@@ -32,6 +32,7 @@ TEST(MazeLayoutWalk, TellsWhetherEveryPickupCanBeReachedAndLeft) {
         {"a hard arrow round a loop", {"#######", "#GP.E.#", "#.###.#", "#.....#", "#######"}, true},
         {"soft arrows both ways", {"#######", "#GP.>.#", "#######"}, true},
         {"water is no path", {"#######", "#GP~..#", "#######"}, false},
+        {"nor is shallow water", {"#######", "#GP=..#", "#######"}, false},
     };
     for (const WalkCase& c : cases) EXPECT_EQ(layout_completable(c.rows), c.completable) << c.name;
 }
@@ -90,7 +91,7 @@ TEST(MazeGenerator, EveryLevelOfEveryWorldIsAMirroredCompletableMazeWithinTheLim
                     }
                     if (c >= '0' && c <= '4') ++doors[c - '0'];
                     if (c >= 'a' && c <= 'e') ++keys[c - 'a'];
-                    water += c == '~';
+                    water += c == '~' || c == '=';
                     players += c == 'P';
                     enemies += c == 'G';
                 }

@@ -18,6 +18,7 @@ constexpr MazeCellKind kCellKinds[] = {
     {'%', kRimTile, MazeSurface::Rim, 0},
     {'#', kBlockTile, MazeSurface::Block, 0},
     {'~', kWaterTile, MazeSurface::Water, 0},
+    {'=', kWaterTile, MazeSurface::ShallowWater, 0},
     {'.', kFloorTile, MazeSurface::Floor, kPellet},
     {'o', kFloorTile, MazeSurface::Floor, kPower},
     {' ', kFloorTile, MazeSurface::Floor, 0},
@@ -190,7 +191,7 @@ bool check_maze_layout(const std::vector<std::string>& rows, std::string& error)
             if (!kind) return error = "row " + std::to_string(r + 1) + " has an unknown character '" + c + "'", false;
             players += c == 'P';
             enemies += c == 'G';
-            water += kind->surface == MazeSurface::Water;
+            water += kind->surface == MazeSurface::Water || kind->surface == MazeSurface::ShallowWater;
             if (kind->surface == MazeSurface::RaisedDoor || kind->surface == MazeSurface::SunkenDoor) ++doors[kind->tile - kDoorTile];
             if (kind->sprite >= kKey) ++keys[kind->sprite - kKey];
         }

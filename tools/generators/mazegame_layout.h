@@ -4,6 +4,8 @@
 //     %  outer rim block              #  inner block (a low wall)
 //     .  floor with a pellet          o  floor with a power pellet
 //     (blank) bare floor              ~  water, sunk below the floor
+//     =  shallow water, level with the floor at rest: its wave's crest
+//        meets the floor now and then, and only then can it be crossed
 //     -  ghost house door             H  ghost house floor
 //     g  ghost house floor where a ghost starts
 //     G  the enemy start (tile 199), where a ghost starts too
@@ -31,7 +33,7 @@ struct MazeLayout {
 };
 
 // What a layout character makes of its cell.
-enum class MazeSurface { Floor, Block, Rim, Water, RaisedDoor, SunkenDoor };
+enum class MazeSurface { Floor, Block, Rim, Water, ShallowWater, RaisedDoor, SunkenDoor };
 struct MazeCellKind {
     char character;
     int tile;             // a MazeThemeTile
@@ -51,7 +53,8 @@ bool parse_maze_layout(const std::string& text, MazeLayout& layout, std::string&
 bool check_maze_layout(const std::vector<std::string>& rows, std::string& error);
 
 // True when a player can finish the layout: every pellet, power pellet and
-// key is within reach of the start without stepping on a deadly tile, doors
+// key is within reach of the start without stepping on a deadly tile or into
+// water, doors
 // opening as keys are reached, and from every cell reached the way back to
 // the start stays open (hard arrows go one way only).
 bool layout_completable(const std::vector<std::string>& rows);

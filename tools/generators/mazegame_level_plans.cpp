@@ -17,14 +17,16 @@ void plan_first_world(MazePlan& p, int level) {
     p.node_columns = 9 + 2 * grow(level, 0, 3);
     p.node_rows = grow(level, 9, 15);
     p.power_pellets = level < 16 ? 4 : 2;
-    if (level >= 7) p.bounces = grow(level, 1, 4);
-    if (level >= 13) p.glues = grow(level, 1, 4);
-    if (level >= 19) p.free_turns = 2;
+    if (level >= 3) p.bounces = grow(level, 1, 4);
+    if (level >= 6) p.glues = grow(level, 1, 4);
+    if (level >= 11) p.free_turns = grow(level, 1, 3);
+    if (level >= 17) p.soft_arrows = grow(level, 1, 2);
 }
 
 void plan_second_world(MazePlan& p, int level) {
     p.shape = level % 2 ? MazeShape::Waist : MazeShape::Islands;
     p.water = true;
+    p.shallow_water = level % 5 == 4;
     p.node_columns = 11 + 2 * grow(level, 0, 2);
     p.node_rows = grow(level, 10, 15);
     p.power_pellets = level < 14 ? 4 : 2;
@@ -40,6 +42,7 @@ void plan_third_world(MazePlan& p, int level) {
     p.shape = kShapes[level % 4];
     p.dark = true;
     p.water = level >= 18 && p.shape != MazeShape::Rectangle;
+    p.shallow_water = level == 22;
     p.node_columns = 11 + 2 * grow(level, 0, 2);
     p.node_rows = grow(level, 10, 15);
     p.power_pellets = level < 6 ? 4 : 2;

@@ -201,6 +201,7 @@ MapCell cell_for(const MazeCellKind& kind, bool dark) {
         case MazeSurface::Rim: level(kMazeRimHeight, 0); break;
         case MazeSurface::Block: level(kMazeBlockHeight, 0); break;
         case MazeSurface::Water: level(-kMazeWaterDepth, kMazeCeiling); break;
+        case MazeSurface::ShallowWater: level(0, kMazeCeiling); break;
         case MazeSurface::RaisedDoor: level(kMazeDoorStep, kMazeCeiling + kMazeDoorStep); break;
         case MazeSurface::SunkenDoor: level(-kMazeDoorStep, kMazeCeiling - kMazeDoorStep); break;
         case MazeSurface::Floor: level(0, kMazeCeiling); break;

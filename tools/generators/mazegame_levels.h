@@ -32,7 +32,10 @@ constexpr int kMazeBlockHeight = 8;   // inner walls: most of the player shows o
 constexpr int kMazeRimHeight = 10;    // the rim: half the player shows over it
 constexpr int kMazeCeiling = 256;     // the upper surface of open cells
 constexpr int kMazeDoorStep = 50;     // how far a door stands over (or lies under) the floor
-constexpr int kMazeWaterDepth = 2;    // water's crest under the floor: its waves fall from there, never reaching the floor
+// Deep water's crest lies this far under the floor: its waves fall from
+// there and never meet the floor. Shallow water rests level with the floor,
+// so its crest meets it for a moment now and then.
+constexpr int kMazeWaterDepth = 2;
 
 struct MazeLevel {
     LevelDefinition definition;

@@ -363,25 +363,43 @@ private:
         return 0;
     }
 
-    // Walls with no corridor around them become rim, or water where the
-    // world has it.
+    // Walls with no corridor around them become rim, or pools where the
+    // world has water. A pool then takes in the walls along its edge, so
+    // that its water lies beside the corridors; those come first when the
+    // game's limit on water cells is reached, and the rest of such a pool
+    // stays rim.
     void close_outside() {
-        int water = 0;
+        std::vector<Cell> inner;
         for (int y = 0; y < height_; ++y)
             for (int x = 0; x < width_; ++x) {
                 if (rows_[y][x] != '#') continue;
                 const bool border = x == 0 || y == 0 || x == width_ - 1 || y == height_ - 1;
-                bool near_floor = false;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int a = x + dx, b = y + dy;
-                        if (a >= 0 && b >= 0 && a < width_ && b < height_ && rows_[b][a] != '#' && rows_[b][a] != '%' &&
-                            rows_[b][a] != '~')
-                            near_floor = true;
-                    }
                 if (border) rows_[y][x] = '%';
-                else if (!near_floor) rows_[y][x] = plan_.water && water < kMaxWater ? (++water, '~') : '%';
+                else if (!near_floor({x, y})) inner.push_back({x, y});
             }
+        for (const Cell c : inner) at(c) = '%';
+        if (!plan_.water) return;
+        const char water = plan_.shallow_water ? '=' : '~';
+        int count = 0;
+        for (const Cell c : inner)
+            for (const auto& [dx, dy] : kSteps) {
+                char& edge = at({c.x + dx, c.y + dy});
+                if (edge == '#' && count < kMaxWater) edge = water, ++count;
+            }
+        for (const Cell c : inner)
+            if (count < kMaxWater) at(c) = water, ++count;
+    }
+
+    // True when a cell or one of its eight neighbours is walked on.
+    bool near_floor(Cell c) const {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int a = c.x + dx, b = c.y + dy;
+                if (a < 0 || b < 0 || a >= width_ || b >= height_) continue;
+                const char n = rows_[b][a];
+                if (n != '#' && n != '%') return true;
+            }
+        return false;
     }
 
     void darken() {

@@ -37,7 +37,8 @@ struct MazePlan {
     // first kind's key lies in the open maze, each later kind's key in the
     // vaults of the kind before it.
     std::vector<int> door_kinds;
-    bool water = false;  // cells outside the shape become pools (at most 199)
+    bool water = false;  // cells outside the shape become pools beside the corridors (at most 199)
+    bool shallow_water = false;  // the pools rest level with the floor: crossable at the wave's crest
     bool dark = false;   // pellets on light tiles, bare floors dark too
 };
 
