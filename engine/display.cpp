@@ -111,6 +111,12 @@ void set_fullscreen_style(HWND hwnd) {
                                     WS_BORDER));
 }
 
+// The one line a start that gives way to a running copy leaves.
+void report_running_copy(const ZQ_DISPLAY_CONFIG* config) {
+    std::fprintf(stderr, "%s is already running; its window was brought to the front.\n",
+                 config->title ? config->title : "");
+}
+
 }  // namespace
 
 const ZQ_VIDEO_MODE* zq_display_current_mode() {
@@ -161,9 +167,13 @@ s32 zq_display_init(ZQ_DISPLAY_CONFIG* config) {
             ShowWindow(running, SW_SHOW);
         else
             SetForegroundWindow(running);
+        report_running_copy(config);
         return 0;
     }
-    if (!ClaimSingleInstance(config->class_name)) return 0;
+    if (!ClaimSingleInstance(config->class_name)) {
+        report_running_copy(config);
+        return 0;
+    }
 
     zq_display_state.config = config;
     if (!zq_display_reset_state()) return 0;

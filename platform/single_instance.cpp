@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host.h"
 #include "messages.h"
 
 namespace {
@@ -26,8 +27,8 @@ struct SocketAddress {
     socklen_t length;
 };
 
-SocketAddress address_of(const char* class_name) {
-    const std::string name = SingleInstanceName(class_name);
+SocketAddress address_of(const char* class_name, const std::string& place) {
+    const std::string name = SingleInstanceName(class_name, place);
     SocketAddress a{};
     a.addr.sun_family = AF_UNIX;
     std::memcpy(a.addr.sun_path + 1, name.data(), name.size());  // sun_path[0] = 0: abstract
@@ -83,21 +84,23 @@ void raise_class_window() {
 
 }  // namespace
 
-std::string SingleInstanceName(const char* class_name) {
+std::string SingleInstanceName(const char* class_name, const std::string& place) {
     std::string cls = class_name ? class_name : "";
     for (char& c : cls) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string key = place + "-" + cls;
     const std::string prefix = "zq-single-instance-" + std::to_string(geteuid()) + "-";
-    if (prefix.size() + cls.size() < sizeof(sockaddr_un::sun_path)) return prefix + cls;
+    if (prefix.size() + key.size() < sizeof(sockaddr_un::sun_path)) return prefix + key;
     uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
-    for (const char c : cls) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
     return prefix + hex;
 }
 
-BOOL ClaimSingleInstance(const char* class_name) {
+BOOL ClaimSingleInstanceOn(const char* class_name, const std::string& place) {
     ReleaseSingleInstance();
-    const SocketAddress a = address_of(class_name);
+    if (place.empty()) return TRUE;
+    const SocketAddress a = address_of(class_name, place);
     // A holder that ends between our bind and our request frees the name:
     // try once more.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -116,6 +119,10 @@ BOOL ClaimSingleInstance(const char* class_name) {
         }
     }
     return TRUE;
+}
+
+BOOL ClaimSingleInstance(const char* class_name) {
+    return ClaimSingleInstanceOn(class_name, host::get().window_place());
 }
 
 void ServeSingleInstance() {

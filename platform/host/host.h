@@ -209,6 +209,10 @@ public:
 
     // Whether the service starts on this machine (starting it if needed).
     virtual bool has_service(Service) { return true; }
+
+    // Where this host's windows show (the display's name), so that programs
+    // on different displays stay apart; empty where no one can see a window.
+    virtual std::string window_place() const { return ""; }
 };
 
 // The host of this process, made on first use from ARCADE_HOST.

@@ -721,6 +721,14 @@ bool SdlHost::has_service(Service service) {
     return false;
 }
 
+std::string SdlHost::window_place() const {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return std::string(variable) + "=" + value;
+    }
+    return "local";
+}
+
 Host* make_sdl_host() { return new SdlHost(); }
 
 }  // namespace host

@@ -80,6 +80,8 @@ public:
     void message_box(const std::string& title, const std::string& text, BoxIcon icon) override;
 
     bool has_service(Service service) override;
+    // The X display, else the Wayland display, else "local" (a console).
+    std::string window_place() const override;
 
 private:
     static constexpr int kMaxWindows = 8;

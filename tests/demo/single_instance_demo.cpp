@@ -31,7 +31,8 @@ void nap_1ms() {
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
-    if (!ClaimSingleInstance(argv[1])) {
+    // The headless host shows no window and claims nothing: name a place.
+    if (!ClaimSingleInstanceOn(argv[1], "demo-display")) {
         std::puts("already running");
         return 0;
     }

@@ -1,7 +1,7 @@
 // The display demo run whole on the headless host, over the maze game's
 // generated menus: a resolution chosen through the drawn menu, the F4 round
-// trip, the settings written at the end; a second start raising the first
-// copy; and the arrow keys moving the square through the input module and
+// trip, the settings written at the end; a second headless start running
+// beside the first; and the arrow keys moving the square through the input module and
 // the player controls, with the step effect heard unless F3 turned effects
 // off.
 #include <gtest/gtest.h>
@@ -204,18 +204,21 @@ at 600000 end 9
     EXPECT_NE(ini.find("Fullscreen=0\r\n"), std::string::npos) << ini;
 }
 
-// A second start while the first copy waits minimised: the second ends at
-// once with 0, and the first comes back and resumes.
-TEST_F(DisplayDemo, ASecondStartRaisesTheFirstAndEndsWith0) {
+// On the headless host, where no one sees a window, a second start does not
+// meet the first: it runs its own script to the end, and the first copy,
+// minimised, is left alone. (A second start on a display raises the first:
+// the window tests of the games show it.)
+TEST_F(DisplayDemo, HeadlessCopiesOfOneClassRunSideBySide) {
     scripts_["first"] = "frame 2 minimize\n";
     const pid_t first = start("first", "first");
     ASSERT_GT(first, 0);
     ASSERT_TRUE(wait_for_output("first", "ready\nminimised\n")) << read_text(dir_.file("first.out"));
-    const pid_t second = start("second", "");
+    scripts_["second"] = "frame 30 end 7\n";
+    const pid_t second = start("second", "second");
     ASSERT_GT(second, 0);
-    EXPECT_EQ(wait_exit(second), 0);
-    EXPECT_EQ(read_text(dir_.file("second.out")), "");
-    EXPECT_TRUE(wait_for_output("first", "ready\nminimised\nraised\n")) << read_text(dir_.file("first.out"));
+    EXPECT_EQ(wait_exit(second), 7);
+    EXPECT_EQ(read_text(dir_.file("second.out")), "ready\n");
+    EXPECT_EQ(read_text(dir_.file("first.out")), "ready\nminimised\n");
     ::kill(first, SIGTERM);
     wait_exit(first);
 }

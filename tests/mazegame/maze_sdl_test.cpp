@@ -61,4 +61,24 @@ TEST_F(SdlMazegame, TheWindowShowsTheFirstLevelAsTheHeadlessHostDrawsIt) {
     EXPECT_NE(read_text(dir_.file(maze_run::Setting(dir_, "INIFile"))).find("[Display]"), std::string::npos);
 }
 
+// A second start on the same display gives way to the window shown and
+// says so; a headless run of the same game beside it, which shows no
+// window, runs its script to the end as if the other were not there.
+TEST_F(SdlMazegame, ASecondCopyRaisesTheFirstAndSaysSoWhileAHeadlessRunBesideItFinishes) {
+    ASSERT_NO_FATAL_FAILURE(start(maze_run::MazegamePath()));
+    Picture shown;
+    ASSERT_TRUE(read_maze(shown)) << read_text(dir_.file("game.out"));
+
+    game_run::Environment env({});
+    EXPECT_EQ(run_program({"timeout", "30", maze_run::MazegamePath()}, dir_.path().c_str(), env.get(),
+                          "second.out", "second.err"),
+              0);
+    EXPECT_EQ(read_text(dir_.file("second.err")),
+              maze_run::Setting(dir_, "Title") + " is already running; its window was brought to the front.\n");
+
+    EXPECT_EQ(maze_run::RunHeadless(dir_, "frame 30 end 7\n"), 7) << read_text(dir_.file("stderr.txt"));
+    ASSERT_TRUE(read_maze(shown)) << "the window is gone";
+    EXPECT_EQ(end(), 0);
+}
+
 }  // namespace

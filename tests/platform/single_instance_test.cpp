@@ -91,18 +91,46 @@ TEST(SingleInstance, ALaterStartRaisesTheRunningCopyAndEndsWith0EvenAfterAnEarli
     EXPECT_EQ(read_text(dir.file("first.txt")), "ready\nraised\n");
 }
 
-TEST(SingleInstance, NamesIgnoreTheClassNamesCaseAndLongClassesAreHashedToFitASocketAddress) {
-    EXPECT_EQ(SingleInstanceName("ZQMazeRun"), SingleInstanceName("zqmazerun"));
-    EXPECT_EQ(SingleInstanceName("ZQMazeRun"), "zq-single-instance-" + std::to_string(::geteuid()) + "-zqmazerun");
+TEST(SingleInstance, NamesIgnoreTheClassNamesCaseKeepPlacesApartAndLongOnesAreHashedToFitASocketAddress) {
+    EXPECT_EQ(SingleInstanceName("ZQMazeRun", ":0"), SingleInstanceName("zqmazerun", ":0"));
+    EXPECT_EQ(SingleInstanceName("ZQMazeRun", ":0"),
+              "zq-single-instance-" + std::to_string(::geteuid()) + "-:0-zqmazerun");
+    EXPECT_NE(SingleInstanceName("ZQMazeRun", ":0"), SingleInstanceName("ZQMazeRun", ":1"));
     const std::string long_a(200, 'a'), long_b = std::string(199, 'a') + "b";
-    EXPECT_LT(SingleInstanceName(long_a.c_str()).size(), sizeof(sockaddr_un::sun_path));
-    EXPECT_NE(SingleInstanceName(long_a.c_str()), SingleInstanceName(long_b.c_str()));
+    EXPECT_LT(SingleInstanceName(long_a.c_str(), ":0").size(), sizeof(sockaddr_un::sun_path));
+    EXPECT_NE(SingleInstanceName(long_a.c_str(), ":0"), SingleInstanceName(long_b.c_str(), ":0"));
+    EXPECT_NE(SingleInstanceName(long_a.c_str(), ":0"), SingleInstanceName(long_a.c_str(), ":1"));
+}
+
+// Whether a forked copy on the headless host may run while this process
+// holds what it holds.
+bool headless_copy_may_run(const std::string& cls) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(ClaimSingleInstance(cls.c_str()) ? 0 : 1);
+    return wait_exit(pid) == 0;
+}
+
+// A process that cannot show a window claims nothing: headless copies run
+// beside each other and beside a copy on a display.
+TEST(SingleInstance, HeadlessCopiesNeverMeetEachOtherOrACopyOnADisplay) {
+    const std::string cls = "SingleInstanceNowhere" + std::to_string(::getpid());
+    host::HeadlessHost headless;
+    host::set_for_tests(&headless);
+    EXPECT_TRUE(ClaimSingleInstance(cls.c_str()));
+    EXPECT_TRUE(headless_copy_may_run(cls));
+    ASSERT_TRUE(ClaimSingleInstanceOn(cls.c_str(), ":0"));
+    EXPECT_TRUE(headless_copy_may_run(cls));
+    ReleaseSingleInstance();
+    host::set_for_tests(nullptr);
 }
 
 // ---------------------------------------------------------------- in this process
 
+// The place the copies in this process claim their names on.
+constexpr const char* kPlace = "test-display";
+
 sockaddr_un address_of(const char* cls, socklen_t& length) {
-    const std::string name = SingleInstanceName(cls);
+    const std::string name = SingleInstanceName(cls, kPlace);
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     std::memcpy(a.sun_path + 1, name.data(), name.size());
@@ -158,7 +186,7 @@ protected:
 };
 
 TEST_F(SingleInstanceHere, OnlyRequestsOfItsOwnUserRaiseTheMinimisedWindow) {
-    ASSERT_TRUE(ClaimSingleInstance(cls_.c_str()));
+    ASSERT_TRUE(ClaimSingleInstanceOn(cls_.c_str(), kPlace));
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = cls_.c_str();
@@ -190,7 +218,7 @@ TEST_F(SingleInstanceHere, ANameHeldByAnotherUserLetsThisProcessRunUnguarded) {
     ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the other user could not take the name";
 
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(ClaimSingleInstance(cls_.c_str()));
+    EXPECT_TRUE(ClaimSingleInstanceOn(cls_.c_str(), kPlace));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Another user's process"), std::string::npos);
 
     ::close(hold[1]);
