@@ -28,6 +28,8 @@ constexpr s32 kHelpTopic = 110;
 
 // The messages of the volume bars and the window state line.
 constexpr MenuMessages kMessages = {39, 40, 41, 42, 43, 44};
+// Lines 14 wide, the selected one shaded like the others, the first character free of the room.
+constexpr MenuLook kLook = {MENU_TEXT_WIDTH, false, MenuFit::ALL_BUT_FIRST};
 constexpr s32 kEmptyLine = MENU_EMPTY_LINE;
 
 // The pages that show lines; the others draw their own content.
@@ -53,7 +55,7 @@ const MenuPage* page_lines() {
 }
 
 void draw_page(const MenuPage* page) {
-    if (page) Draw_Menu_Page(*page, menu_selection, kMessages, nullptr, MENU_TEXT_WIDTH, false);
+    if (page) Draw_Menu_Page(*page, menu_selection, kMessages, nullptr, kLook);
     else if (menu_page == MENU_HIGH_SCORES) Draw_Hi_Scores();
     else Draw_Saved_Games(menu_page == MENU_SAVE ? 1 : 0);
 }

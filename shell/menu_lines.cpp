@@ -58,12 +58,12 @@ s32 Menu_Selection_Moved(const MenuPage& page, s32 selection, s32 step) {
     return selection;
 }
 
-void Draw_Menu_Lines(const MenuLine (&lines)[MENU_LINES], const MenuPage& page, s32 selection, bool lit_selection) {
+void Draw_Menu_Lines(const MenuLine (&lines)[MENU_LINES], const MenuPage& page, s32 selection, const MenuLook& look) {
     for (s32 i = 0; i < MENU_LINES; ++i) {
         const char* text = lines[i].text ? lines[i].text : "";
-        const MenuLineLayout at = Menu_Line_Layout(static_cast<s32>(std::strlen(text)), lines[i].width);
+        const MenuLineLayout at = Menu_Line_Layout(static_cast<s32>(std::strlen(text)), lines[i].width, look.fit);
         const s32 y = kLineTop + kLineSpacing * i;
-        const bool lit = i < page.first || (lit_selection && i == selection);
+        const bool lit = i < page.first || (look.lit_selection && i == selection);
         draw_sprite_text(text, at.x, y, lit ? 0 : kShaded, 15, lit ? 0 : kTranslucent, kLineHeight, at.width, 0, 0,
                          at.advance);
         if (i == selection) draw_hud_sprite(kCursorSprite, at.cursor_x, y, 0, 15, 0, kCursorSize, kCursorSize, 1, 0);
@@ -71,16 +71,16 @@ void Draw_Menu_Lines(const MenuLine (&lines)[MENU_LINES], const MenuPage& page, 
 }
 
 void Draw_Menu_Page(const MenuPage& page, s32 selection, const MenuMessages& messages, MenuOwnLine own_line,
-                    s32 text_width, bool lit_selection) {
+                    const MenuLook& look) {
     char bars[2][MENU_LINE_SIZE];
     MenuLine lines[MENU_LINES];
     for (s32 i = 0; i < MENU_LINES; ++i) {
         const s32 number = page.line[i];
         const bool volume = number == MENU_MUSIC_BAR || number == MENU_SOUND_BAR;
         lines[i] = {line_text(number, bars[number == MENU_SOUND_BAR], messages, own_line),
-                    volume ? MENU_BAR_WIDTH : text_width};
+                    volume ? MENU_BAR_WIDTH : look.text_width};
     }
-    Draw_Menu_Lines(lines, page, selection, lit_selection);
+    Draw_Menu_Lines(lines, page, selection, look);
 }
 
 bool Sound_Video_Action(s32 selection) {
@@ -198,8 +198,8 @@ void Step_Volume(bool music, s32 step) {
     set_volume(music, stepped);
 }
 
-MenuLineLayout Menu_Line_Layout(s32 length, s32 width) {
-    const s32 fitted_length = length > 0 ? length - 1 : 0;  // the first character may stick out
+MenuLineLayout Menu_Line_Layout(s32 length, s32 width, MenuFit fit) {
+    const s32 fitted_length = fit == MenuFit::ALL_BUT_FIRST && length > 0 ? length - 1 : length;
     MenuLineLayout at;
     at.width = fitted_char_width(width, fitted_length, kMenuRoom);
     at.advance = at.width - 2;

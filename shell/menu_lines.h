@@ -48,11 +48,23 @@ s32 Menu_Selection_Clamped(const MenuPage& page, s32 selection);
 // One line down (step 1) or up (-1), past either end to the other.
 s32 Menu_Selection_Moved(const MenuPage& page, s32 selection, s32 step);
 
+// What a line must fit into the menu's room when its characters are
+// narrowed: the space game fits the whole line, the maze game lets the first
+// character stick out.
+enum class MenuFit : u8 { WHOLE_LINE, ALL_BUT_FIRST };
+
+// How a game draws its menu's lines.
+struct MenuLook {
+    s32 text_width;      // characters before narrowing (the volume bars: MENU_BAR_WIDTH)
+    bool lit_selection;  // the selected line drawn like a heading
+    MenuFit fit;
+};
+
 // Draws the page's lines at y = 14 + 16 i, 14 high. Lines before the
 // selectable range are lit and opaque, selectable ones shaded and
 // translucent; the selected one has the pointer (sprite 100, mirrored) on
-// its left and, with `lit_selection`, is drawn like a heading.
-void Draw_Menu_Lines(const MenuLine (&lines)[MENU_LINES], const MenuPage& page, s32 selection, bool lit_selection);
+// its left and, with the look's `lit_selection`, is drawn like a heading.
+void Draw_Menu_Lines(const MenuLine (&lines)[MENU_LINES], const MenuPage& page, s32 selection, const MenuLook& look);
 
 // A game's messages for the shared lines: the volume bars, their texts at
 // volume 0, and the window state.
@@ -64,9 +76,9 @@ using MenuOwnLine = const char* (*)(s32 number);
 
 // Draws `page` as Draw_Menu_Lines does: the shared lines from `messages`, a
 // game's own from `own_line` (may be null), the rest as messages; the bars
-// MENU_BAR_WIDTH wide, other lines `text_width`.
+// MENU_BAR_WIDTH wide, other lines the look's `text_width`.
 void Draw_Menu_Page(const MenuPage& page, s32 selection, const MenuMessages& messages, MenuOwnLine own_line,
-                    s32 text_width, bool lit_selection);
+                    const MenuLook& look);
 
 // Return on the sound and video page's line `selection`: 0 and 1 cycle the
 // music's and the effects' volume, 2 toggles full screen, 3 and 4 go full
@@ -120,9 +132,10 @@ void Cycle_Volume(bool music);
 void Step_Volume(bool music, s32 step);
 
 // Where a menu line of `length` characters goes: the character width (from
-// `width`, narrowed until the line without its first character fits the
-// menu's room), its advance, its first character's x and the cursor's x.
+// `width`, narrowed until the line, or with `fit` all of it but its first
+// character, fits the menu's room), its advance, its first character's x and
+// the cursor's x.
 struct MenuLineLayout {
     s32 width, advance, x, cursor_x;
 };
-MenuLineLayout Menu_Line_Layout(s32 length, s32 width);
+MenuLineLayout Menu_Line_Layout(s32 length, s32 width, MenuFit fit);

@@ -61,7 +61,7 @@ const char* own_line(s32 number) {
 
 void draw_lines(const MenuPage& page) {
     const s32 width = menu_page == MENU_GAME_OPTIONS ? kOptionsWidth : MENU_TEXT_WIDTH;
-    Draw_Menu_Page(page, menu_selection, kMessages, own_line, width, true);
+    Draw_Menu_Page(page, menu_selection, kMessages, own_line, {width, true, MenuFit::WHOLE_LINE});
 }
 
 void go_to(u8 page, s32 selection) {
@@ -87,7 +87,7 @@ void main_page_action() {
             go_to(MENU_HIGH_SCORES, 0);
             break;
         case 3: Show_Help(kHelpTopic); break;
-        case 4: go_to(MENU_SOUND_VIDEO, 0); break;
+        case 4: menu_page = MENU_SOUND_VIDEO; break;  // the selection stays on line 4
         case 5: menu_page = MENU_QUIT; break;
     }
 }

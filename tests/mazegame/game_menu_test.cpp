@@ -485,7 +485,7 @@ TEST_F(GameMenuTest, ThePageIsDrawnLineByLineWithTheCursor) {
                         right = std::max(right, x);
                     }
             const int length = static_cast<int>(std::strlen(c.lines[line]));
-            const MenuLineLayout at = Menu_Line_Layout(length, c.widths[line]);
+            const MenuLineLayout at = Menu_Line_Layout(length, c.widths[line], MenuFit::ALL_BUT_FIRST);
             EXPECT_NEAR(left, (line == 2 ? at.cursor_x : at.x) * 1.98, 2) << c.lines[line];
             EXPECT_NEAR(right, (at.x + (length - 1) * at.advance + at.width) * 1.98, 2) << c.lines[line];
         }

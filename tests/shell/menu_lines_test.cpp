@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tile3d/tile3d_fixture.h"
 
 namespace {
@@ -54,23 +56,29 @@ TEST(MenuVolumes, StepByTensWithinTheBar) {
 }
 
 // Lines are centred on 79 with the cursor 14 units left of the first
-// character; a line whose characters after the first do not fit 115 units
-// gets narrower characters.
+// character; a line that does not fit 115 units gets narrower characters.
+// The maze game counts the line without its first character, the space
+// game the whole line ("SOUND AND VIDEO": 10 wide against 9).
 TEST(MenuLineLayout, LinesAreCentredAndNarrowedToFit) {
+    constexpr MenuFit kMaze = MenuFit::ALL_BUT_FIRST, kSpace = MenuFit::WHOLE_LINE;
     struct Case {
         s32 length, width;
+        MenuFit fit;
         MenuLineLayout at;
     };
     const Case cases[] = {
-        {0, 14, {14, 12, 79, 65}},  {8, 14, {14, 12, 31, 17}},  {10, 14, {14, 12, 19, 5}},
-        {11, 14, {13, 11, 19, 5}},  {16, 8, {8, 6, 31, 17}},    {21, 8, {7, 5, 27, 13}},
+        {0, 14, kMaze, {14, 12, 79, 65}},  {8, 14, kMaze, {14, 12, 31, 17}},  {10, 14, kMaze, {14, 12, 19, 5}},
+        {11, 14, kMaze, {13, 11, 19, 5}},  {16, 8, kMaze, {8, 6, 31, 17}},    {21, 8, kMaze, {7, 5, 27, 13}},
+        {15, 14, kMaze, {10, 8, 19, 5}},   {15, 14, kSpace, {9, 7, 27, 13}},  {10, 14, kSpace, {13, 11, 24, 10}},
+        {9, 14, kSpace, {14, 12, 25, 11}}, {20, 8, kMaze, {8, 6, 19, 5}},    {20, 8, kSpace, {7, 5, 29, 15}},
     };
     for (const Case& c : cases) {
-        const MenuLineLayout at = Menu_Line_Layout(c.length, c.width);
-        EXPECT_EQ(at.width, c.at.width) << c.length;
-        EXPECT_EQ(at.advance, c.at.advance) << c.length;
-        EXPECT_EQ(at.x, c.at.x) << c.length;
-        EXPECT_EQ(at.cursor_x, c.at.cursor_x) << c.length;
+        const MenuLineLayout at = Menu_Line_Layout(c.length, c.width, c.fit);
+        const std::string name = std::to_string(c.length) + (c.fit == kMaze ? " maze" : " space");
+        EXPECT_EQ(at.width, c.at.width) << name;
+        EXPECT_EQ(at.advance, c.at.advance) << name;
+        EXPECT_EQ(at.x, c.at.x) << name;
+        EXPECT_EQ(at.cursor_x, c.at.cursor_x) << name;
     }
 }
 

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/memory.h"
+#include "shell/high_scores.h"
+#include "shell/hud_fixture.h"
 #include "shell/shell_state.h"
 #include "space_flow_fixture.h"
 
@@ -68,6 +72,43 @@ TEST_F(SpaceMenuTest, TheGameOptionsPageNeverSelectsItsEmptyFirstLine) {
     EXPECT_EQ(menu_selection, 1);
     planets_on = planets;
     stars_on = stars;
+}
+
+// The main page's choices: the page each opens and the line it selects
+// there (the game options and the sound and video page keep the main page's
+// line; the quit page too).
+TEST_F(SpaceMenuTest, MainPageChoicesOpenTheirPages) {
+    const struct {
+        s32 item;
+        u8 page;
+        s32 selection;
+    } cases[] = {{0, MENU_ABANDON, 5}, {1, MENU_GAME_OPTIONS, 1}, {2, MENU_HIGH_SCORES, 0},
+                 {4, MENU_SOUND_VIDEO, 4}, {5, MENU_QUIT, 5}};
+    for (const auto& c : cases) {
+        open(MENU_MAIN, c.item);
+        menu_key(kReturn);
+        EXPECT_EQ(menu_page, c.page) << c.item;
+        EXPECT_EQ(menu_selection, c.selection) << c.item;
+        Free_Hi_Scores();
+    }
+}
+
+// A line too long for the menu's room is narrowed until the whole line fits
+// it: "SOUND AND VIDEO" (15 characters) is drawn 9 units wide, 7 apart,
+// from x = 79 - 15 * 7 / 2.
+class SpaceMenuLayoutTest : public HudTest {};
+
+TEST_F(SpaceMenuLayoutTest, ALongLineIsNarrowedUntilTheWholeLineFits) {
+    char long_line[] = "SOUND AND VIDEO";
+    game_messages[23] = long_line;
+    menu_page = MENU_MAIN;
+    menu_selection = 4;  // drawn opaque: the fixture's blend leaves translucent lines unseen
+    Game_Menu(1.0f);
+    game_messages[23] = nullptr;
+    const std::vector<ReadGlyph> line = read_line(14 + 16 * 4 + 7);
+    ASSERT_EQ(line.size(), 13u) << "the blanks draw nothing";
+    EXPECT_EQ(line[1].x - line[0].x, 7);
+    EXPECT_EQ(line.front().x, column_of(79 - 15 * 7 / 2, 9));
 }
 
 // The bars of the sound and video page, from messages 24 to 27: one '*'
