@@ -91,4 +91,61 @@ TEST_F(LevelPlayTest, EachWorldsFirstAndLastLevelsCanBeFinished) {
     }
 }
 
+// Held against the shore of a pool, the player wades into shallow water
+// once the wave's crest meets the floor, and back out the same way; deep
+// water never lets it in.
+TEST_F(LevelPlayTest, TheWaveLetsThePlayerWadeInAndOutOfShallowWaterOnly) {
+    constexpr int kWaitSteps = 4000;  // several turns of the swell
+    constexpr int kWadeSteps = 30;    // more than half a cell at the usual pace
+    const auto in_water = [] {
+        const double cell = level_settings.cell_size;
+        const s16 tile = world[static_cast<s32>(maze_player.z / cell) * level_settings.world_width +
+                               static_cast<s32>(maze_player.x / cell)]
+                             .tile;
+        return tile >= TILE_WATER_FIRST && tile <= TILE_WATER_LAST;
+    };
+    // Holds the arrow `way` (an index of kMoves) until the player is in
+    // water, or out of it; the steps that took, or kWaitSteps.
+    const auto hold = [this, &in_water](int way, bool into) {
+        keys_.fill(0);
+        keys_[kArrowKeys[way]] = 1;
+        for (int step = 0; step < kWaitSteps; ++step) {
+            if (in_water() == into) return step;
+            Maze_Step();
+        }
+        return kWaitSteps;
+    };
+    for (const auto& [stem, shallow] : {std::pair{"W02L04", true}, {"W02L01", false}}) {
+        use_level(stem);
+        Setup_Level(319, 199);
+        ASSERT_TRUE(boxes().empty()) << stem << ": " << last_box();
+        no_death = 1;
+        run_start();
+        // A floor cell with water above it (the way of kMoves[0]).
+        const s32 width = level_settings.world_width;
+        s32 shore = -1;
+        for (s32 i = 0; i < WaterTable.count && shore < 0; ++i) {
+            const s32 below = (WaterTable.z[i] + 1) * width + WaterTable.x[i];
+            if (WaterTable.z[i] + 1 < level_settings.world_height && world[below].tile < TILE_WATER_FIRST &&
+                world[below].lower[0] == 0)
+                shore = below;
+        }
+        ASSERT_GE(shore, 0) << stem;
+        const double cell = level_settings.cell_size;
+        maze_player.x = (shore % width) * cell + cell / 2;
+        maze_player.z = (shore / width) * cell + cell / 2;
+        maze_player.direction = maze_player.wanted_direction = 0;
+        const int in = hold(0, true);
+        if (shallow) {
+            EXPECT_LT(in, kWaitSteps) << stem << ": never waded in";
+            steps(kWadeSteps);  // on into the pool, away from the shore
+            EXPECT_TRUE(in_water()) << stem;
+            EXPECT_LT(hold(1, false), kWaitSteps) << stem << ": never came out";
+        } else {
+            EXPECT_EQ(in, kWaitSteps) << stem << ": waded into deep water";
+        }
+        Unload_Level();
+    }
+}
+
 }  // namespace
