@@ -10,7 +10,7 @@
 // MeasureRefills takes any render and baseline, so that other renderers of
 // the same modules can be set against the player the same way.
 //
-// The songs: ritam.s3m and stage1.s3m played by our player in each
+// The songs: stage3.s3m and stage1.s3m played by our player in each
 // interpolation mode against libopenmpt and libxmp in the closest mode of
 // theirs, all three rendering the songs' first 10 seconds over and over a
 // refill at a time, to memory.
@@ -257,9 +257,9 @@ auto looping(Render render, Restart restart) {
     };
 }
 
-const char* const kSongPaths[] = {module_players::kRitam, module_players::kStage1};
+const char* const kSongPaths[] = {module_players::kStage3, module_players::kStage1};
 
-// Arguments: song (0 ritam.s3m, 1 stage1.s3m), interpolation mode. Counters
+// Arguments: song (0 stage3.s3m, 1 stage1.s3m), interpolation mode. Counters
 // x_openmpt and x_xmp: our refill's time over theirs.
 void BM_SongRefill(benchmark::State& state) {
     const char* path = kSongPaths[state.range(0)];
