@@ -111,12 +111,15 @@ void note_on(u32 c, u8, SongEvent& event) {
     const SongInstrument* instrument = zq_song_find_instrument(channel.instrument);
     if (!instrument) return;
     // A note without a volume of its own goes on at the channel's volume
-    // of the moment, never at whatever the reused voice record held.
+    // of the moment (its voice's, or the one it kept when the voice was
+    // freed), never at whatever the reused voice record held.
     u8 volume = instrument->volume;
     if (event.count >= 2) {
         volume = event.params[1];
     } else if (event.count == 0 && (channel.flags & ZQ_CHANNEL_HAS_VOICE)) {
         volume = zq_song.voices[channel.voice].volume;
+    } else if (event.count == 0 && (channel.flags & ZQ_CHANNEL_HAS_VOLUME)) {
+        volume = channel.note_volume;
     }
     const u32 v = zq_song_alloc_voice();
     channel.voice = static_cast<u8>(v);
@@ -140,6 +143,9 @@ void note_off(u32 c, u8, SongEvent& event) {
 
 void set_volume(u32 c, u8, SongEvent& event) {
     const u8 volume = to_volume(event.count >= 1 ? event.params[0] : 0);
+    SongChannel& channel = zq_song.channels[c];
+    channel.note_volume = volume;
+    channel.flags |= ZQ_CHANNEL_HAS_VOLUME;
     zq_song_for_each_target(c, event, [volume](u32 v) { zq_song.voices[v].volume = volume; });
 }
 

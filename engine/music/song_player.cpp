@@ -522,7 +522,11 @@ void zq_song_free_voice(u32 voice) {
     v.flags |= ZQ_VOICE_FREE | ZQ_VOICE_RELEASING;
     if (v.owner < zq_song.channel_count) {
         SongChannel& owner = zq_song.channels[v.owner];
-        if ((owner.flags & ZQ_CHANNEL_HAS_VOICE) && owner.voice == voice) owner.flags &= ~ZQ_CHANNEL_HAS_VOICE;
+        if ((owner.flags & ZQ_CHANNEL_HAS_VOICE) && owner.voice == voice) {
+            // The channel keeps the volume it played at for its next bare note.
+            owner.flags = static_cast<u8>((owner.flags & ~ZQ_CHANNEL_HAS_VOICE) | ZQ_CHANNEL_HAS_VOLUME);
+            owner.note_volume = v.volume;
+        }
     }
     memset(zq_song_voice_slots(voice), 0, zq_song.slots_per_voice * sizeof(EffectSlot));
 }

@@ -54,6 +54,7 @@ struct SongCallbacks {
 // SongChannel flags.
 constexpr u8 ZQ_CHANNEL_HAS_VOICE = 0x02;
 constexpr u8 ZQ_CHANNEL_HAS_INSTRUMENT = 0x04;
+constexpr u8 ZQ_CHANNEL_HAS_VOLUME = 0x08;  // note_volume holds a volume
 constexpr u8 ZQ_NO_PORTA_TARGET = 0xFF;
 
 struct SongChannel {
@@ -64,6 +65,7 @@ struct SongChannel {
     u8 pan;               // 0..128
     u8 vibrato_position;  // 0..63
     u8 porta_target;      // note number, ZQ_NO_PORTA_TARGET = none
+    u8 note_volume;       // the volume the channel last played at, kept when its voice is freed
 };
 
 // One mix route of a channel.

@@ -280,6 +280,47 @@ TEST_F(ReferenceTest, WrittenModule) {
     compare("written module", bytes_of_module(written_module()), 0.9, 0.95);
 }
 
+// A note with neither instrument nor volume plays at the channel's last
+// volume, as the references play it, also after the channel's voice was
+// freed: its one-shot sample ended, or another channel's note took it while
+// it was still releasing. Each case: the bare note's row level against the
+// first note's, ours and libopenmpt's within 1.5 dB (the instrument's own
+// volume would make it 10 dB louder).
+TEST_F(ReferenceTest, ABareNoteKeepsTheChannelsVolume) {
+    // Ends loud at about frame 5060 of C-4, so that its release ramp still
+    // runs when row 1 starts at frame 5292.
+    S3mSample one_shot = square_sample(32, 90);
+    one_shot.pcm.resize(960);
+    one_shot.looped = false;
+    const uint8_t kC4 = s3m_note(4, 0), kE4 = s3m_note(4, 4);
+    struct Case {
+        const char* what;
+        std::vector<S3mCell> cells;
+    };
+    const Case cases[] = {
+        {"one-shot ended", {note_cell(0, 0, kC4, 1, 20), note_cell(8, 0, kC4, 0)}},
+        {"voice taken", {note_cell(0, 0, kC4, 1, 20), note_cell(1, 1, kE4, 1), note_cell(8, 0, kC4, 0)}},
+        {"volume set after the end",
+         {note_cell(0, 0, kC4, 1, 20), note_cell(4, 0, S3M_NO_NOTE, 0, 40), note_cell(8, 0, kC4, 0)}},
+    };
+    for (const Case& c : cases) {
+        S3mModule module = one_pattern(c.cells);
+        module.master_volume = 127;
+        module.samples = {one_shot};
+        const std::vector<uint8_t> bytes = bytes_of_module(module);
+        const Render openmpt = render_openmpt(bytes);
+        const Render ours = render_ours(bytes, openmpt.audio.size() / 2);
+        zq_song_deselect();
+        zq_s3m_unload(0);
+        const std::vector<double> theirs = row_levels(openmpt), mine = row_levels(ours);
+        ASSERT_GT(theirs.size(), 8u) << c.what;
+        ASSERT_GT(mine.size(), 8u) << c.what;
+        std::printf("%s: bare note %.1f dB against the first, libopenmpt %.1f dB\n", c.what, mine[8] - mine[0],
+                    theirs[8] - theirs[0]);
+        EXPECT_NEAR(mine[8] - mine[0], theirs[8] - theirs[0], 1.5) << c.what;
+    }
+}
+
 TEST_F(ReferenceTest, MenuPlaysDespiteItsJunk) {
     const std::vector<uint8_t> bytes = read_file(kMenu);
     ASSERT_FALSE(bytes.empty()) << kMenu << " is missing: install pachi-data (scripts/setup.sh does)";
