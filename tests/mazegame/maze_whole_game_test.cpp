@@ -244,9 +244,9 @@ void VolumeKeys(Script& s) {
 }
 
 const Moment kVolumeMoments[] = {
-    {"options", 145, 0x1876a56f4fc311c1ull},  // both bars at the settings' 75
-    {"music_full", 210, 0x26d1515620a2b958ull},  // the music bar's last mark
-    {"volumes_set", 275, 0xf0d3ea2324577bd1ull},  // the music off, the sound at 60
+    {"options", 145, 0x01720af4a52fe6c3ull},  // both bars at the settings' 75
+    {"music_full", 210, 0x8822fa26588eec9eull},  // the music bar's last mark
+    {"volumes_set", 275, 0x4453c3e09f94669cull},  // the music off, the sound at 60
 };
 
 TEST_F(MazeWholeGame, TheOptionsPagesVolumeBarsFollowTheKeysAndReachTheSettingsFile) {

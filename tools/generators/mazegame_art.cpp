@@ -258,16 +258,44 @@ Canvas8 key_canvas(int hue) {
     return c;
 }
 
-// A rounded badge with DEMO in bold letters and a play mark.
+// A rounded badge with DEMO and a play mark, small enough for the corner
+// it is drawn in.
 Canvas8 demo_logo_canvas() {
-    Canvas8 c(72, 24);
-    c.fill_rect(3, 1, 68, 22, Paint::vertical(kHueRed, 20, 1, -0.5f));
-    c.fill_rect(1, 3, 70, 20, Paint::vertical(kHueRed, 19, 3, -0.5f));
-    const CanvasPoint play[] = {{6, 6}, {15, 12}, {6, 18}};
+    Canvas8 c(40, 22);
+    c.fill_rect(2, 1, 37, 20, Paint::vertical(kHueRed, 20, 1, -0.5f));
+    c.fill_rect(1, 2, 38, 19, Paint::vertical(kHueRed, 19, 2, -0.5f));
+    const CanvasPoint play[] = {{4, 6}, {10, 11}, {4, 16}};
     c.fill_polygon(play, Paint::flat(kHueGold, 28));
-    Canvas8 word = lettering("DEMO", 2, kHueGrey);
-    c.stamp(word, 19, 4);
+    c.stamp(lettering("DEMO", 1, kHueGrey), 11, 6);
     c.outline(hue_shade(kHueBlue, 2));
+    return c;
+}
+
+// A five-pointed star, the score's sign.
+void star(Canvas8& c, CanvasPoint centre, float radius) {
+    std::array<CanvasPoint, 10> points;
+    for (int k = 0; k < 10; ++k) {
+        const float angle = static_cast<float>(k) * std::numbers::pi_v<float> / 5 - std::numbers::pi_v<float> / 2;
+        const float r = k % 2 ? radius * 0.45f : radius;
+        points[k] = {centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)};
+    }
+    c.fill_polygon(points, Paint::vertical(kHueGold, 30, centre.y - radius, -0.8f));
+}
+
+// The dark plate under a status-bar counter, with its sign at the left end:
+// the numbers drawn over it read over any sky or floor, and the signs need
+// no words in any language.
+Canvas8 status_plate_canvas(StatusSign sign, int width, int height) {
+    Canvas8 c(width, height);
+    c.fill_rect(1, 0, width - 2, height - 1, Paint::flat(kHueBlue, 10));
+    c.fill_rect(0, 1, width - 1, height - 2, Paint::flat(kHueBlue, 10));
+    c.fill_rect(1, 1, width - 2, height - 2, Paint::flat(kHueBlue, 3));
+    const float mid = static_cast<float>(height) / 2;
+    switch (sign) {
+        case StatusSign::Score: star(c, {mid + 1, mid}, mid - 1.5f); break;
+        case StatusSign::Pellets: c.dome({mid + 1, mid}, mid - 3, mid - 3, 0, kHueGold, 18, 31); break;
+        case StatusSign::Lives: break;
+    }
     return c;
 }
 
@@ -382,6 +410,10 @@ MazePicture key_picture(int kind) { return maze_picture("KEY" + std::to_string(s
 
 MazePicture demo_logo_picture() { return maze_picture("DEMO_LOGO", demo_logo_canvas()); }
 
+MazePicture status_plate_picture(const std::string& name, StatusSign sign, int width, int height) {
+    return maze_picture(name, status_plate_canvas(sign, width, height));
+}
+
 MazePicture life_picture() { return maze_picture("LIFE", player_canvas(MazeView::Side).scaled(16, 16)); }
 
 MazePicture text_picture(const std::string& name, const std::string& text, int hue, int scale) {
@@ -389,11 +421,12 @@ MazePicture text_picture(const std::string& name, const std::string& text, int h
 }
 
 MazePicture glyph_picture(const std::string& name, unsigned char character) {
-    // Sprite text advances a quarter less than a character's width, so each
-    // character covers the right quarter of the one before: the letter keeps
-    // to the left three quarters and leaves the rest clear.
+    // Sprite text advances two units less than a character's width, and a
+    // long line is drawn narrower, down to 9 units wide advancing 7: the
+    // letter keeps to the left two thirds and leaves the rest clear, so even
+    // then a gap stays between letters.
     const Canvas8 letter = lettering(std::string(1, static_cast<char>(character)), 2, kHueGold);
-    Canvas8 glyph(letter.width() * 4 / 3, letter.height());
+    Canvas8 glyph(letter.width() * 3 / 2, letter.height());
     glyph.stamp(letter, 0, 0);
     return maze_picture(name, glyph);
 }

@@ -62,12 +62,19 @@ MazePicture key_picture(int kind);
 // DEMO_LOGO: the badge drawn flat over a demo (sprite 159).
 MazePicture demo_logo_picture();
 
+// What a status-bar plate shows at its left end: a star for the score, a
+// pellet for the pellets left, nothing before the lives' beetles.
+enum class StatusSign { Score, Pellets, Lives };
+// A dark plate `width` x `height` pixels with a light rim and its sign: the
+// status bar's counters are drawn over it.
+MazePicture status_plate_picture(const std::string& name, StatusSign sign, int width, int height);
+
 // `text` in the 5 x 7 letters, one pixel apart, in gold (or `hue`) with a
-// dark rim: score values, fruit values and the status bar's words.
+// dark rim: score values, fruit values and lettered pictures.
 // `scale` times the letters' size.
 MazePicture text_picture(const std::string& name, const std::string& text, int hue, int scale = 1);
 // One character of the sprite font: twice the 5 x 7 letter with a rim, in
-// the left three quarters of its picture.
+// the left two thirds of its picture.
 MazePicture glyph_picture(const std::string& name, unsigned char character);
 
 // The frames of the three sprite series: the player dying (8), the player

@@ -45,6 +45,12 @@ constexpr double kPowerHeight = 3;
 constexpr double kKeyHeight = 4;
 constexpr int kDimBrightness = 6;  // the cells of a dark level other than its lamps and light tiles
 
+// The menu draws its choices through blend table 1: three quarters of the
+// letters over a quarter of the view, so the gold and its dark rim stay
+// plain over the brightest floor and sky.
+constexpr BlendKinds kMazeBlendKinds = {BlendKind::Half, BlendKind::StrongGlass, BlendKind::StrongGlass,
+                                        BlendKind::Glow};
+
 // The hand-drawn levels: their layout in the content folder, their stem
 // and their theme.
 struct DrawnLevel {
@@ -74,17 +80,38 @@ struct SpritePicture {
     int height, width;  // world units (HUD units for the status bar and the demo logo)
 };
 
-// The status bar's layout in the words' parameters: p4, p5 the word, p6 the
-// number's centre (or the first life), p7 its top, p8 high, p9 wide, p10
-// apart; the demo logo's p4, p5 its place.
+// The status bar lies along the bottom edge, under the view's nearest
+// floor, clear of the panoramas' skies, the hub's gates, the banners and
+// the menu's pages but for the save page's last slot. Each counter has its
+// plate (the word sprite): the score at the left, the lives in the middle,
+// the pellets at the right. In HUD units:
+constexpr int kStatusTop = 114, kStatusHeight = 7, kPlateWidth = 44;
+constexpr int kScorePlate = 1, kLivesPlate = 58, kPelletsPlate = 115;
+constexpr int kDigitHeight = 6, kDigitWidth = 5, kDigitAdvance = 4, kLifeAdvance = 7;
+// The demo badge keeps to the top left corner, beside the centred titles
+// of the high-score and saved-game pages and above the menu's first line.
+constexpr int kDemoLogoHeight = 11, kDemoLogoWidth = 20;
+
+// The status bar's layout in the plates' parameters: p4, p5 the plate, p6
+// the number's centre (or the first life), p7 its top, p8 high, p9 wide,
+// p10 apart; the demo badge's p4, p5 its place.
 std::array<int, 8> hud_parameters(const SpritePicture& s) {
+    constexpr int kDigitTop = kStatusTop + 1;
     switch (s.sprite) {
-        case kScoreWordSprite: return {2, 2, 40, 2, 6, 5, 5, 0};
-        case kPelletsWordSprite: return {100, 2, 140, 2, 6, 5, 5, 0};
-        case kLivesWordSprite: return {2, 111, 24, 110, 7, 5, 9, 0};
-        case kDemoLogoSprite: return {159 - s.width, 10, 0, 0, 0, 0, 0, 0};
+        case kScoreWordSprite:
+            return {kScorePlate, kStatusTop, kScorePlate + 25, kDigitTop, kDigitHeight, kDigitWidth, kDigitAdvance, 0};
+        case kPelletsWordSprite:
+            return {kPelletsPlate, kStatusTop, kPelletsPlate + 26, kDigitTop, kDigitHeight, kDigitWidth, kDigitAdvance, 0};
+        case kLivesWordSprite:
+            return {kLivesPlate, kStatusTop, kLivesPlate + 2, kDigitTop, kDigitHeight, kDigitWidth, kLifeAdvance, 0};
+        case kDemoLogoSprite: return {1, 1, 0, 0, 0, 0, 0, 0};
         default: return {};
     }
+}
+
+// A plate's picture: two pixels a HUD unit each way.
+SpritePicture status_plate(int sprite, const std::string& name, StatusSign sign) {
+    return {sprite, status_plate_picture(name, sign, 2 * kPlateWidth, 2 * kStatusHeight), kStatusHeight, kPlateWidth};
 }
 
 void add_views(std::vector<SpritePicture>& list) {
@@ -116,18 +143,16 @@ void add_texts(std::vector<SpritePicture>& list) {
 }
 
 std::vector<SpritePicture> sprite_pictures() {
-    const MazePicture logo = demo_logo_picture();
-    constexpr int kLogoHeight = 12;
     std::vector<SpritePicture> list = {
         {kPelletSprite, pellet_picture(), 6, 6},
         {kPowerSprite, power_pellet_picture(), 12, 12},
         {kPlayerSprite + 3, dead_player_picture(), 20, 20},
-        {kDemoLogoSprite, logo, kLogoHeight, kLogoHeight * logo.width / std::max(1, logo.height)},
+        {kDemoLogoSprite, demo_logo_picture(), kDemoLogoHeight, kDemoLogoWidth},
         {kFallbackGlyphSprite, glyph_picture("CH_ANY", 0), 10, 8},
         {kLifeSprite, life_picture(), 7, 7},
-        {kLivesWordSprite, text_picture("W_LIVES", "LIVES", kHueGold), 5, 18},
-        {kPelletsWordSprite, text_picture("W_PELLETS", "PELLETS", kHueGold), 5, 24},
-        {kScoreWordSprite, text_picture("W_SCORE", "SCORE", kHueGold), 5, 18},
+        status_plate(kLivesWordSprite, "HUD_LIVES", StatusSign::Lives),
+        status_plate(kPelletsWordSprite, "HUD_PELLETS", StatusSign::Pellets),
+        status_plate(kScoreWordSprite, "HUD_SCORE", StatusSign::Score),
     };
     for (int k = 0; k < kDoorKinds; ++k) list.push_back({kKeySprite + k, key_picture(k), 10, 10});
     add_views(list);
@@ -275,7 +300,7 @@ bool write_maze_art(const std::string& output) {
     bool ok = !error && save_palette(output + "/DATA/GAME.PAL", palette) &&
               save_editor_font(output + "/DATA/FONT.DAT", editor_font_glyphs()) &&
               save_colour_tables(output + "/DATA/TRANSP.TAB",
-                                 make_colour_tables(palette, kFirstGameColour, kLastGameColour));
+                                 make_colour_tables(palette, kFirstGameColour, kLastGameColour, kMazeBlendKinds));
     for (int t = 0; t <= kTitleTheme; ++t) {
         const MazeTheme& theme = theme_of(t);
         ok = ok && write_picture(output, theme.panorama, palette);

@@ -77,11 +77,12 @@ bool save_colour_tables(const std::string& path, std::span<const ColourTable> ta
     return build_colour_tables(tables, out) && out.save(path);
 }
 
-std::vector<ColourTable> make_colour_tables(std::span<const RgbColor> palette, int first, int last) {
+std::vector<ColourTable> make_colour_tables(std::span<const RgbColor> palette, int first, int last,
+                                           const BlendKinds& kinds) {
     if (palette.size() != 256 || first < 0 || last > 255 || first > last) return {};
     NearestColour nearest(palette, first, last);
     std::vector<ColourTable> tables;
-    for (BlendKind kind : kBlendKinds) {
+    for (BlendKind kind : kinds) {
         ColourTable& table = tables.emplace_back(kColourTableBytes);
         for (int s = 0; s < 256; ++s)
             for (int d = 0; d < 256; ++d) table[s * 256 + d] = nearest(blend(kind, rgb(palette[s]), rgb(palette[d])));
