@@ -131,23 +131,23 @@ void WholeGameKeys(Script& s) {
 }
 
 const Moment kMoments[] = {
-    {"attract", 30, 0x15204b6d81474984ull},  // the first demo, with its texts
-    {"attract_menu", 70, 0x265a07884f70bc61ull},  // the menu over the demo
-    {"hub", 300, 0x318ae443564f61beull},  // the hub, its lap and countdown
-    {"portal", 890, 0xad802abe432fb8ddull},  // on the first world's portal, whose name shows
-    {"level_start", 1042, 0x5b2a63f1efe2b808ull},  // the first world's first level
-    {"level_cleared", 1242, 0x0ac24a70dd74efb5ull},  // its last pellet eaten
-    {"next_level", 1672, 0xaae3a4fd9589ade3ull},  // the second level
-    {"save_page", 1797, 0x9db21984104590b5ull},  // the cursor on the third slot
-    {"saved", 1817, 0x63d420baac8c5aa6ull},  // back on the main page, the game kept
-    {"abandon_page", 1877, 0xa9247ded447e5fa3ull},  // YES chosen
-    {"attract_again", 1897, 0x9cf1cd80a3038922ull},  // the attract mode's menu after abandoning
-    {"load_page", 1937, 0x92546bda5ee2eb77ull},  // the third slot holds the second level of lap 1
-    {"loaded", 1972, 0xd79daf0263a24af6ull},  // the loaded game starts: score 0, three lives
-    {"game_over", 2520, 0xca71f244217241efull},  // the last life lost
-    {"name_entry", 2772, 0x8af1cab17b78b612ull},  // "DB=" entered, not yet confirmed
-    {"high_scores", 2937, 0x733c982d3d386853ull},  // the table with the new name on top
-    {"quit_page", 3067, 0x2492b9c0c1aca659ull},  // YES chosen
+    {"attract", 30, 0xa9e2c9b8d658df69ull},  // the first demo, with its texts
+    {"attract_menu", 70, 0x5c5434ab7b288af5ull},  // the menu over the demo
+    {"hub", 300, 0x1b7a5b0fbee11160ull},  // the hub, its lap and countdown
+    {"portal", 890, 0xb4c278d9bb9507deull},  // on the first world's portal, whose name shows
+    {"level_start", 1042, 0x34c088560783c8deull},  // the first world's first level
+    {"level_cleared", 1242, 0x04d36b58732b4b8eull},  // its last pellet eaten
+    {"next_level", 1672, 0x35ad2948942d293bull},  // the second level
+    {"save_page", 1797, 0xa1327fdf06dcf901ull},  // the cursor on the third slot
+    {"saved", 1817, 0x5b6e4cbf7f3d4ae0ull},  // back on the main page, the game kept
+    {"abandon_page", 1877, 0x3347afc11af03f38ull},  // YES chosen
+    {"attract_again", 1897, 0xde2d3cac7aa331f6ull},  // the attract mode's menu after abandoning
+    {"load_page", 1937, 0xbe9ba5a1aa646445ull},  // the third slot holds the second level of lap 1
+    {"loaded", 1972, 0x449558a84aea27d2ull},  // the loaded game starts: score 0, three lives
+    {"game_over", 2520, 0x9bd74bc8114d2ff6ull},  // the last life lost
+    {"name_entry", 2772, 0xbf7acbcacff51e7aull},  // "DB=" entered, not yet confirmed
+    {"high_scores", 2937, 0xbb6feddfce54fd87ull},  // the table with the new name on top
+    {"quit_page", 3067, 0xc7a6b6726b930505ull},  // YES chosen
 };
 
 constexpr int kWholeGameLastFrame = 3200;
