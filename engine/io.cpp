@@ -54,10 +54,19 @@ struct ZQ_RES_INDEX {
     const u8* fields;
 };
 
-struct MemberPlace {
-    off_t offset;
+// The numeric fields of a TOC entry, which follow its two names.
+struct ZQ_RES_ENTRY {
+    off_t offset;  // of the member's first byte in the resource file
     u32 size;
-    u8 key;
+    u8 key;        // every member byte is XORed with it
+};
+
+// The last 13 bytes of the resource file, stored as they are.
+struct ZQ_RES_TRAILER {
+    u32 magic;        // kTrailerMagic
+    u32 toc_offset;   // where the TOC starts; it ends at the trailer
+    u32 entry_count;
+    u8 toc_key;       // every TOC byte is XORed with it
 };
 
 s32 io_module_id = -1;
@@ -81,15 +90,20 @@ void xor_bytes(u8* bytes, size_t count, u8 key) {
     }
 }
 
+ZQ_RES_ENTRY read_entry(const u8* fields) {
+    return {static_cast<off_t>(read_le32(fields)), read_le32(fields + 4), fields[12]};
+}
+
+ZQ_RES_TRAILER read_trailer(const u8* bytes) {
+    return {read_le32(bytes), read_le32(bytes + 4), read_le32(bytes + 8), bytes[12]};
+}
+
 // Where a member record's bytes lie; false for a loose file.
-bool member_place(const ZQ_FILE* file, MemberPlace& place) {
+bool member_place(const ZQ_FILE* file, ZQ_RES_ENTRY& place) {
     if (file->member <= 0 || !member_index || static_cast<u32>(file->member) > member_count) {
         return false;
     }
-    const u8* fields = member_index[file->member - 1].fields;
-    place.offset = read_le32(fields);
-    place.size = read_le32(fields + 4);
-    place.key = fields[12];
+    place = read_entry(member_index[file->member - 1].fields);
     return true;
 }
 
@@ -98,13 +112,13 @@ bool is_usable(const ZQ_FILE* file) {
 }
 
 // Position relative to the member's start.
-off_t member_position(const ZQ_FILE* file, const MemberPlace& place) {
+off_t member_position(const ZQ_FILE* file, const ZQ_RES_ENTRY& place) {
     const off_t position = ftello(file->stream);
     return position < 0 ? position : position - place.offset;
 }
 
 // Bytes that may still be written before the member's end.
-uint64_t member_room(const ZQ_FILE* file, const MemberPlace& place) {
+uint64_t member_room(const ZQ_FILE* file, const ZQ_RES_ENTRY& place) {
     const off_t position = member_position(file, place);
     if (position < 0 || position >= static_cast<off_t>(place.size)) {
         return 0;
@@ -156,9 +170,8 @@ bool index_entries(u32 entry_count, u32 toc_offset) {
         }
         const u8* fields = toc + at;
         at += kEntryFieldsSize;
-        const u32 offset = read_le32(fields);
-        const u32 size = read_le32(fields + 4);
-        if (offset > toc_offset || size > toc_offset - offset) {
+        const ZQ_RES_ENTRY entry = read_entry(fields);
+        if (entry.offset > toc_offset || entry.size > toc_offset - entry.offset) {
             return false;
         }
         zq_string_upper(name);
@@ -179,16 +192,15 @@ bool read_table_of_contents(ZQ_FILE* file) {
         return false;
     }
     const u32 table_end = static_cast<u32>(file_size) - kTrailerSize;
-    u8 trailer[kTrailerSize];
+    u8 trailer_bytes[kTrailerSize];
     if (zq_io_file_seek(file, static_cast<s32>(table_end), SEEK_SET) != 0 ||
-        zq_io_file_read(file, trailer, 1, kTrailerSize) != kTrailerSize) {
+        zq_io_file_read(file, trailer_bytes, 1, kTrailerSize) != kTrailerSize) {
         return false;
     }
-    const u32 magic = read_le32(trailer);
-    const u32 toc_offset = read_le32(trailer + 4);
-    const u32 entry_count = read_le32(trailer + 8);
-    const u8 toc_key = trailer[12];
-    if (magic != kTrailerMagic || toc_offset >= table_end) {
+    const ZQ_RES_TRAILER trailer = read_trailer(trailer_bytes);
+    const u32 toc_offset = trailer.toc_offset;
+    const u32 entry_count = trailer.entry_count;
+    if (trailer.magic != kTrailerMagic || toc_offset >= table_end) {
         return false;
     }
     const u32 size = table_end - toc_offset;
@@ -206,7 +218,7 @@ bool read_table_of_contents(ZQ_FILE* file) {
         zq_io_file_read(file, toc, 1, size) != size) {
         return false;
     }
-    xor_bytes(toc, size, toc_key);
+    xor_bytes(toc, size, trailer.toc_key);
     memset(member_index, 0, (entry_count + 1) * sizeof(ZQ_RES_INDEX));
     return index_entries(entry_count, toc_offset);
 }
@@ -416,7 +428,7 @@ u32 zq_io_file_read(ZQ_FILE* file, void* buf, u32 size, u32 count) {
         return 0;
     }
     const size_t got = fread(buf, 1, static_cast<size_t>(size) * count, file->stream);
-    MemberPlace place;
+    ZQ_RES_ENTRY place;
     if (member_place(file, place)) {
         xor_bytes(static_cast<u8*>(buf), got, place.key);
     }
@@ -427,7 +439,7 @@ u32 zq_io_file_write(ZQ_FILE* file, const void* buf, u32 size, u32 count) {
     if (!is_usable(file) || !buf || size == 0 || count == 0) {
         return 0;
     }
-    MemberPlace place;
+    ZQ_RES_ENTRY place;
     if (!member_place(file, place)) {
         return static_cast<u32>(fwrite(buf, size, count, file->stream));
     }
@@ -459,7 +471,7 @@ s32 zq_io_file_getc(ZQ_FILE* file) {
     if (c == EOF) {
         return -1;
     }
-    MemberPlace place;
+    ZQ_RES_ENTRY place;
     return member_place(file, place) ? (c ^ place.key) : c;
 }
 
@@ -467,7 +479,7 @@ char* zq_io_file_gets(char* buf, s32 n, ZQ_FILE* file) {
     if (!buf || n <= 0 || !is_usable(file)) {
         return nullptr;
     }
-    MemberPlace place;
+    ZQ_RES_ENTRY place;
     if (!member_place(file, place)) {
         return fgets(buf, n, file->stream);
     }
@@ -498,7 +510,7 @@ char* zq_io_file_gets(char* buf, s32 n, ZQ_FILE* file) {
 s32 zq_io_file_putc(ZQ_FILE* file, s32 c) {
     // No record to write to fails like any other write.
     s32 result = EOF;
-    MemberPlace place;
+    ZQ_RES_ENTRY place;
     if (is_usable(file)) {
         if (!member_place(file, place)) {
             result = fputc(c, file->stream);
@@ -518,7 +530,7 @@ s32 zq_io_file_puts(const char* s, ZQ_FILE* file) {
         zq_io_report(ZQ_IO_ERR_WRITE);
         return -1;
     }
-    MemberPlace place;
+    ZQ_RES_ENTRY place;
     if (member_place(file, place)) {
         s32 result = 0;
         for (const char* c = s; *c; ++c) {
@@ -541,7 +553,7 @@ s32 zq_io_file_seek(ZQ_FILE* file, s32 offset, s32 whence) {
         return -1;
     }
     static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    MemberPlace place;
+    ZQ_RES_ENTRY place;
     if (!member_place(file, place) || whence == 1) {
         return fseeko(file->stream, offset, kWhence[whence]);
     }
@@ -557,7 +569,7 @@ s32 zq_io_file_tell(ZQ_FILE* file) {
     if (!is_usable(file)) {
         return -1;
     }
-    MemberPlace place;
+    ZQ_RES_ENTRY place;
     if (!member_place(file, place)) {
         return clamp_position(ftello(file->stream));
     }
@@ -568,7 +580,7 @@ s32 zq_io_file_eof(ZQ_FILE* file) {
     if (!is_usable(file)) {
         return 0;
     }
-    MemberPlace place;
+    ZQ_RES_ENTRY place;
     if (!member_place(file, place)) {
         return feof(file->stream) ? ZQ_IO_EOF : 0;
     }
@@ -579,7 +591,7 @@ void zq_io_file_rewind(ZQ_FILE* file) {
     if (!is_usable(file)) {
         return;
     }
-    MemberPlace place;
+    ZQ_RES_ENTRY place;
     if (member_place(file, place)) {
         zq_io_file_seek(file, 0, 0);
     } else {
