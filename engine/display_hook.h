@@ -13,4 +13,8 @@
 #include "engine/types.h"
 #include "win_defs.h"
 
+// The form of the engine's message hooks (input, sound, display): each sees
+// every message of the main window, in that order.
+using ZQ_MESSAGE_HOOK = LRESULT (*)(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+
 LRESULT zq_display_wndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);

@@ -29,6 +29,10 @@ constexpr KeyMapping kAlwaysMapped[] = {
 };
 constexpr u8 kReturnIndex = 0x1C;
 
+// The engine's message hooks, in the order every message reaches them; the
+// display's, last, gives the result.
+constexpr ZQ_MESSAGE_HOOK kEngineHooks[] = {zq_input_wndproc, zq_sound_wndproc, zq_display_wndproc};
+
 void key_down(WPARAM key) {
     if (key == VK_F1) Show_Help(HELP_TOPIC_CONTENTS);
     if (key == VK_CONTROL) control_held = true;
@@ -67,9 +71,9 @@ LRESULT Main_Window_Proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_COMMAND: command(hwnd, wparam); break;
     default: break;
     }
-    zq_input_wndproc(hwnd, msg, wparam, lparam);
-    zq_sound_wndproc(hwnd, msg, wparam, lparam);
-    return zq_display_wndproc(hwnd, msg, wparam, lparam);
+    LRESULT result = 0;
+    for (ZQ_MESSAGE_HOOK hook : kEngineHooks) result = hook(hwnd, msg, wparam, lparam);
+    return result;
 }
 
 void Redraw_After_Mode_Change() {
