@@ -29,18 +29,18 @@ struct EngineTables {
     u8* frame = frame_buffer;
     ViewportState view = viewport;
     LevelSettings settings = level_settings;
-    u8* colours[std::size(colour_tables)] = {};
+    u8* colours[std::size(ColourTables)] = {};
     s32 colour_count = colour_table_count;
     const u8* identity_row = shade_identity_row;
     WorldObject* object_table = objects;
     SpriteBitmapEntry* sprite_bitmaps = sprite_bitmap_index;
 
-    EngineTables() { std::copy(std::begin(colour_tables), std::end(colour_tables), colours); }
+    EngineTables() { std::copy(std::begin(ColourTables), std::end(ColourTables), colours); }
     void restore() const {
         frame_buffer = frame;
         viewport = view;
         level_settings = settings;
-        std::copy(std::begin(colours), std::end(colours), colour_tables);
+        std::copy(std::begin(colours), std::end(colours), ColourTables);
         colour_table_count = colour_count;
         shade_identity_row = identity_row;
         objects = object_table;
@@ -68,9 +68,9 @@ struct FillerScene {
         for (size_t i = 0; i < page.size(); ++i) page_columns[i % 256 * kColumnLength + i / 256] = page[i];
         for (size_t i = 0; i < tables.size(); ++i) tables[i] = static_cast<u8>(i * 31 / 7);
         for (size_t i = 0; i < sprite_pixels.size(); ++i) sprite_pixels[i] = static_cast<u8>(i % 9 == 0 ? 0 : i);
-        for (int k = 0; k < 5; ++k) colour_tables[k] = tables.data() + k * 65536;
+        for (int k = 0; k < 5; ++k) ColourTables[k] = tables.data() + k * 65536;
         colour_table_count = 5;
-        shade_identity_row = colour_tables[SHADE_TABLE] + SHADE_IDENTITY_ROW * 256;
+        shade_identity_row = ColourTables[SHADE_TABLE] + SHADE_IDENTITY_ROW * 256;
         frame_buffer = frame.data();
         viewport = ViewportState{};
         viewport.max_x = width - 1;
@@ -85,7 +85,7 @@ struct FillerScene {
     FillerScene(const FillerScene&) = delete;
     FillerScene& operator=(const FillerScene&) = delete;
     // A shade row that is not the identity.
-    const u8* shade() const { return colour_tables[SHADE_TABLE] + 7 * 256; }
+    const u8* shade() const { return ColourTables[SHADE_TABLE] + 7 * 256; }
     int width() const { return viewport.max_x + 1; }
     // The textured baseline: every pixel a shaded texel, in row order.
     void textured_pass() {

@@ -6,7 +6,7 @@
 #include "tile3d/error_box.h"
 #include "tile3d/named_alloc.h"
 
-u8* colour_tables[MAX_COLOUR_TABLES] = {};
+u8* ColourTables[MAX_COLOUR_TABLES] = {};
 s32 colour_table_count = 0;
 const u8* shade_identity_row = nullptr;
 
@@ -35,24 +35,24 @@ void load_transparency_tables(const char* path) {
     // A resource member is not bounded by the reads: its size is checked first.
     if (size < 1 + count * COLOUR_TABLE_SIZE) fail(file, "The transparency table is damaged : %s", path);
     for (s32 k = 0; k < count; ++k) {
-        colour_tables[k] = static_cast<u8*>(zq_mem_alooc(COLOUR_TABLE_SIZE, "1 tabla trans in load transparency tables"));
-        if (!colour_tables[k]) fail(file, "Not enough memory for transparency tables%s", "");
+        ColourTables[k] = static_cast<u8*>(zq_mem_alooc(COLOUR_TABLE_SIZE, "1 tabla trans in load transparency tables"));
+        if (!ColourTables[k]) fail(file, "Not enough memory for transparency tables%s", "");
         colour_table_count = k + 1;
-        if (zq_io_file_read(file, colour_tables[k], 1, COLOUR_TABLE_SIZE) != COLOUR_TABLE_SIZE)
+        if (zq_io_file_read(file, ColourTables[k], 1, COLOUR_TABLE_SIZE) != COLOUR_TABLE_SIZE)
             fail(file, "The transparency table is damaged : %s", path);
     }
     zq_io_file_close(file);
-    shade_identity_row = colour_tables[SHADE_TABLE] + SHADE_IDENTITY_ROW * 256;
+    shade_identity_row = ShadeTable() + SHADE_IDENTITY_ROW * 256;
 }
 
 void free_transparency_tables() {
-    for (s32 k = 0; k < colour_table_count; ++k) zq_mem_alooc_free(colour_tables[k]);
-    for (u8*& table : colour_tables) table = nullptr;
+    for (s32 k = 0; k < colour_table_count; ++k) zq_mem_alooc_free(ColourTables[k]);
+    for (u8*& table : ColourTables) table = nullptr;
     colour_table_count = 0;
     shade_identity_row = nullptr;
 }
 
 const u8* shade_row(s32 light, s32 brightness) {
-    if (colour_table_count <= SHADE_TABLE) return nullptr;
-    return colour_tables[SHADE_TABLE] + (clamp15(light) * 16 + clamp15(brightness)) * 256;
+    const u8* table = ShadeTable();
+    return table ? table + (clamp15(light) * 16 + clamp15(brightness)) * 256 : nullptr;
 }

@@ -18,10 +18,17 @@ constexpr s32 SHADE_TABLE = 4;           // index of the shade table
 constexpr s32 SHADE_IDENTITY_ROW = 15;   // light 0, brightness 15
 
 // The loaded tables, colour_table_count of them (0 while none is loaded).
-extern u8* colour_tables[MAX_COLOUR_TABLES];
+extern u8* ColourTables[MAX_COLOUR_TABLES];
 extern s32 colour_table_count;
 // Row 15 of the shade table while the tables are loaded, else null.
 extern const u8* shade_identity_row;
+
+// Blend table n (1..4) while it is loaded, else null.
+inline const u8* BlendTable(s32 n) {
+    return n >= 1 && n <= BLEND_TABLES && n <= colour_table_count ? ColourTables[n - 1] : nullptr;
+}
+// The shade table while it is loaded, else null.
+inline const u8* ShadeTable() { return colour_table_count > SHADE_TABLE ? ColourTables[SHADE_TABLE] : nullptr; }
 
 // Loads the tables from `path` through the engine's file layer, replacing
 // any loaded ones. A file must hold at least the four blend tables and the

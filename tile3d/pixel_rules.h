@@ -48,8 +48,8 @@ void with_hole_rule(const u8* table, bool skip_zero, Draw&& draw) {
 // a table that is not there.
 template <class Draw>
 void with_pixel_rule(u8 blend, bool skip_zero, const u8* shade, Draw&& draw) {
-    if (blend >= 1 && blend <= BLEND_TABLES && blend <= colour_table_count && colour_tables[blend - 1]) {
-        with_hole_rule<PixelTint::blend>(colour_tables[blend - 1], skip_zero, draw);
+    if (const u8* table = BlendTable(blend)) {
+        with_hole_rule<PixelTint::blend>(table, skip_zero, draw);
     } else if (shade && shade != shade_identity_row) {
         with_hole_rule<PixelTint::shade>(shade, skip_zero, draw);
     } else {

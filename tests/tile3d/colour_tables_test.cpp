@@ -45,8 +45,8 @@ protected:
     void expect_loaded(const std::vector<ColourTable>& tables) {
         ASSERT_EQ(colour_table_count, static_cast<s32>(tables.size()));
         for (size_t k = 0; k < tables.size(); ++k)
-            EXPECT_EQ(std::memcmp(colour_tables[k], tables[k].data(), kColourTableBytes), 0) << k;
-        EXPECT_EQ(shade_identity_row, colour_tables[SHADE_TABLE] + 15 * 256);
+            EXPECT_EQ(std::memcmp(ColourTables[k], tables[k].data(), kColourTableBytes), 0) << k;
+        EXPECT_EQ(shade_identity_row, ColourTables[SHADE_TABLE] + 15 * 256);
     }
 
     std::vector<uint8_t> file_of(const std::vector<ColourTable>& tables) {
@@ -62,7 +62,7 @@ TEST_F(ColourTablesTest, TheGamesTablesLoadAndReloadAlike) {
     for (int level = 0; level < 2; ++level) {
         load_transparency_tables("DATA\\TRANSP.TAB");
         expect_loaded(made());
-        EXPECT_EQ(shade_row(2, 7), colour_tables[SHADE_TABLE] + 39 * 256);
+        EXPECT_EQ(shade_row(2, 7), ColourTables[SHADE_TABLE] + 39 * 256);
         free_transparency_tables();
         EXPECT_EQ(colour_table_count, 0);
         EXPECT_EQ(shade_identity_row, nullptr);
@@ -74,7 +74,7 @@ TEST_F(ColourTablesTest, ShadeRowsClampLightAndBrightness) {
     write_raw("transp.tab", file_of(made()));
     EXPECT_EQ(shade_row(0, 15), nullptr);
     load_transparency_tables("transp.tab");
-    const u8* shades = colour_tables[SHADE_TABLE];
+    const u8* shades = ColourTables[SHADE_TABLE];
     const struct {
         s32 light, brightness, row;
     } cases[] = {{0, 15, 15}, {15, 0, 240}, {20, 30, 255}, {-1, -5, 0}, {7, 4, 116}};

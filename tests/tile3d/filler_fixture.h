@@ -26,7 +26,7 @@ protected:
         saved_settings_ = level_settings;
         saved_objects_ = objects;
         saved_sprite_bitmaps_ = sprite_bitmap_index;
-        for (int k = 0; k < MAX_COLOUR_TABLES; ++k) saved_tables_[k] = colour_tables[k];
+        for (int k = 0; k < MAX_COLOUR_TABLES; ++k) saved_tables_[k] = ColourTables[k];
         saved_table_count_ = colour_table_count;
         saved_identity_ = shade_identity_row;
 
@@ -36,16 +36,16 @@ protected:
         // Blend table n-1 gives n x 50 + screen / 16 + texel % 16; the shade
         // table's rows are the identity but for row 16, which adds one.
         tables_.assign(5 * 65536, 0);
-        for (int n = 0; n < 5; ++n) colour_tables[n] = tables_.data() + n * 65536;
+        for (int n = 0; n < 5; ++n) ColourTables[n] = tables_.data() + n * 65536;
         for (int n = 0; n < 4; ++n)
             for (int t = 0; t < 256; ++t)
                 for (int s = 0; s < 256; ++s)
-                    colour_tables[n][t * 256 + s] = static_cast<u8>((n + 1) * 50 + s / 16 + t % 16);
+                    ColourTables[n][t * 256 + s] = static_cast<u8>((n + 1) * 50 + s / 16 + t % 16);
         for (int row = 0; row < 256; ++row)
-            for (int c = 0; c < 256; ++c) colour_tables[4][row * 256 + c] = static_cast<u8>(row == 16 ? c + 1 : c);
-        for (int k = 5; k < MAX_COLOUR_TABLES; ++k) colour_tables[k] = nullptr;
+            for (int c = 0; c < 256; ++c) ColourTables[4][row * 256 + c] = static_cast<u8>(row == 16 ? c + 1 : c);
+        for (int k = 5; k < MAX_COLOUR_TABLES; ++k) ColourTables[k] = nullptr;
         colour_table_count = 5;
-        shade_identity_row = colour_tables[4] + 15 * 256;
+        shade_identity_row = ColourTables[4] + 15 * 256;
 
         level_settings = LevelSettings{};
         objects_.assign(MAX_OBJECTS, WorldObject{});
@@ -61,7 +61,7 @@ protected:
         level_settings = saved_settings_;
         objects = saved_objects_;
         sprite_bitmap_index = saved_sprite_bitmaps_;
-        for (int k = 0; k < MAX_COLOUR_TABLES; ++k) colour_tables[k] = saved_tables_[k];
+        for (int k = 0; k < MAX_COLOUR_TABLES; ++k) ColourTables[k] = saved_tables_[k];
         colour_table_count = saved_table_count_;
         shade_identity_row = saved_identity_;
     }
@@ -120,8 +120,8 @@ protected:
     const u8* page() const { return page_.data(); }
     u8* page_data() { return page_.data(); }
     // A shade row that is not the identity: every colour one up.
-    const u8* brighter_row() const { return colour_tables[4] + 16 * 256; }
-    const u8* blend_table(int n) const { return colour_tables[n - 1]; }
+    const u8* brighter_row() const { return ColourTables[4] + 16 * 256; }
+    const u8* blend_table(int n) const { return ColourTables[n - 1]; }
 
     std::vector<WorldObject> objects_;
     std::vector<SpriteBitmapEntry> sprite_bitmaps_;

@@ -98,7 +98,7 @@ TEST_F(WallFillerTest, EdgesStepByTheWholeDivisionAndSwappedEndsDrawTheSame) {
 TEST_F(WallFillerTest, WideFaceWithSlantedEdgesCoversEachPixelOnce) {
     // A blend table that counts: every blend adds one to the screen.
     for (int t = 0; t < 256; ++t)
-        for (int s = 0; s < 256; ++s) colour_tables[0][t * 256 + s] = static_cast<u8>(s + 1);
+        for (int s = 0; s < 256; ++s) ColourTables[0][t * 256 + s] = static_cast<u8>(s + 1);
     use_frame(64, 64);
     WallFace wall = face(2, 41, -3, 50, 0, 31);  // 40 columns
     wall.top_right = 20;
