@@ -22,7 +22,7 @@
 using s64 = int64_t;
 
 ShadingSettings shading;          // the games set it after init_3d_engine
-u8* row_length_table = nullptr;   // allocated and filled by init_3d_engine
+u8* RowLengthTable = nullptr;   // allocated and filled by init_3d_engine
 
 namespace {
 
@@ -412,8 +412,8 @@ void init_3d_engine() {
     init_sprite_font();
     close_3d_engine();
     cua = static_cast<u8*>(zq_mem_alooc(POLYGON_BUFFER_SIZE, "cua in init 3d engine"));
-    row_length_table = static_cast<u8*>(zq_mem_alooc(ROW_LENGTH_ENTRIES, "row lenght table in init 3d engine"));
-    if (!cua || !row_length_table) fatal_error(0, "Not enough memory!");
+    RowLengthTable = static_cast<u8*>(zq_mem_alooc(ROW_LENGTH_ENTRIES, "row lenght table in init 3d engine"));
+    if (!cua || !RowLengthTable) fatal_error(0, "Not enough memory!");
     std::memset(cua, 0, POLYGON_BUFFER_SIZE);
     const s32 half = viewport.max_x / 2;
     const double cell = level_settings.cell_size;
@@ -421,15 +421,15 @@ void init_3d_engine() {
         s32 columns = 0;
         for (s32 c = 100; c >= 1 && !columns; --c)
             if (c * cell * viewport.focal_x / (i * cell + 10) + half < viewport.max_x) columns = c;
-        row_length_table[i] = static_cast<u8>(columns + 2);
+        RowLengthTable[i] = static_cast<u8>(columns + 2);
     }
 }
 
 void close_3d_engine() {
     if (cua) zq_mem_alooc_free(cua);
-    if (row_length_table) zq_mem_alooc_free(row_length_table);
+    if (RowLengthTable) zq_mem_alooc_free(RowLengthTable);
     cua = nullptr;
-    row_length_table = nullptr;
+    RowLengthTable = nullptr;
 }
 
 void set_3d_viewport(s32 max_y, s32 max_x) {
@@ -444,7 +444,7 @@ void set_3d_viewport(s32 max_y, s32 max_x) {
 }
 
 void render_3d_view(double x, double y, double z, u8 editor) {
-    if (!frame_buffer || !row_length_table || !world || level_settings.cell_size < 1) return;
+    if (!frame_buffer || !RowLengthTable || !world || level_settings.cell_size < 1) return;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
     const s32 cell = level_settings.cell_size;
     const Camera camera{x, y, z, saturating_trunc(z / cell), saturating_trunc(x / cell)};
@@ -455,7 +455,7 @@ void render_3d_view(double x, double y, double z, u8 editor) {
         const double far_distance = z - static_cast<double>(row) * cell;
         const double near_distance = z - static_cast<double>(row + 1) * cell;
         if (far_distance < NEAR_LIMIT) continue;
-        const s64 length = row_length_table[camera.row - row];
+        const s64 length = RowLengthTable[camera.row - row];
         for (s64 column = camera.column - length; column < camera.column; ++column)
             visit_cell(row, column, far_distance, near_distance, camera, editor);
         for (s64 column = camera.column + length; column >= camera.column; --column)

@@ -22,7 +22,7 @@ constexpr s32 ROW_LENGTH_ENTRIES = 31;
 // Columns drawn on each side of the camera column, by rows in front of the
 // camera; filled by init_3d_engine from the viewport in force then. Null
 // between levels.
-extern u8* row_length_table;
+extern u8* RowLengthTable;
 
 // At every level start after Load_Level: shading switches off, horizon shift
 // 0, fog start 8 and rate 1.0, the sprite font, the polygon buffer and the

@@ -225,7 +225,7 @@ TEST_F(LevelSetupTest, UnloadReleasesTheLevel) {
     EXPECT_EQ(world, nullptr);
     EXPECT_EQ(WaterTable.x, nullptr);
     EXPECT_EQ(colour_table_count, 0);
-    EXPECT_EQ(row_length_table, nullptr);
+    EXPECT_EQ(RowLengthTable, nullptr);
     Unload_Level();  // nothing left to release
 }
 

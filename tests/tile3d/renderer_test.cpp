@@ -47,9 +47,9 @@ TEST_F(RendererTest, RowLengthTableFollowsCellSizeAndViewport) {
     for (const auto& c : cases) {
         level_settings.cell_size = c.cell;
         start(c.max_x, c.max_y);
-        ASSERT_NE(row_length_table, nullptr);
+        ASSERT_NE(RowLengthTable, nullptr);
         for (int i = 0; i < ROW_LENGTH_ENTRIES; ++i)
-            EXPECT_EQ(row_length_table[i], c.entries[i]) << "cell " << c.cell << " at " << c.max_x << ", row " << i;
+            EXPECT_EQ(RowLengthTable[i], c.entries[i]) << "cell " << c.cell << " at " << c.max_x << ", row " << i;
         close_3d_engine();
     }
 }
@@ -67,7 +67,7 @@ TEST_F(RendererTest, EngineStartResetsShadingAndStopGivesBackItsBlocks) {
     EXPECT_NE(cua, nullptr);
     close_3d_engine();
     EXPECT_EQ(cua, nullptr);
-    EXPECT_EQ(row_length_table, nullptr);
+    EXPECT_EQ(RowLengthTable, nullptr);
     EXPECT_EQ(zq_mem_total(), held);
 }
 
