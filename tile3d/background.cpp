@@ -9,19 +9,19 @@
 #include "tile3d/viewport.h"
 #include "tile3d/world.h"
 
-PanoramaPicture panorama;
-ScaledBackground scaled_background;
+PanoramaBackground panorama;
 
 void free_background_picture() {
     if (!panorama.loaded) return;
     zq_mem_alooc_free(panorama.picture.pixels);
-    panorama = {};
+    panorama.picture = {};
+    panorama.loaded = 0;
 }
 
 void free_background() {
-    if (!scaled_background.exists) return;
-    zq_mem_alooc_free(scaled_background.pixels);
-    scaled_background = {};
+    if (!panorama.scaled.exists) return;
+    zq_mem_alooc_free(panorama.scaled.pixels);
+    panorama.scaled = {};
 }
 
 // Nearest neighbour: copy row r shows picture row (r x step down) >> 16,
@@ -45,7 +45,7 @@ void resize_background(s32 height, s32 width) {
         int64_t across = 0;
         for (s32 c = 0; c < width; ++c, across += step_across) to[c] = from[across >> 16];
     }
-    scaled_background = {width, height, pixels, 1};
+    panorama.scaled = {width, height, pixels, 1};
 }
 
 // The window follows the camera across the world's width, from the copy's
@@ -53,7 +53,7 @@ void resize_background(s32 height, s32 width) {
 // with its height. A copy smaller than the screen (scales below 100) fills
 // what it covers from the top-left corner.
 void draw_background(double x, double height) {
-    const ScaledBackground& b = scaled_background;
+    const ScaledBackground& b = panorama.scaled;
     if (!b.exists || !frame_buffer) return;
     const s32 sw = viewport.max_x + 1, sh = viewport.max_y + 1;
     const double ww = static_cast<double>(level_settings.world_width) * level_settings.cell_size;

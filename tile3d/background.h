@@ -6,21 +6,21 @@
 #include "engine/types.h"
 #include "tile3d/pcx_texture.h"
 
-// The level's panorama as loaded; its pixels are ours while loaded is 1.
-struct PanoramaPicture {
-    PcxPicture picture;
-    u8 loaded;  // set by the first '@j' line of a level, cleared by free_background_picture
-};
-
-extern PanoramaPicture panorama;  // the one panorama of the loaded level; the definition reader fills it
-
 // The panorama scaled to the level's percentages of the screen size.
 struct ScaledBackground {
     s32 width, height;
     u8* pixels;  // width x height bytes
     u8 exists;
 };
-extern ScaledBackground scaled_background;  // the copy in use; resize_background builds it, free_background frees it
+
+// The level's panorama: the picture as loaded and the copy in use.
+struct PanoramaBackground {
+    PcxPicture picture;       // its pixels are ours while loaded is 1
+    u8 loaded;                // set by the first '@j' line of a level, cleared by free_background_picture
+    ScaledBackground scaled;  // resize_background builds it, free_background frees it
+};
+
+extern PanoramaBackground panorama;  // the one panorama of the loaded level; the definition reader loads its picture
 
 // Frees the panorama's pixels when one is loaded and clears the flag, so the
 // next level's '@j' line loads its own.

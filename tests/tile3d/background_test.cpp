@@ -46,7 +46,7 @@ protected:
         frame_buffer = frame.data() + kGuard;
     }
     uint8_t pixel(int x, int y) const { return frame_buffer[y * (viewport.max_x + 1) + x]; }
-    static uint8_t copy_pixel(int x, int y) { return scaled_background.pixels[y * scaled_background.width + x]; }
+    static uint8_t copy_pixel(int x, int y) { return panorama.scaled.pixels[y * panorama.scaled.width + x]; }
     bool guards_intact() const {
         for (int i = 0; i < kGuard; ++i)
             if (frame[i] != kGuardByte || frame[frame.size() - 1 - i] != kGuardByte) return false;
@@ -65,9 +65,9 @@ protected:
 
 TEST_F(BackgroundTest, CopyIsScaledByNearestNeighbour) {
     resize_background(300, 480);
-    ASSERT_EQ(scaled_background.exists, 1);
-    EXPECT_EQ(scaled_background.width, 480);
-    EXPECT_EQ(scaled_background.height, 300);
+    ASSERT_EQ(panorama.scaled.exists, 1);
+    EXPECT_EQ(panorama.scaled.width, 480);
+    EXPECT_EQ(panorama.scaled.height, 300);
     // Steps 640 x 65536 / 480 = 87381 and 200 x 65536 / 300 = 43690.
     const struct {
         int x, y, column, row;
@@ -75,8 +75,8 @@ TEST_F(BackgroundTest, CopyIsScaledByNearestNeighbour) {
     for (const auto& c : cases) EXPECT_EQ(copy_pixel(c.x, c.y), picture_pixel(c.column, c.row)) << c.x << "," << c.y;
 
     resize_background(400, 1000);  // a new screen size rebuilds it
-    EXPECT_EQ(scaled_background.width, 1000);
-    EXPECT_EQ(scaled_background.height, 400);
+    EXPECT_EQ(panorama.scaled.width, 1000);
+    EXPECT_EQ(panorama.scaled.height, 400);
     EXPECT_EQ(copy_pixel(999, 399), picture_pixel(639, 199));
 }
 
@@ -116,10 +116,10 @@ TEST_F(BackgroundTest, NoCopyDrawsNothingAndTheLevelsEndFreesIt) {
     for (int i = 0; i < 320 * 200; ++i) ASSERT_EQ(frame_buffer[i], kGuardByte);
     resize_background(300, 480);
     free_level_data();
-    EXPECT_EQ(scaled_background.exists, 0);
-    EXPECT_EQ(scaled_background.pixels, nullptr);
+    EXPECT_EQ(panorama.scaled.exists, 0);
+    EXPECT_EQ(panorama.scaled.pixels, nullptr);
     resize_background(300, 480);  // without a picture: nothing
-    EXPECT_EQ(scaled_background.exists, 0);
+    EXPECT_EQ(panorama.scaled.exists, 0);
     draw_background(0, 0);
     for (int i = 0; i < 320 * 200; ++i) ASSERT_EQ(frame_buffer[i], kGuardByte);
 }
