@@ -26,7 +26,7 @@ constexpr std::array<u8, 256> kCharacterMap = [] {
 }();
 
 // The glyphs, EDITOR_FONT_SIZE bytes while loaded; set by load_editor_font.
-u8* editor_font = nullptr;
+u8* EditorFont = nullptr;
 
 [[noreturn]] void fail(ZQ_FILE* file, const char* message, const char* path) {
     free_editor_font();
@@ -40,28 +40,28 @@ void load_editor_font(const char* path) {
     free_editor_font();
     ZQ_FILE* file = zq_io_file_open(path, "rb");
     if (!file) fail(nullptr, "Cant open the file : ", path);
-    editor_font = static_cast<u8*>(zq_mem_alooc(EDITOR_FONT_SIZE, "mem font 2 in load editor font"));
-    if (!editor_font) fail(file, "Memoria insuficiente para alocar fonts ...", "");
+    EditorFont = static_cast<u8*>(zq_mem_alooc(EDITOR_FONT_SIZE, "mem font 2 in load editor font"));
+    if (!EditorFont) fail(file, "Memoria insuficiente para alocar fonts ...", "");
     // A resource member is not bounded by the reads: its size is checked first.
     const bool whole = zq_io_file_seek(file, 0, 2) == 0 && zq_io_file_tell(file) >= EDITOR_FONT_GLYPH_BYTES &&
                        zq_io_file_seek(file, 0, 0) == 0 &&
-                       zq_io_file_read(file, editor_font, 1, EDITOR_FONT_GLYPH_BYTES) == EDITOR_FONT_GLYPH_BYTES;
+                       zq_io_file_read(file, EditorFont, 1, EDITOR_FONT_GLYPH_BYTES) == EDITOR_FONT_GLYPH_BYTES;
     if (!whole) fail(file, "The font file is damaged : ", path);
-    std::memset(editor_font + EDITOR_FONT_GLYPH_BYTES, 0, EDITOR_FONT_SIZE - EDITOR_FONT_GLYPH_BYTES);
+    std::memset(EditorFont + EDITOR_FONT_GLYPH_BYTES, 0, EDITOR_FONT_SIZE - EDITOR_FONT_GLYPH_BYTES);
     zq_io_file_close(file);
 }
 
 void free_editor_font() {
-    if (editor_font) zq_mem_alooc_free(editor_font);
-    editor_font = nullptr;
+    if (EditorFont) zq_mem_alooc_free(EditorFont);
+    EditorFont = nullptr;
 }
 
 s32 editor_glyph_of(u8 character) { return kCharacterMap[character]; }
 
 void draw_editor_char(u8 character, s32 x, s32 y, u8 colour, s32 target) {
-    if (target != EDITOR_TARGET_FRAME || character == ' ' || !editor_font || !frame_buffer) return;
+    if (target != EDITOR_TARGET_FRAME || character == ' ' || !EditorFont || !frame_buffer) return;
     if (x < 0 || x > viewport.max_x - 5 || y < 0 || y > viewport.max_y - 7) return;
-    const u8* glyph = editor_font + kCharacterMap[character] * EDITOR_GLYPH_ROWS;
+    const u8* glyph = EditorFont + kCharacterMap[character] * EDITOR_GLYPH_ROWS;
     const s32 pitch = viewport.max_x + 1;
     for (s32 row = 0; row < EDITOR_GLYPH_ROWS; ++row)
         for (s32 column = 0; column < 5; ++column)

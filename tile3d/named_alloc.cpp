@@ -11,17 +11,20 @@
 namespace {
 
 // The live blocks, parallel arrays; a slot is free while its block is null.
+struct NamedAllocationTable {
+    void* block[NAMED_ALLOC_SLOTS];
+    s32 size[NAMED_ALLOC_SLOTS];
+    char* name[NAMED_ALLOC_SLOTS];  // own copy of the name, or null
+    u8 in_use[NAMED_ALLOC_SLOTS];
+};
 // Written by zq_mem_alooc and zq_mem_alooc_free only.
-void* slot_block[NAMED_ALLOC_SLOTS];
-s32 slot_size[NAMED_ALLOC_SLOTS];
-char* slot_name[NAMED_ALLOC_SLOTS];  // own copy of the name, or null
-u8 slot_in_use[NAMED_ALLOC_SLOTS];
+NamedAllocationTable allocations;
 // Set until the first zq_mem_alooc.
 bool nothing_allocated_yet = true;
 
 s32 slot_of(const void* block) {
     for (s32 i = 0; i < NAMED_ALLOC_SLOTS; ++i)
-        if (slot_block[i] == block) return i;
+        if (allocations.block[i] == block) return i;
     return -1;
 }
 
@@ -41,8 +44,8 @@ char* copy_name(const char* name) {
 
 void* zq_mem_alooc(u32 size, const char* name) {
     if (nothing_allocated_yet) {
-        std::memset(slot_block, 0, sizeof slot_block);
-        std::memset(slot_in_use, 0, sizeof slot_in_use);
+        std::memset(allocations.block, 0, sizeof allocations.block);
+        std::memset(allocations.in_use, 0, sizeof allocations.in_use);
         nothing_allocated_yet = false;
     }
     void* block = zq_mem_malloc(size);
@@ -56,10 +59,10 @@ void* zq_mem_alooc(u32 size, const char* name) {
         error_box("Cant handle more pointers...");
         return block;
     }
-    slot_block[slot] = block;
-    slot_size[slot] = static_cast<s32>(size);
-    slot_name[slot] = copy_name(name);
-    slot_in_use[slot] = 1;
+    allocations.block[slot] = block;
+    allocations.size[slot] = static_cast<s32>(size);
+    allocations.name[slot] = copy_name(name);
+    allocations.in_use[slot] = 1;
     return block;
 }
 
@@ -77,10 +80,10 @@ void zq_mem_alooc_free(void* block) {
         error_box("trying to free a pointer that was not allocated with zq_mem_alooc");
         return;
     }
-    slot_block[slot] = nullptr;
-    slot_in_use[slot] = 0;
-    if (slot_name[slot]) zq_mem_free(slot_name[slot]);
-    slot_name[slot] = nullptr;
+    allocations.block[slot] = nullptr;
+    allocations.in_use[slot] = 0;
+    if (allocations.name[slot]) zq_mem_free(allocations.name[slot]);
+    allocations.name[slot] = nullptr;
     zq_mem_free(block);
 }
 
@@ -90,11 +93,11 @@ void zq_mem_alooc_report() {
     s32 count = 0;
     s32 total = 0;
     for (s32 i = 0; i < NAMED_ALLOC_SLOTS && !nothing_allocated_yet; ++i) {
-        if (!slot_block[i] && !slot_in_use[i]) continue;
-        text += "Pointer name: " + std::string(slot_name[i] ? slot_name[i] : "") + " ** Size " +
-                std::to_string(slot_size[i]) + " \n";
+        if (!allocations.block[i] && !allocations.in_use[i]) continue;
+        text += "Pointer name: " + std::string(allocations.name[i] ? allocations.name[i] : "") + " ** Size " +
+                std::to_string(allocations.size[i]) + " \n";
         ++count;
-        total += slot_size[i];
+        total += allocations.size[i];
     }
     text += kDashes + "\n";
     text += "\n\nAmount of pointers not deallocated " + std::to_string(count);
