@@ -18,11 +18,11 @@ constexpr u8 kLevelCounts[WORLD_COUNT] = {WORLD_MAX_LEVELS, 3, 0};
 void check_used_slots() {
     for (s32 slot = 0; slot < SAVED_GAME_SLOTS; ++slot) {
         if (!Saved_Game_Used(slot)) continue;
-        const u8 world = saved_game_world[slot];
-        if (world != SAVED_GAME_HUB && (world >= WORLD_COUNT || saved_game_level[slot] > kLevelCounts[world]))
+        const u8 world = saved_games[slot].world;
+        if (world != SAVED_GAME_HUB && (world >= WORLD_COUNT || saved_games[slot].level > kLevelCounts[world]))
             __builtin_trap();
-        if (saved_game_lap[slot] < 1 || saved_game_level[slot] < 1) __builtin_trap();
-        if (saved_game_lives[slot] < 1 || saved_game_lives[slot] > SAVED_GAME_MAX_LIVES) __builtin_trap();
+        if (saved_games[slot].lap < 1 || saved_games[slot].level < 1) __builtin_trap();
+        if (saved_games[slot].lives < 1 || saved_games[slot].lives > SAVED_GAME_MAX_LIVES) __builtin_trap();
     }
 }
 

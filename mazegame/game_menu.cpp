@@ -99,18 +99,18 @@ void new_game() {
 
 void load_game(s32 slot) {
     Show_Loading();
-    restart_worlds(saved_game_lap[slot]);
-    if (saved_game_world[slot] == SAVED_GAME_HUB) {
+    restart_worlds(saved_games[slot].lap);
+    if (saved_games[slot].world == SAVED_GAME_HUB) {
         Start_Hub();
     } else {
-        const s32 world = saved_game_world[slot];
+        const s32 world = saved_games[slot].world;
         game_progress.world = world;
-        game_progress.level[world] = saved_game_level[slot];
-        change_level(world + 1, saved_game_level[slot]);
+        game_progress.level[world] = saved_games[slot].level;
+        change_level(world + 1, saved_games[slot].level);
     }
     go_to(MENU_MAIN, 0);
-    game_progress.lives = saved_game_lives[slot];
-    game_progress.score = saved_game_score[slot];
+    game_progress.lives = saved_games[slot].lives;
+    game_progress.score = saved_games[slot].score;
     leave_menu_for_game();
 }
 

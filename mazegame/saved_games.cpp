@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "mazegame/maze_state.h"
 #include "mazegame/world_list.h"
@@ -10,11 +11,7 @@
 #include "shell/overlay_text.h"
 #include "tile3d/hud_sprites.h"
 
-u8 saved_game_lap[SAVED_GAME_SLOTS] = {};
-u8 saved_game_world[SAVED_GAME_SLOTS] = {};
-u8 saved_game_level[SAVED_GAME_SLOTS] = {};
-s32 saved_game_score[SAVED_GAME_SLOTS] = {};
-s32 saved_game_lives[SAVED_GAME_SLOTS] = {};
+SavedGameSlot saved_games[SAVED_GAME_SLOTS] = {};
 s32 saved_game_cursor = 0;
 
 namespace {
@@ -52,14 +49,14 @@ void draw_slot(s32 slot) {
         draw_slot_text(message_text(kEmptyMessage), 10, slot, light);
         return;
     }
-    draw_labelled_number(message_text(kLapMessage), saved_game_lap[slot], 110, slot, light);
-    const u8 world = saved_game_world[slot];
+    draw_labelled_number(message_text(kLapMessage), saved_games[slot].lap, 110, slot, light);
+    const u8 world = saved_games[slot].world;
     if (world == SAVED_GAME_HUB) {
         draw_slot_text(message_text(kHubMessage), 10, slot, light);
         return;
     }
     const char* name = WorldList[world].name ? WorldList[world].name : "";
-    draw_labelled_number(name, saved_game_level[slot], 10, slot, light);
+    draw_labelled_number(name, saved_games[slot].level, 10, slot, light);
 }
 
 bool slot_in_range(s32 slot) { return slot >= 0 && slot < SAVED_GAME_SLOTS; }
@@ -67,20 +64,16 @@ bool slot_in_range(s32 slot) { return slot >= 0 && slot < SAVED_GAME_SLOTS; }
 }  // namespace
 
 void Load_Saved_Games() {
-    std::memset(saved_game_lap, 0, sizeof saved_game_lap);
-    std::memset(saved_game_world, 0, sizeof saved_game_world);
-    std::memset(saved_game_level, 0, sizeof saved_game_level);
-    std::memset(saved_game_score, 0, sizeof saved_game_score);
-    std::memset(saved_game_lives, 0, sizeof saved_game_lives);
+    std::fill(std::begin(saved_games), std::end(saved_games), SavedGameSlot{});
     u8 bytes[SAVED_GAMES_FILE_BYTES];
     const size_t read = read_game_file(SAVED_GAMES_FILE, bytes, sizeof bytes);
     for (size_t slot = 0; (slot + 1) * SAVED_GAME_SLOT_BYTES <= read; ++slot) {
         const u8* record = bytes + slot * SAVED_GAME_SLOT_BYTES;
-        saved_game_lap[slot] = record[0];
-        saved_game_world[slot] = record[1];
-        saved_game_level[slot] = record[2];
-        saved_game_score[slot] = read_s32_le(record + 3);
-        saved_game_lives[slot] = read_s32_le(record + 7);
+        saved_games[slot].lap = record[0];
+        saved_games[slot].world = record[1];
+        saved_games[slot].level = record[2];
+        saved_games[slot].score = read_s32_le(record + 3);
+        saved_games[slot].lives = read_s32_le(record + 7);
     }
 }
 
@@ -88,11 +81,11 @@ bool Save_Saved_Games() {
     u8 bytes[SAVED_GAMES_FILE_BYTES];
     for (s32 slot = 0; slot < SAVED_GAME_SLOTS; ++slot) {
         u8* record = bytes + slot * SAVED_GAME_SLOT_BYTES;
-        record[0] = saved_game_lap[slot];
-        record[1] = saved_game_world[slot];
-        record[2] = saved_game_level[slot];
-        write_s32_le(record + 3, saved_game_score[slot]);
-        write_s32_le(record + 7, saved_game_lives[slot]);
+        record[0] = saved_games[slot].lap;
+        record[1] = saved_games[slot].world;
+        record[2] = saved_games[slot].level;
+        write_s32_le(record + 3, saved_games[slot].score);
+        write_s32_le(record + 7, saved_games[slot].lives);
     }
     return write_game_file(SAVED_GAMES_FILE, bytes, sizeof bytes, "Cant create saved games file");
 }
@@ -103,10 +96,10 @@ void Draw_Saved_Games(s32 save_page) {
 }
 
 bool Saved_Game_Used(s32 slot) {
-    if (!slot_in_range(slot) || saved_game_lap[slot] < 1) return false;
-    if (saved_game_lives[slot] < 1 || saved_game_lives[slot] > SAVED_GAME_MAX_LIVES) return false;
-    const s32 world = saved_game_world[slot];
-    const s32 level = saved_game_level[slot];
+    if (!slot_in_range(slot) || saved_games[slot].lap < 1) return false;
+    if (saved_games[slot].lives < 1 || saved_games[slot].lives > SAVED_GAME_MAX_LIVES) return false;
+    const s32 world = saved_games[slot].world;
+    const s32 level = saved_games[slot].level;
     if (world == SAVED_GAME_HUB) return level >= 1 && level <= WORLD_MAX_LEVELS;
     return world < WORLD_COUNT && level >= 1 && level <= WorldList[world].level_count;
 }
@@ -116,10 +109,10 @@ bool Game_Can_Be_Saved(float game_over_timer) { return game_over_timer <= 0.0f &
 bool Store_Saved_Game(s32 slot, u8 in_hub, float game_over_timer) {
     const s32 world = game_progress.world;
     if (!slot_in_range(slot) || !Game_Can_Be_Saved(game_over_timer) || world < 0 || world >= WORLD_COUNT) return false;
-    saved_game_lap[slot] = static_cast<u8>(std::clamp(game_progress.lap[0], 1, static_cast<s32>(kMaxLap)));
-    saved_game_world[slot] = in_hub ? SAVED_GAME_HUB : static_cast<u8>(world);
-    saved_game_level[slot] = static_cast<u8>(std::clamp(game_progress.level[world], 1, WORLD_MAX_LEVELS));
-    saved_game_score[slot] = 0;
-    saved_game_lives[slot] = std::min(game_progress.lives, SAVED_GAME_MAX_LIVES);
+    saved_games[slot].lap = static_cast<u8>(std::clamp(game_progress.lap[0], 1, static_cast<s32>(kMaxLap)));
+    saved_games[slot].world = in_hub ? SAVED_GAME_HUB : static_cast<u8>(world);
+    saved_games[slot].level = static_cast<u8>(std::clamp(game_progress.level[world], 1, WORLD_MAX_LEVELS));
+    saved_games[slot].score = 0;
+    saved_games[slot].lives = std::min(game_progress.lives, SAVED_GAME_MAX_LIVES);
     return true;
 }

@@ -18,13 +18,17 @@ constexpr s32 SAVED_GAMES_FILE_BYTES = SAVED_GAME_SLOTS * SAVED_GAME_SLOT_BYTES;
 constexpr u8 SAVED_GAME_HUB = 0xFF;        // the world of a game saved in the hub
 constexpr s32 SAVED_GAME_MAX_LIVES = 99;   // a slot with more lives is damaged
 
-// The slots, as parallel arrays by slot number; Load_Saved_Games reads them,
-// Store_Saved_Game fills one.
-extern u8 saved_game_lap[SAVED_GAME_SLOTS];     // 0 = empty
-extern u8 saved_game_world[SAVED_GAME_SLOTS];   // 0..2 or SAVED_GAME_HUB
-extern u8 saved_game_level[SAVED_GAME_SLOTS];   // 1-based
-extern s32 saved_game_score[SAVED_GAME_SLOTS];
-extern s32 saved_game_lives[SAVED_GAME_SLOTS];
+// One saved game as the file holds it.
+struct SavedGameSlot {
+    u8 lap;     // 0 = empty
+    u8 world;   // 0..2 or SAVED_GAME_HUB
+    u8 level;   // 1-based
+    s32 score;
+    s32 lives;
+};
+
+// The slots by number; Load_Saved_Games reads them, Store_Saved_Game fills one.
+extern SavedGameSlot saved_games[SAVED_GAME_SLOTS];
 extern s32 saved_game_cursor;  // the slot the page points at, 0..9, kept between visits; the menu moves it
 
 // Every slot empty, then the file's slots in order; a slot the file holds

@@ -119,8 +119,8 @@ TEST_F(SavedGamesTest, ASaveFillsItsSlotAndKeepsTheOthersAsTheFileHadThem) {
 
     Load_Saved_Games();
     EXPECT_TRUE(Saved_Game_Used(3));
-    EXPECT_EQ(saved_game_score[3], 0);
-    EXPECT_EQ(saved_game_world[7], SAVED_GAME_HUB);
+    EXPECT_EQ(saved_games[3].score, 0);
+    EXPECT_EQ(saved_games[7].world, SAVED_GAME_HUB);
     EXPECT_FALSE(Saved_Game_Used(5));
 }
 
@@ -158,11 +158,11 @@ TEST_F(SavedGamesTest, NoSaveDuringAGameOverNorWithoutLives) {
     EXPECT_FALSE(Store_Saved_Game(0, 0, 0.5f));
     game_progress.lives = 0;
     EXPECT_FALSE(Store_Saved_Game(0, 0, 0.0f));
-    EXPECT_EQ(saved_game_lap[0], 0) << "a refused save leaves the slot";
+    EXPECT_EQ(saved_games[0].lap, 0) << "a refused save leaves the slot";
     game_progress.lives = 150;
     EXPECT_FALSE(Store_Saved_Game(SAVED_GAME_SLOTS, 0, 0.0f));
     ASSERT_TRUE(Store_Saved_Game(0, 0, 0.0f));
-    EXPECT_EQ(saved_game_lives[0], 99) << "kept loadable";
+    EXPECT_EQ(saved_games[0].lives, 99) << "kept loadable";
     EXPECT_TRUE(Saved_Game_Used(0));
 }
 
