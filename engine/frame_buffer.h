@@ -43,7 +43,7 @@ void zq_dsp_draw_image(ZQ_IMAGE* image, u32 flags);
 // area when windowed. 0 when none is set or it fails.
 s32 zq_dsp_present();
 
-// Reads a palette file: the last 768 bytes of any file, 256 x red, green,
+// Reads a palette file (ZQ_PALETTE_FILE): the last 768 bytes of any file, 256 x red, green,
 // blue. Null when it cannot be opened or the block cannot be allocated; a file
 // shorter than 768 bytes (or read short) gives null after a fatal box saying
 // so, never a palette left unread.

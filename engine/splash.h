@@ -3,11 +3,11 @@
 // before the main window; closing it shows the main window for the first
 // time. While it exists, message boxes belong to it.
 //
-// Its section of a string file holds: Bitmap (an 8-bit PCX picture with its
-// palette; required), Text (a line drawn over the picture; empty: none),
-// PosX and PosY (where the text's top-left corner goes, in pixels from the
-// picture's top-left corner) and ColorR, ColorG, ColorB (the text colour,
-// 0-255 each).
+// Its section of a string file (ZQ_SPLASH_SECTION) holds: Bitmap (an 8-bit PCX
+// picture with its palette; required), Text (a line drawn over the picture;
+// empty: none), PosX and PosY (where the text's top-left corner goes, in
+// pixels from the picture's top-left corner) and ColorR, ColorG, ColorB (the
+// text colour, 0-255 each).
 #pragma once
 
 #include "engine/display.h"

@@ -2,10 +2,11 @@
 // in turn - recorded games replayed by the normal maze step, still pictures
 // (a level's panorama shown for a number of ticks) and FLI/FLC animations.
 //
-// A recorded game's file (little-endian, no header): u8 current world 0..2;
-// for worlds 0, 1 and 2 a u8 level (1-based) and a u8 lap (from 1); u32 N
-// steps; u32 M random values; N step bytes (0x01 up, 0x02 down, 0x04 left,
-// 0x08 right, 0x10 jump); M u32 random values in the order they were drawn.
+// A recorded game's file (DemoFile; little-endian, no header): u8 current
+// world 0..2; for worlds 0, 1 and 2 a u8 level (1-based) and a u8 lap (from
+// 1); u32 N steps; u32 M random values; N step bytes (0x01 up, 0x02 down, 0x04
+// left, 0x08 right, 0x10 jump); M u32 random values in the order they were
+// drawn.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
-// The attract mode's playlist, "data\demos.dat": a text file whose lines
-// starting with '#', '$' or '@' are its entries, numbered from 0 in file
-// order; other lines are ignored.
+// The attract mode's playlist (DemoPlaylist), "data\demos.dat": a text file
+// whose lines starting with '#', '$' or '@' are its entries, numbered from 0
+// in file order; other lines are ignored.
 //   #<path>        a recorded game
 //   $NNN <path>    a still picture shown for NNN ticks (the number in the
 //                  three characters after the '$', the path after one

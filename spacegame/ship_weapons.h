@@ -5,8 +5,8 @@
 
 #include "engine/types.h"
 
-// A step's inputs, as a demo records them.
-enum : u8 {
+// A step's inputs, one byte per step as a demo records them.
+enum SpaceStepByte : u8 {
     INPUT_UP = 0x01, INPUT_DOWN = 0x02, INPUT_LEFT = 0x04, INPUT_RIGHT = 0x08, INPUT_FIRE = 0x10, INPUT_JUMP = 0x20,
 };
 

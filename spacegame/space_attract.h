@@ -3,10 +3,10 @@
 // still pictures (the panorama of a scene shown for a number of ticks) and
 // FLI/FLC animations - with the credits scrolling over them.
 //
-// A recorded game's file (little-endian, no header): u32 level (1 .. the
-// level count + 1); u32 N steps; u32 M random values; N step bytes (0x01
-// up, 0x02 down, 0x04 left, 0x08 right, 0x10 fire, 0x20 jump); M u32 random
-// values in the order Game_Rand handed them out.
+// A recorded game's file (SpaceDemoFile; little-endian, no header): u32 level
+// (1 .. the level count + 1); u32 N steps; u32 M random values; N step bytes
+// (0x01 up, 0x02 down, 0x04 left, 0x08 right, 0x10 fire, 0x20 jump); M u32
+// random values in the order Game_Rand handed them out.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-// The level map (.MAP) and the whole loading sequence of a level, its
-// teardown, and the saving of a map.
+// The level map (LevelMap, a .MAP file) and the whole loading sequence of a
+// level, its teardown, and the saving of a map.
 //
 // A map is little-endian with no padding between fields:
 //     u16 0xFBB4, i32 cell size       (left out by the old format)

@@ -231,7 +231,7 @@ extern BitmapEntry* bitmap_index;           // MAX_BITMAPS
 extern s32 bitmap_count;                    // entries of bitmap_index in use
 extern SpriteBitmapEntry* sprite_bitmap_index;  // MAX_SPRITE_BITMAPS
 extern s32 sprite_bitmap_count;
-extern u8* tile_buffer;                     // the texture pool, rows 256 bytes wide
+extern u8* tile_buffer;                     // the texture pool (TexturePool), rows 256 bytes wide
 extern u32 tile_buffer_size;                // its size in bytes
 extern AnimatedBitmap* animated_bitmap_index;  // MAX_ANIMATED_BITMAPS
 extern s32 animated_bitmap_count;
