@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tile3d/colour_tables.h"
+#include "tile3d/renderer.h"
 #include "tile3d/sprite_filler.h"
 #include "tile3d/viewport.h"
 #include "tile3d/world.h"
@@ -57,8 +58,9 @@ void draw_hud_sprite(s32 sprite, double x, double y, s32 light, s32 brightness, 
     o.x = x - viewport.centre_x * 100.0 / viewport.focal_x + o.width / 2.0;
     o.y = viewport.horizon * 100.0 / viewport.focal_y - y - o.height;
     o.z = 0;
+    const u8* shade = shading.shade_objects ? shade_row(light, brightness) : nullptr;
     draw_object_sprite(HUD_OBJECT, 0, 0, kHudCameraZ, -kHudClipColumns, kHudClipColumns, kHudClipHeight,
-                       -kHudClipHeight, shade_row(light, brightness));
+                       -kHudClipHeight, shade);
 }
 
 void draw_sprite_char(u8 character, double x, double y, s32 light, s32 brightness, u8 flag, double height,

@@ -23,6 +23,7 @@
 #include "tile3d/colour_tables.h"
 #include "tile3d/hud_sprites.h"
 #include "tile3d/level_fixture.h"
+#include "tile3d/renderer.h"
 #include "tile3d/viewport.h"
 #include "tile3d/world.h"
 
@@ -113,6 +114,7 @@ protected:
         ASSERT_EQ(Load_Level("HUD.DEF", "HUD.MAP", 1), 0);
         init_sprite_font();
         load_marking_tables();
+        shading.shade_objects = 1;  // as both games draw
         viewport = ViewportState{};
         viewport.focal_x = 100;
         viewport.focal_y = 100;
@@ -125,6 +127,7 @@ protected:
         std::memset(game_messages, 0, sizeof game_messages);  // the tests' texts are not the heap's
         frame_buffer = nullptr;
         viewport = ViewportState{};
+        shading = ShadingSettings{};
         free_transparency_tables();
         LevelTest::TearDown();
     }

@@ -140,4 +140,14 @@ TEST_F(HudSpriteTest, ShadeRowAndBlendTableComeFromTheArguments) {
     }
 }
 
+TEST_F(HudSpriteTest, ShadingOffDrawsUnshadedButStillBlends) {
+    load_recording_tables();
+    shading.shade_objects = 0;
+    draw_hud_sprite(kFixtureSprite, 10, 10, 2, 7, 0, 12, 8, 0, 0);
+    EXPECT_EQ(box_of(kSpriteColour).count, 16 * 19) << "row 39 is not applied";
+    frame.assign(frame.size(), 0);
+    draw_hud_sprite(kFixtureSprite, 10, 10, 3, 3, 2, 12, 8, 0, 0);
+    EXPECT_EQ(box_of(2).count, 16 * 19);
+}
+
 }  // namespace
