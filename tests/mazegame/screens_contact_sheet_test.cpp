@@ -71,12 +71,12 @@ protected:
         ASSERT_TRUE(ReadPalette("DATA/GAME.PAL", palette_));
         Load_Worlds_Filenames();
         // Two used slots on the load and save pages, the others empty.
-        std::fill(std::begin(saved_game_lap), std::end(saved_game_lap), 0);
+        std::fill(std::begin(saved_games), std::end(saved_games), SavedGameSlot{});
         for (const s32 slot : {0, 2}) {
-            saved_game_lap[slot] = static_cast<u8>(slot + 1);
-            saved_game_world[slot] = slot ? SAVED_GAME_HUB : 1;
-            saved_game_level[slot] = slot ? 1 : 7;
-            saved_game_lives[slot] = 3;
+            saved_games[slot].lap = static_cast<u8>(slot + 1);
+            saved_games[slot].world = slot ? SAVED_GAME_HUB : 1;
+            saved_games[slot].level = slot ? 1 : 7;
+            saved_games[slot].lives = 3;
         }
         saved_game_cursor = 2;
     }
