@@ -116,12 +116,15 @@ private:
     size_t at_;
 };
 
+std::string upper_case(std::string name) {
+    upcase_string(name.data());
+    return name;
+}
+
 // `name` upper-cased, refused when no table could hold it.
 std::string table_name(const std::string& name) {
     if (name.size() >= static_cast<size_t>(NAME_SIZE)) definition_fatal("Name too long ( maximun 39 ) : %s", name.c_str());
-    std::string upper = name;
-    upcase_string(upper.data());
-    return upper;
+    return upper_case(name);
 }
 
 void store_name(char (&out)[NAME_SIZE], const std::string& name) {
@@ -315,7 +318,8 @@ void read_animation(const std::string& line, u8 kind) {
     while (t.list(frame)) {
         const s32 entry = of_bitmaps ? find_bitmap(frame.c_str()) : find_sprite_bitmap(frame.c_str());
         if (entry < 0)
-            definition_fatal("%s%s", of_bitmaps ? "Bitmap doesn't exist " : "Sprite Bitmap doesn't exist ", frame.c_str());
+            definition_fatal("%s%s", of_bitmaps ? "Bitmap doesn't exist " : "Sprite Bitmap doesn't exist ",
+                             upper_case(frame).c_str());
         s32 delay = 0;
         if (!t.list_number(delay)) definition_fatal("Delay Parameter missing in animated bitmap %s", name.c_str());
         if (a.frame_count == ANIMATION_MAX_FRAMES)
@@ -359,7 +363,7 @@ void interpret(const std::string& line);
 void read_sprite_series(const std::string& line) {
     Tokens t(line, 1);
     const bool ping_pong = t.star();
-    const std::string name = t.name();
+    const std::string name = upper_case(t.name());
     std::string file_base;
     s32 count = 0, delay = 0;
     if (!t.list(file_base) || !t.list_number(count) || !t.list_number(delay))
@@ -433,7 +437,8 @@ void read_sprite(const std::string& line) {
     for (s32& value : values)
         if (!t.list_number(value)) definition_fatal("Very Few parameters in sprite number %d", number);
     const s32 bitmap = find_sprite_bitmap(bitmap_name.c_str());
-    if (bitmap == NAME_NOT_FOUND) definition_fatal("Sprite Bitmap name don't exist : %s", bitmap_name.c_str());
+    if (bitmap == NAME_NOT_FOUND)
+        definition_fatal("Sprite Bitmap name don't exist : %s", upper_case(bitmap_name).c_str());
     const s32 height = values[0], width = values[1], flag = values[2];
     if (bitmap == NAME_IS_NULL && (height < 0 || width < 0))
         definition_fatal("A size in percent needs a sprite bitmap -> sprite number %d", number);
