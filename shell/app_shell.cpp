@@ -109,8 +109,8 @@ void load_effects() {
 // The frame record, the level's limits: what the first frame needs.
 void set_up_frame() {
     if (redraw_pending) Redraw_After_Mode_Change();
-    frame_buffer = screen_image.pixels;
-    game_variant->set_view_limits(screen_image.width - 1, screen_image.height - 1);
+    Take_Frame_Record();
+    if (game_variant->set_view_limits) game_variant->set_view_limits(view_max_x, view_max_y);
 }
 
 // Steps 1 to 14 of start-up: the engine's modules, settings and window.

@@ -22,7 +22,7 @@ struct GameVariant {
     u8 seed_rand;                        // seed the C runtime's generator from the clock
     u8 game_data_before_timer;           // Game_Data_Init before the timer starts (else after the frame set-up)
     void (*bind_start_keys)();           // rebinds the controls once after they are added; null: defaults kept
-    void (*set_view_limits)(s32 max_x, s32 max_y);  // the game's last valid frame column and row
+    void (*set_view_limits)(s32 max_x, s32 max_y);  // the frame's last column and row at start-up; null: none
     void (*game_data_init)(s32 flag);
     void (*demo_init)();
     void (*enter_attract_mode)();

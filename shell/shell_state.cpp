@@ -21,6 +21,7 @@ u32 game_timer_id = 0;
 u8* game_palette = nullptr;
 ZQ_FLIC game_animation = {};
 ZQ_IMAGE screen_image = {};
+s32 view_max_x = 319, view_max_y = 199;
 s32 fullscreen_flag = 0;
 ZQ_SOUND* sound_effect_samples[SHELL_MAX_EFFECTS] = {};
 s32 sound_effect_count = 0;

@@ -46,6 +46,7 @@ extern u32 game_timer_id;             // the 10 ms timer, 0 when none; WinMain a
 extern u8* game_palette;              // the 768-byte game palette, or null; loaded by WinMain
 extern ZQ_FLIC game_animation;        // the attract-mode animation; Start_Animation loads it
 extern ZQ_IMAGE screen_image;         // the game's copy of the frame-buffer record; the display fills it
+extern s32 view_max_x, view_max_y;    // screen_image's last column and row; start-up and Redraw_After_Mode_Change
 extern s32 fullscreen_flag;           // full screen is on; written by the display
 extern ZQ_SOUND* sound_effect_samples[SHELL_MAX_EFFECTS];  // effect n in slot n-1, null when silent; WinMain loads them
 extern s32 sound_effect_count;        // slots in use by this game's table; WinMain sets it with the samples

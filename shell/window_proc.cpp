@@ -77,14 +77,20 @@ LRESULT Main_Window_Proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 void Redraw_After_Mode_Change() {
-    frame_buffer = screen_image.pixels;
+    Take_Frame_Record();
     if (!game_initialised || animation_state != 0) {
         redraw_pending = 1;
         return;
     }
-    set_3d_viewport(screen_image.height - 1, screen_image.width - 1);
+    set_3d_viewport(view_max_y, view_max_x);
     game_variant->draw_view();
     redraw_pending = 0;
+}
+
+void Take_Frame_Record() {
+    frame_buffer = screen_image.pixels;
+    view_max_x = screen_image.width - 1;
+    view_max_y = screen_image.height - 1;
 }
 
 void Language_Changed() {

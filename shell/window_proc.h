@@ -22,9 +22,13 @@ constexpr s32 HELP_TOPIC_CONTENTS = 110;
 // display hooks, in that order, and the display hook's result is returned.
 LRESULT Main_Window_Proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
-// The frame buffer moved: the view follows it now, or once the game is
-// ready and no animation plays (redraw_pending).
+// The frame buffer moved: frame_buffer and the view's limits (view_max_x,
+// view_max_y) take the new frame at once, so that any level or scene loaded
+// from now on fits it; the 3D viewport and the picture follow now, or once
+// the game is ready and no animation plays (redraw_pending).
 void Redraw_After_Mode_Change();
+// frame_buffer and the view's limits from the frame record screen_image.
+void Take_Frame_Record();
 
 // Loads the messages of the current language ([Messages] Messages_<code> of
 // the texts file), keeping the old ones when the key is missing, then the

@@ -27,11 +27,6 @@ void bind(ZQ_CONTROL_ID jump) {
 // The start-up binding, before the attract mode binds for what it does.
 void bind_start_keys() { bind(kB); }
 
-void set_view_limits(s32 max_x, s32 max_y) {
-    view_max_x = max_x;
-    view_max_y = max_y;
-}
-
 u8 step_suppressed() { return paused || game_over_timer != 0.0f || still_screen != 0.0f; }
 u8 attract_mode_on() { return attract_mode; }
 
@@ -58,7 +53,7 @@ const GameVariant space_variant = {
     .seed_rand = 0,
     .game_data_before_timer = 0,
     .bind_start_keys = bind_start_keys,
-    .set_view_limits = set_view_limits,
+    .set_view_limits = nullptr,  // the shell keeps view_max_x and view_max_y
     .game_data_init = Game_Data_Init,
     .demo_init = Demo_Init,
     .enter_attract_mode = Enter_Attract_Mode,

@@ -6,7 +6,6 @@ ObjectPools object_pools = {};
 u8 scene_loaded = 0;
 char scene_definition_path[SCENE_PATH_SIZE] = "level\\swarmers.def";
 char scene_map_path[SCENE_PATH_SIZE] = "level\\swarmers.map";
-s32 view_max_x = 319, view_max_y = 199;
 
 ShipState ship = {};
 SpaceProgress progress;

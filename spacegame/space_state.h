@@ -7,11 +7,15 @@
 // Geometry: x runs across, y is height, z is depth; the view looks toward
 // smaller z. Positions are given in cells of the loaded scene (cell =
 // level_settings.cell_size, H = its row count).
+//
+// The view's last column and row are the shell's view_max_x and view_max_y
+// (shell_state.h), which start-up and every change of the frame's size set.
 #pragma once
 
 #include "engine/types.h"
 #include "shell/game_rand.h"
 #include "shell/high_scores.h"
+#include "shell/shell_state.h"
 #include "tile3d/world.h"
 
 // Pools: every actor is a world object taken from one of these.
@@ -163,7 +167,6 @@ extern ObjectPools object_pools;        // Create_Object_Pools; valid while scen
 extern u8 scene_loaded;                 // the space scene (or a still scene) is loaded; Load_Scene and Unload_Level
 extern char scene_definition_path[SCENE_PATH_SIZE];  // the .DEF last given to Load_Scene; Load_Scene, the attract mode
 extern char scene_map_path[SCENE_PATH_SIZE];         // its .MAP; set with it
-extern s32 view_max_x, view_max_y;      // the frame's last column and row; start-up and the resize callback
 
 extern ShipState ship;                  // Setup_Level, Reset_Level_State and the step
 extern SpaceProgress progress;          // a new game, the step, the game flow

@@ -101,4 +101,27 @@ TEST(SpaceRun, AWholeGameFromTheSplashToQuitWithAHighScoreAndStarsOff) {
     }
 }
 
+// The window changes size in the attract mode's still picture; a click
+// then loads the demo's scene, which must fit the frame as it is now (a
+// frame that shrank was written past its end; one that grew was drawn in
+// part). The sanitizer build sees any write outside the frame.
+TEST(SpaceRun, ASceneLoadedAfterTheWindowShrankOrGrewFitsTheFrame) {
+    if (TestBinDir().empty()) GTEST_SKIP() << "run through ctest (ARCADE_TEST_BIN)";
+    struct Case {
+        const char* start;   // the window's settings: x, y, width, height
+        const char* resize;  // the client size it is given
+    };
+    for (const Case& c : {Case{"0,0,640,499", "320 219"}, Case{"0,0,400,319", "640 499"}}) {
+        SCOPED_TRACE(c.resize);
+        ScratchDir dir;
+        space_run::CopyData(dir, false);
+        game_run::WritePlaylist(dir, "$020 LEVEL\\TITLE.PCX\r\n#DATA\\DEMO1.DEM\r\n");
+        write_text(dir.file(game_run::Setting(dir, "INIFile")),
+                   std::string("[Display]\r\nFullscreen=0\r\nWindowPosition=") + c.start + "\r\n");
+        const std::string script = std::string("frame 5 resize ") + c.resize +
+                                   "\nat 3000 mousemove 100 100\nat 3000 click left\nframe 200 end 0\n";
+        EXPECT_EQ(space_run::RunHeadless(dir, script), 0) << read_text(dir.file("stderr.txt"));
+    }
+}
+
 }  // namespace

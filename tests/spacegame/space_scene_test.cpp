@@ -5,8 +5,10 @@
 #include "shell/game_data.h"
 #include "shell/game_rand.h"
 #include "shell/high_scores.h"
+#include "shell/window_proc.h"
 #include "space_scene_fixture.h"
 #include "tile3d/renderer.h"
+#include "tile3d/viewport.h"
 
 namespace {
 
@@ -54,6 +56,27 @@ TEST_F(SpaceScene, ALoadedSceneIsKeptAcrossLevelStarts) {
     Setup_Level(0, 0);
     EXPECT_EQ(last_object, objects_after_first);
     EXPECT_EQ(object_pools.enemies[0], first_enemy);
+}
+
+// The frame may change size at any time, the game ready or not (a redraw
+// then waits): a scene loaded afterwards is viewed at the frame's new size,
+// smaller or larger, never at the size of start-up.
+TEST_F(SpaceScene, ASceneLoadedAfterTheFrameChangedSizeIsViewedAtTheNewSize) {
+    std::vector<u8> pixels(640 * 480);
+    const ZQ_IMAGE start_up = screen_image;
+    for (const auto [width, height] : {std::pair{200, 120}, std::pair{640, 480}}) {
+        SCOPED_TRACE(width);
+        screen_image.width = static_cast<s16>(width);
+        screen_image.height = static_cast<s16>(height);
+        screen_image.pixels = pixels.data();
+        Redraw_After_Mode_Change();
+        Load_Scene(SPACE_SCENE_DEFINITION, SPACE_SCENE_MAP);
+        EXPECT_EQ(viewport.max_x, width - 1);
+        EXPECT_EQ(viewport.max_y, height - 1);
+        Unload_Level();
+    }
+    screen_image = start_up;
+    redraw_pending = 0;
 }
 
 TEST_F(SpaceScene, UnloadingWithoutASceneDoesNothing) {
