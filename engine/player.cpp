@@ -60,16 +60,24 @@ s32 zq_player_add(ZQ_PLAYER_ACTIONS_BLOCK* game_player) {
         report(0);
         return 0;
     }
+    // Before init there is no list to hold the player.
+    if (!players) return 0;
     auto* player = static_cast<ZQ_PLAYER*>(zq_mem_calloc(1, sizeof(ZQ_PLAYER)));
     if (!player) return 0;
     player->game_player = game_player;
+    // The list drops a node it cannot allocate without a word: the count tells.
+    const s32 before = zq_list_count(players);
+    zq_list_append(players, player);
+    if (zq_list_count(players) == before) {
+        zq_mem_free(player);
+        return 0;
+    }
     if (first_player_pending) {
         for (s32 a = 0; a < ZQ_PLAYER_ACTIONS; ++a)
             for (s32 b = 0; b < ZQ_PLAYER_BINDINGS; ++b)
                 player->binding[a][b] = zq_player_control_state(default_bindings[a][b]);
         first_player_pending = 0;
     }
-    zq_list_append(players, player);
     return 1;
 }
 
@@ -79,6 +87,10 @@ s32 zq_player_remove(ZQ_PLAYER_ACTIONS_BLOCK* game_player) {
         return 0;
     }
     s32 removed = 0;
+    if (!players) {
+        report(1);
+        return 0;
+    }
     zq_list_rewind(players);
     while (zq_list_more(players)) {
         auto* player = static_cast<ZQ_PLAYER*>(zq_list_next(players));
@@ -97,6 +109,10 @@ s32 zq_player_set_keys(ZQ_PLAYER_ACTIONS_BLOCK* game_player, const ZQ_CONTROL_ID
         return 0;
     }
     s32 found = 0;
+    if (!players) {
+        report(1);
+        return 0;
+    }
     zq_list_rewind(players);
     while (zq_list_more(players)) {
         auto* player = static_cast<ZQ_PLAYER*>(zq_list_next(players));

@@ -123,6 +123,25 @@ TEST_F(PlayerTest, NullRecordsAndConfigurationAreRefused) {
     EXPECT_EQ(zq_player_init(nullptr), 0);
 }
 
+TEST_F(PlayerTest, WithoutAListNothingIsKept) {
+    // The list's node cannot be allocated: the player is not kept, and the
+    // default bindings wait for the next player.
+    // The record takes the first three calls, the list's node the fourth.
+    FailingAllocator::fail_from_call(4);
+    EXPECT_EQ(zq_player_add(&first_.actions), 0);
+    FailingAllocator::restore();
+    ASSERT_EQ(zq_player_add(&first_.actions), 1);
+    frame({{0xCB, 0x80}});
+    EXPECT_EQ(first_.actions.action[2], 0x80);
+
+    // Before init (or after deinit) there is no list at all.
+    zq_player_deinit();
+    const ZQ_CONTROL_ID ids[ZQ_PLAYER_ACTIONS] = {};
+    EXPECT_EQ(zq_player_add(&second_.actions), 0);
+    EXPECT_EQ(zq_player_remove(&second_.actions), 0);
+    EXPECT_EQ(zq_player_set_keys(&second_.actions, ids), 0);
+}
+
 // A player scripted on the headless host, through the devices, the input
 // module and the bindings to the action bytes.
 class ScriptedPlayerTest : public PlayerTest {
