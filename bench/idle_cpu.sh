@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# bench/idle_cpu.sh [build-dir] [window|full]
-# What the shooter costs a machine when little happens: it runs on a virtual
-# X display of 1024x768, in a window (the default) or full screen, and over
-# 10 s in each of three states (the title, a game in play, the game paused)
-# its CPU time is read from /proc and printed as a percentage of one core,
-# for the whole process and for its main thread.
+# bench/idle_cpu.sh [build-dir] [seconds] [programs...]
+# What each program costs a machine while little happens: every program
+# (shooter, mazegame, spacegame by default) runs on a virtual X display of
+# 1024x768, in a window and then full screen, and in each state (the attract
+# mode, a menu open, the game paused, a game in play) its CPU time is read
+# from /proc over `seconds` (default 5) and given as a percentage of one
+# core. The table at the end has one line per program and display.
+#
+# States: the shooter has no attract mode (its title menu is its menu);
+# the 3D games' menu is the in-game menu opened with Esc during a game.
 #
 # Needs Xvfb (package xvfb) and xdotool (package xdotool) to press the keys;
 # installs nothing. SDL_RENDER_DRIVER=software or =opengl in the environment
@@ -13,15 +17,10 @@ set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
-mode=${2:-window}
-case "$mode" in
-  window) shooter_args=(window) ;;
-  full) shooter_args=() ;;
-  *) echo "usage: $0 [build-dir] [window|full]" >&2; exit 2 ;;
-esac
-shooter="$build/bin/shooter"
-data="$build/data/shooter"
-seconds=10
+seconds=${2:-5}
+shift $(( $# > 2 ? 2 : $# ))
+programs=("$@")
+[ ${#programs[@]} -gt 0 ] || programs=(shooter mazegame spacegame)
 
 for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -29,16 +28,25 @@ for tool in Xvfb xdotool; do
     exit 2
   fi
 done
-if [ ! -x "$shooter" ] || [ ! -d "$data" ]; then
-  echo "No shooter or data in $build: build the shooter and data_shooter targets first" >&2
-  exit 2
-fi
+for program in "${programs[@]}"; do
+  if [ ! -x "$build/bin/$program" ] || [ ! -d "$build/data/$program" ]; then
+    echo "No $program or its data in $build: build $program and its data first" >&2
+    exit 2
+  fi
+done
 
 work=$(mktemp -d)
 xvfb_pid=""
-shooter_pid=""
+game_pid=""
+stop_game() {
+  if [ -n "$game_pid" ]; then
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+  fi
+  game_pid=""
+}
 cleanup() {
-  [ -n "$shooter_pid" ] && kill "$shooter_pid" 2>/dev/null && wait "$shooter_pid" 2>/dev/null
+  stop_game
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -56,14 +64,6 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 
-# The program writes options.cfg where it runs: a scratch folder that sees
-# the generated data.
-ln -s "$data/graphics" "$work/graphics"
-ln -s "$data/sound" "$work/sound"
-(cd "$work" && exec "$shooter" "${shooter_args[@]}" >"$work/shooter.log" 2>&1) &
-shooter_pid=$!
-xdotool search --sync --onlyvisible --name "Orlo Quaser" >/dev/null
-
 ticks_per_second=$(getconf CLK_TCK)
 # utime + stime of a /proc stat file, in clock ticks. The command name in
 # field 2 is bracketed and may hold blanks, so count fields after it.
@@ -75,34 +75,116 @@ cpu_ticks() {
   echo $(( ${12} + ${13} ))
 }
 
+# The percentage of one core the game used over `seconds`.
 measure() {
-  local name=$1 process0 main0 process1 main1 start end
-  process0=$(cpu_ticks "/proc/$shooter_pid/stat")
-  main0=$(cpu_ticks "/proc/$shooter_pid/task/$shooter_pid/stat")
+  local process0 process1 start end
+  if [ ! -e "/proc/$game_pid/stat" ]; then
+    echo ended
+    return
+  fi
+  process0=$(cpu_ticks "/proc/$game_pid/stat")
   start=$(date +%s%N)
   sleep "$seconds"
-  process1=$(cpu_ticks "/proc/$shooter_pid/stat")
-  main1=$(cpu_ticks "/proc/$shooter_pid/task/$shooter_pid/stat")
+  process1=$(cpu_ticks "/proc/$game_pid/stat")
   end=$(date +%s%N)
-  awk -v n="$name" -v p=$((process1 - process0)) -v m=$((main1 - main0)) -v t=$((end - start)) \
-      -v hz="$ticks_per_second" \
-      'BEGIN { s = t / 1e9; printf "%-8s %6.1f%% of a core (main thread %5.1f%%)\n", n, 100 * p / hz / s, 100 * m / hz / s }'
+  awk -v p=$((process1 - process0)) -v t=$((end - start)) -v hz="$ticks_per_second" \
+      'BEGIN { printf "%.1f%%", 100 * p / hz / (t / 1e9) }'
 }
 
-# Held for a few frames: the title reads keys as held, once per step.
+# Held for a few frames: the games read keys as held, once per step.
 press() {
   xdotool keydown "$1"
   sleep 0.2
   xdotool keyup "$1"
 }
 
-echo "$mode, renderer: ${SDL_RENDER_DRIVER:-chosen by the program}"
-press x                   # ends the intro picture
-sleep 3                   # the title's menu slides in
-measure title
-press Return              # the first item: a game
-sleep 4                   # past the mission's banner
-measure play
-press Escape              # the pause menu
-sleep 1
-measure paused
+# Starts `program` in a scratch copy of its data (the games write their
+# settings there) and waits for its window, titled `title`.
+start_game() {
+  local program=$1 title=$2
+  shift 2
+  rm -rf "$work/run"
+  cp -r "$build/data/$program" "$work/run"
+  (cd "$work/run" && exec "$build/bin/$program" "$@" >"$work/game.log" 2>&1) &
+  game_pid=$!
+  xdotool search --sync --onlyvisible --name "$title" >/dev/null
+}
+
+# Each prints the states' figures in the table's order: attract, menu,
+# paused, play ("-" for a state the program lacks).
+states_shooter() {
+  local mode=$1 args=()
+  [ "$mode" = window ] && args=(window)
+  start_game shooter "Orlo Quaser" "${args[@]}"
+  press x                   # ends the intro picture
+  sleep 3                   # the title's menu slides in
+  local menu play paused
+  menu=$(measure)
+  press Return              # the first item: a game
+  sleep 4                   # past the mission's banner
+  play=$(measure)
+  press Escape              # the pause menu
+  sleep 1
+  paused=$(measure)
+  echo "- $menu $paused $play"
+}
+
+states_mazegame() {
+  local mode=$1
+  start_game mazegame "Beetle Burrows"
+  [ "$mode" = full ] && press F4
+  sleep 3                   # a recorded game plays
+  local attract menu paused play
+  attract=$(measure)
+  press Escape              # the menu over the attract mode
+  sleep 1
+  press Return              # a new game, at the world gates
+  sleep 3
+  play=$(measure)
+  press p
+  sleep 1
+  paused=$(measure)
+  press p
+  sleep 0.5
+  press Escape              # the in-game menu
+  sleep 1
+  menu=$(measure)
+  echo "$attract $menu $paused $play"
+}
+
+states_spacegame() {
+  local mode=$1
+  start_game spacegame "Zorbital Swarm"
+  [ "$mode" = full ] && press F4
+  xdotool keydown space     # holding a key skips the intro
+  sleep 1
+  xdotool keyup space
+  sleep 3                   # a recorded game plays
+  local attract menu paused play
+  attract=$(measure)
+  press Escape              # the menu over the attract mode
+  sleep 1
+  press Return              # a new game
+  sleep 4
+  play=$(measure)
+  press p
+  sleep 1
+  paused=$(measure)
+  press p
+  sleep 0.5
+  press Escape              # the in-game menu
+  sleep 1
+  menu=$(measure)
+  echo "$attract $menu $paused $play"
+}
+
+echo "CPU time in % of one core, ${seconds} s per state; renderer: ${SDL_RENDER_DRIVER:-chosen by the program}"
+printf '%-10s %-7s %8s %8s %8s %8s\n' program display attract menu paused play
+for program in "${programs[@]}"; do
+  for mode in window full; do
+    "states_$program" "$mode" >"$work/row"
+    stop_game
+    read -r attract menu paused play <"$work/row"
+    printf '%-10s %-7s %8s %8s %8s %8s\n' "$program" "$mode" "$attract" "$menu" "$paused" "$play"
+  done
+done

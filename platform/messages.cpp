@@ -22,7 +22,10 @@ constexpr int kDefaultClientHeight = 480;
 constexpr int kBorder = 4;
 constexpr int kCaption = 19;
 constexpr int kHitClient = 1;          // WM_SETCURSOR: the pointer is over the client area
-constexpr int kIdleWaitUs = 1000;      // an empty PeekMessage's sleep, once the idle wait is on
+// The longest an empty PeekMessage (once the idle wait is on) or GetMessage
+// waits: host events, posts and timer callbacks end the wait sooner; this
+// bounds what the host cannot wake for (the single-instance socket).
+constexpr uint64_t kIdleWaitUs = 50000;
 constexpr uint8_t kScanLeftAlt = 0x38, kScanRightAlt = 0xB8;  // DirectInput scan codes
 constexpr LPARAM kAltTabUp = 0xE00F0001;  // Tab's release with Alt held: scan 0x0F, context, previous, transition
 
@@ -60,7 +63,7 @@ int g_queue_head = 0;  // index of the oldest message
 int g_queue_size = 0;
 bool g_quit_posted = false;
 int g_quit_code = 0;
-bool g_idle_wait = false;        // an empty PeekMessage sleeps a millisecond; set by SetPeekMessageIdleWait
+bool g_idle_wait = false;        // an empty PeekMessage waits for work; set by SetPeekMessageIdleWait
 int g_arrow;                     // its address is the arrow cursor's handle
 HCURSOR g_cursor = reinterpret_cast<HCURSOR>(&g_arrow);  // the cursor last set; null hides the pointer
 
@@ -749,9 +752,13 @@ HCURSOR SetCursor(HCURSOR cursor) {
 // ---------------------------------------------------------------- messages
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    std::lock_guard<std::recursive_mutex> lock(g_lock);
-    if (hwnd && !lookup(hwnd)) return FALSE;
-    return queue_push(hwnd, msg, wparam, lparam);
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_lock);
+        if (hwnd && !lookup(hwnd)) return FALSE;
+        if (!queue_push(hwnd, msg, wparam, lparam)) return FALSE;
+    }
+    host::get().wake();  // a post from another thread ends the pump's wait
+    return TRUE;
 }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -793,14 +800,14 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT rem
     PumpHostEvents();
     if (take_message(msg, hwnd, filter_min, filter_max, remove)) return TRUE;
     if (!g_idle_wait) return FALSE;
-    host::get().sleep_us(kIdleWaitUs);
+    host::get().wait_event(kIdleWaitUs);
     PumpHostEvents();
     return take_message(msg, hwnd, filter_min, filter_max, remove);
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
     if (!msg) return FALSE;
-    while (!PeekMessage(msg, hwnd, filter_min, filter_max, PM_REMOVE)) host::get().sleep_us(1000);
+    while (!PeekMessage(msg, hwnd, filter_min, filter_max, PM_REMOVE)) host::get().wait_event(kIdleWaitUs);
     return msg->message != WM_QUIT;
 }
 

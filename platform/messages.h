@@ -125,8 +125,10 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 // Calls the window procedure at once, on the calling thread.
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 // Returns FALSE when no message matches: at once, or, once the idle wait is
-// on (SetPeekMessageIdleWait), after waiting up to 1 ms for a host event. WM_QUIT comes once every
-// other message has been taken, and only with PM_REMOVE is it consumed.
+// on (SetPeekMessageIdleWait), after waiting for a host event, a post or a
+// timer callback (the host's wait_event; on a virtual clock a millisecond).
+// WM_QUIT comes once every other message has been taken, and only with
+// PM_REMOVE is it consumed.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove);
 // Waits (sleeping, never spinning) for a message. FALSE on WM_QUIT.
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max);
@@ -148,7 +150,7 @@ void Sleep(DWORD ms);
 // read fresh values between two pumps of the program.
 void PumpHostEvents();
 // A program loop that polls without pause (the 3D games' main loop) turns
-// this on so that an empty queue costs a millisecond's sleep, not a core.
+// this on so that an empty queue sleeps until there is work, not a core.
 void SetPeekMessageIdleWait(BOOL on);
 // The adapter's full screen: the host window covers the desktop while the
 // layer keeps the window's own rectangle, so the host's size reports

@@ -25,7 +25,9 @@ struct Timer {
     LPTIMECALLBACK callback = nullptr;
     DWORD_PTR user = 0;
 
-    // Real clock: a thread per timer.
+    // Real clock: a thread per timer, which wakes the host's event wait
+    // after each callback, since a program's loop waits for its ticks.
+    host::Host* host = nullptr;
     std::thread thread;
     std::mutex lock;
     std::condition_variable wake;
@@ -57,6 +59,7 @@ void run_real_timer(Timer* t) {
         if (t->wake.wait_until(lk, deadline, [t] { return t->stop; })) break;
         lk.unlock();
         t->callback(t->id, 0, t->user, 0, 0);
+        t->host->wake();
         lk.lock();
         if (!t->periodic) break;
         deadline += period;
@@ -142,6 +145,7 @@ UINT timeSetEvent(UINT delay_ms, UINT, LPTIMECALLBACK callback, DWORD_PTR user, 
             g_listening = true;
         }
     } else {
+        t->host = &h;
         t->thread = std::thread(run_real_timer, t.get());
     }
     g_timers[slot] = t.release();

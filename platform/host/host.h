@@ -152,6 +152,8 @@ enum class Service : uint8_t {
 
 class Host {
 public:
+    static constexpr uint64_t kPollStepUs = 1000;  // a polling host's wait_event
+
     virtual ~Host() = default;
 
     virtual const char* name() const = 0;
@@ -197,6 +199,14 @@ public:
     // Monotonic microseconds, for timers and pacing.
     virtual uint64_t ticks_us() = 0;
     virtual void sleep_us(uint64_t us) = 0;
+    // Sleeps until an event is pending or wake() is called, at most
+    // `timeout_us`; returns at once when an event is pending. A host that
+    // cannot wait for its events polls instead: it sleeps a millisecond at
+    // most (on a virtual clock, time moves by just that).
+    virtual void wait_event(uint64_t timeout_us) { sleep_us(timeout_us < kPollStepUs ? timeout_us : kPollStepUs); }
+    // Ends the wait_event in progress, or the next one. Safe from any
+    // thread (the timer threads call it after each callback).
+    virtual void wake() {}
     // True when time only moves through sleep_us and presents (headless).
     virtual bool virtual_clock() const = 0;
 

@@ -5,6 +5,9 @@
 #include "x11_display.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <SDL_opengl.h>
 
 #include <algorithm>
@@ -60,8 +63,21 @@ void register_sdl_quit() {
 }
 
 volatile std::sig_atomic_t g_hangup = 0;  // set by on_hangup, taken by SdlHost::poll_event
+// Ends SdlHost::wait_event when written: an event counter the first host
+// makes, written by wake() (any thread) and on_hangup, kept to the end.
+int g_wake_fd = -1;
 
-void on_hangup(int) { g_hangup = 1; }
+void write_wake() {
+    const uint64_t one = 1;
+    if (g_wake_fd >= 0 && ::write(g_wake_fd, &one, sizeof one) < 0) {
+        // Full: a wake is pending anyway.
+    }
+}
+
+void on_hangup(int) {
+    g_hangup = 1;
+    write_wake();  // write() is safe in a signal handler
+}
 
 // A closed terminal ends the program as SDL's SIGINT and SIGTERM do: by a
 // close request. Left alone when the hang-up is ignored (nohup) or taken.
@@ -110,6 +126,7 @@ SdlHost::SdlHost() {
     // losing the focus leaves it where it is (programs pause themselves).
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     register_sdl_quit();
+    if (g_wake_fd < 0) g_wake_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     counter_frequency_ = SDL_GetPerformanceFrequency();
     counter_start_ = SDL_GetPerformanceCounter();
 }
@@ -181,20 +198,32 @@ void SdlHost::start_input() {
 }
 
 // Accelerated unless OpenGL is a software rasteriser: then SDL's software
-// renderer into a shared-memory image costs a fraction of its time (a
-// renderer asked for by SDL_RENDER_DRIVER is taken as it comes).
+// renderer into a shared-memory image costs a fraction of its time. Where
+// the display shows beforehand that OpenGL can only be a rasteriser, none
+// is loaded at all: its library and threads would stay in the process. A
+// renderer asked for by SDL_RENDER_DRIVER is taken as it comes.
 SDL_Renderer* SdlHost::create_renderer(SDL_Window* window) {
+    if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        if (SDL_strcasecmp(asked, "software") == 0) use_software_renderer();
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0)) return renderer;
+    } else if (!software_renderer_ && !x11_gl_may_be_accelerated(window)) {
+        use_software_renderer();
+    }
     if (!software_renderer_) {
         SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-        if (renderer && (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !renders_in_software(renderer))) return renderer;
+        if (renderer && !renders_in_software(renderer)) return renderer;
         if (renderer) {
             SDL_DestroyRenderer(renderer);
-            software_renderer_ = true;
-            // Otherwise SDL backs the window's image with a GL texture again.
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            use_software_renderer();
         }
     }
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+void SdlHost::use_software_renderer() {
+    software_renderer_ = true;
+    // Otherwise SDL backs the window's image with a GL texture again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 WindowId SdlHost::create_window(const WindowDesc& desc) {
@@ -600,6 +629,32 @@ uint64_t SdlHost::ticks_us() {
 }
 
 void SdlHost::sleep_us(uint64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); }
+
+// Sleeps on the display connection and the wake-up counter. SDL takes what
+// is readable into its queue first, and what Xlib already holds counts as
+// pending. Off X11, or with joysticks (which SDL reads only when pumped),
+// the host polls.
+void SdlHost::wait_event(uint64_t timeout_us) {
+    start_input();
+    if (pending_count_ > 0 || g_hangup || (x11_connection_lost() && !loss_reported_)) return;
+    const int display_fd = x11_connection_lost() ? -1 : x11_connection_fd();
+    if (display_fd < 0 || g_wake_fd < 0 || SDL_NumJoysticks() > 0) {
+        sleep_us(std::min<uint64_t>(timeout_us, kPollStepUs));
+        return;
+    }
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || x11_events_queued()) return;
+    pollfd fds[2] = {{display_fd, POLLIN, 0}, {g_wake_fd, POLLIN, 0}};
+    const int timeout_ms = (int)std::clamp<uint64_t>((timeout_us + 999) / 1000, 1, kLongestWaitMs);
+    if (::poll(fds, 2, timeout_ms) > 0 && (fds[1].revents & POLLIN)) {
+        uint64_t count = 0;
+        if (::read(g_wake_fd, &count, sizeof count) < 0) {
+            // Taken by another wait meanwhile.
+        }
+    }
+}
+
+void SdlHost::wake() { write_wake(); }
 
 // ---------------------------------------------------------------- audio
 

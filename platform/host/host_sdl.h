@@ -17,7 +17,8 @@
 //
 // Where OpenGL is only a software rasteriser, windows draw with SDL's own
 // software renderer into shared-memory images, which costs a fraction of the
-// rasteriser's time; and a frame that has not changed since the last present
+// rasteriser's time (an X server without direct rendering tells so before
+// any OpenGL is loaded); and a frame that has not changed since the last present
 // to a window is neither uploaded nor drawn again.
 #pragma once
 
@@ -72,6 +73,8 @@ public:
     uint32_t ticks_ms() override;
     uint64_t ticks_us() override;
     void sleep_us(uint64_t us) override;
+    void wait_event(uint64_t timeout_us) override;
+    void wake() override;
     bool virtual_clock() const override { return false; }
 
     AudioOpen open_audio(AudioCallback cb, void* user) override;
@@ -87,6 +90,7 @@ private:
     static constexpr int kMaxWindows = 8;
     static constexpr int kPendingEvents = 64;  // > the characters of one text event
     static constexpr int kSilentChunkFrames = 1024;
+    static constexpr uint64_t kLongestWaitMs = 60000;  // a wait_event's timeout, at most
 
     struct Window {
         SDL_Window* window = nullptr;
@@ -118,6 +122,7 @@ private:
     bool display_usable();
     void start_input();
     SDL_Renderer* create_renderer(SDL_Window* window);
+    void use_software_renderer();
     bool ensure_texture(Window& w, const Frame& frame);
     static bool keep_frame(Window& w, const Frame& frame);
     static bool upload(Window& w, const Frame& frame);

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace host {
 namespace {
@@ -79,6 +81,22 @@ void x11_watch_connection(SDL_Window* window) {
 }
 
 bool x11_connection_lost() { return g_connection_lost; }
+
+int x11_connection_fd() { return g_watched && !g_connection_lost ? ConnectionNumber(g_watched) : -1; }
+
+bool x11_events_queued() { return g_watched && !g_connection_lost && XEventsQueued(g_watched, QueuedAlready) > 0; }
+
+bool x11_gl_may_be_accelerated(SDL_Window* window) {
+    const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (software && *software && std::strcmp(software, "0") != 0) return false;
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (x11_connection_lost() || !x11_window_of(window, display, xwindow)) return true;
+    int opcode = 0, event = 0, error = 0;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"})
+        if (XQueryExtension(display, extension, &opcode, &event, &error)) return true;
+    return false;
+}
 
 void x11_place_without_window_manager(SDL_Window* window, bool fullscreen, int x, int y, int w, int h) {
     Display* display = nullptr;

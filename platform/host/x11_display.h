@@ -17,6 +17,20 @@ void x11_watch_connection(SDL_Window* window);
 // True once the watched connection is lost: nothing may touch it again.
 bool x11_connection_lost();
 
+// The watched connection's socket, to wait on; -1 before a window is made
+// on X11 or after the loss.
+int x11_connection_fd();
+// Events Xlib has already read from the watched connection and not yet
+// handed out: a wait on the socket would not see them.
+bool x11_events_queued();
+
+// Whether OpenGL in a window can be more than a rasteriser on the CPU, from
+// what the X server behind `window` offers, before any OpenGL is loaded: a
+// server without direct rendering (no DRI2, DRI3 or the vendor GLX of
+// NVIDIA: Xvfb, a remote display) leaves only the software rasteriser, and
+// so does LIBGL_ALWAYS_SOFTWARE. True off X11, where nothing is known.
+bool x11_gl_may_be_accelerated(SDL_Window* window);
+
 // Full screen is a request to the window manager; with none, nobody sizes
 // the window, so this covers the window's display with it (`fullscreen`)
 // or puts it back at x, y, w, h. Nothing happens under a window manager.

@@ -7,10 +7,14 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/x_screen.h"
@@ -342,6 +346,71 @@ INSTANTIATE_TEST_SUITE_P(SdlHost, SdlHostWindow, ::testing::Values("", "opengl",
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(*info.param ? info.param : "chosen");
                          });
+
+// Xvfb offers no direct rendering, so OpenGL there could only be a
+// rasteriser on the CPU: a window, chosen or asked for software, draws with
+// SDL's software renderer and no OpenGL library is ever loaded (it would
+// leave its threads and tens of megabytes behind). Each case runs in a new
+// process, since an earlier test may have loaded OpenGL into this one.
+TEST(SdlHostRenderer, ADisplayWithoutDirectRenderingLoadsNoOpenGL) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; these run under xvfb-run as sdl_host_under_xvfb";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* asked : {"", "software"}) {
+        SCOPED_TRACE(*asked ? asked : "chosen");
+        EXPECT_EXIT(
+            {
+                if (*asked)
+                    setenv("SDL_RENDER_DRIVER", asked, 1);
+                else
+                    unsetenv("SDL_RENDER_DRIVER");
+                std::unique_ptr<host::Host> h(host::make_sdl_host());
+                host::WindowDesc desc;
+                const host::WindowId id = h->create_window(desc);
+                if (id == 0) std::_Exit(2);
+                h->show_window(id, true);
+                const IndexedFrame frame(64, 48);
+                h->present(id, frame.frame());
+                std::ifstream maps("/proc/self/maps");
+                std::string line;
+                while (std::getline(maps, line))
+                    if (line.find("libGL") != std::string::npos || line.find("_dri.so") != std::string::npos) {
+                        std::fprintf(stderr, "loaded: %s\n", line.c_str());
+                        std::_Exit(1);
+                    }
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// A wait for events ends when another thread wakes it, long before its
+// timeout, and the wake-up itself is no event.
+TEST(SdlHostWait, AWakeFromAnotherThreadEndsTheWait) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; these run under xvfb-run as sdl_host_under_xvfb";
+    std::unique_ptr<host::Host> h(host::make_sdl_host());
+    host::WindowDesc desc;
+    const host::WindowId id = h->create_window(desc);
+    ASSERT_NE(id, 0);
+    h->show_window(id, true);
+    host::Event e;
+    for (int i = 0; i < 20; ++i) {  // the window's own events (mapping, focus)
+        while (h->poll_event(e)) {
+        }
+        h->sleep_us(10000);
+    }
+    constexpr uint64_t kTimeoutUs = 30000000;
+    const uint64_t start = h->ticks_us();
+    std::thread waker([&h] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        h->wake();
+    });
+    h->wait_event(kTimeoutUs);
+    const uint64_t waited = h->ticks_us() - start;
+    waker.join();
+    EXPECT_LT(waited, kTimeoutUs / 2) << "the wait ran to its timeout";
+    EXPECT_GE(waited, 40000u) << "the wait ended before the wake";
+    EXPECT_FALSE(h->poll_event(e)) << "the wake-up came out as an event";
+}
 
 TEST(SdlHostClock, SleepingMovesBothClocksForward) {
     std::unique_ptr<host::Host> h(host::make_sdl_host());
