@@ -139,11 +139,14 @@ void zq_display_fit_frame(s32 width, s32 height) {
     // where that leaves it centred.
     frame.x = static_cast<s16>((mode->width - w) / 2 + (dw >> 1));
     frame.y = static_cast<s16>((mode->height - h) / 2 + (dh >> 1));
-    if (dw != 0 || dh != 0) {
-        zq_dsp_resize(&frame, static_cast<s16>(dw), static_cast<s16>(dh), &d.view);
-    } else if (d.game_image) {
-        *d.game_image = frame;
+    if (dw != 0 || dh != 0) zq_dsp_resize(&frame, static_cast<s16>(dw), static_cast<s16>(dh), &d.view);
+    // A resize whose pixels could not be allocated kept the old size, which
+    // the placement above does not centre.
+    if (frame.width != w || frame.height != h) {
+        frame.x = static_cast<s16>((mode->width - frame.width) / 2);
+        frame.y = static_cast<s16>((mode->height - frame.height) / 2);
     }
+    if (d.game_image) *d.game_image = frame;
     d.view = RECT{frame.x, frame.y, frame.x + frame.width, frame.y + frame.height};
 }
 

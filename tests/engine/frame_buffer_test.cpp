@@ -114,6 +114,27 @@ TEST_F(DisplayTest, ResizeWithoutMemoryKeepsTheFrameAndAsksToClose) {
     ASSERT_TRUE(PeekMessage(&msg, hwnd_, WM_CLOSE, WM_CLOSE, PM_REMOVE));
 }
 
+// Full screen: the frame ends centred on the mode at the size it has, the
+// new one or, when its pixels cannot be had, the old one.
+TEST_F(DisplayTest, FitFrameCentresWhateverSizeTheFrameEndsWith) {
+    config_.margin_x = config_.margin_y = 0;
+    set_mode(640, 480, 8, true, false);
+    ZQ_IMAGE& frame = zq_display_state.frame;
+    zq_display_fit_frame(400, 300);
+    ASSERT_EQ(frame.width, 400);
+    EXPECT_EQ(frame.x, 120);
+    EXPECT_EQ(frame.y, 90);
+
+    FailingAllocator::fail_from_call(1);
+    zq_display_fit_frame(501, 301);
+    FailingAllocator::restore();
+    EXPECT_EQ(frame.width, 400);
+    EXPECT_EQ(frame.height, 300);
+    EXPECT_EQ(frame.x, 120);
+    EXPECT_EQ(frame.y, 90);
+    EXPECT_TRUE(same_rect(zq_display_state.view, RECT{120, 90, 520, 390}));
+}
+
 // Both pages hold the frame on a black surround, whatever was on them.
 TEST_F(DisplayTest, FullScreenRedrawPutsTheFrameOnBothPages) {
     for (const int bits : {8, 32}) {
