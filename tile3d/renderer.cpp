@@ -56,9 +56,10 @@ s32 screen_y(double height, double distance) {
     return static_cast<s32>(clamp_screen(viewport.horizon - projected(height, viewport.focal_y, distance)));
 }
 
-// The tile a cell shows, null for tile 0 or a number without an entry.
+// The tile a cell shows, null for tile 0 or a number without a definition
+// (the space game writes tile numbers into its bases as they wear).
 const TileDef* tile_of(const WorldCell& cell) {
-    if (cell.tile < 1 || cell.tile > MAX_TILE_NUMBER) return nullptr;
+    if (cell.tile < 1 || cell.tile > MAX_TILE_NUMBER || !tiles[cell.tile].defined) return nullptr;
     return &tiles[cell.tile];
 }
 

@@ -48,6 +48,24 @@ TEST_F(RendererFramesTest, WallAheadFillsThePredictedRows) {
     }
 }
 
+// A tile number without a definition (the space game writes such numbers
+// into its bases as they wear) draws as no tile.
+TEST_F(RendererFramesTest, AnUndefinedTileNumberDrawsAsNoTile) {
+    load_blocks({{15, 2}});
+    start(319, 199);
+    WorldCell& block = world[15 * level_settings.world_width + 2];
+    const s16 defined = block.tile;
+    ASSERT_FALSE(tiles[150].defined);
+    auto view_with = [&](s16 tile) {
+        block.tile = tile;
+        render(80.0, 8.0, 16 * kCell + 48.0);
+        return frame.pixels();
+    };
+    const std::vector<uint8_t> none = view_with(0);
+    EXPECT_NE(view_with(defined), none);
+    EXPECT_EQ(view_with(150), none);
+}
+
 TEST_F(RendererFramesTest, NoBackWallShowsBehindAFrontWall) {
     load(solid_colour_level(corridor_layout(), kCell));
     start(319, 199);
