@@ -20,7 +20,7 @@ constexpr s16 kFirstLetter = 200, kFirstDigit = 226, kBlank = 236, kDash = 237, 
 
 // The HUD is drawn by a camera 100 units in front of the screen's plane,
 // which projects one unit to Fx / 100 pixels; its clip window takes in
-// every screen.
+// every screen up to 1500 columns, and a wider frame whole.
 constexpr double kHudCameraZ = 100.0;
 constexpr double kHudClipColumns = 1500.0;
 constexpr double kHudClipHeight = 100.0;
@@ -59,8 +59,9 @@ void draw_hud_sprite(s32 sprite, double x, double y, s32 light, s32 brightness, 
     o.y = viewport.horizon * 100.0 / viewport.focal_y - y - o.height;
     o.z = 0;
     const u8* shade = shading.shade_objects ? shade_row(light, brightness) : nullptr;
-    draw_object_sprite(HUD_OBJECT, 0, 0, kHudCameraZ, -kHudClipColumns, kHudClipColumns, kHudClipHeight,
-                       -kHudClipHeight, shade);
+    const double clip_right = std::max<double>(kHudClipColumns, viewport.max_x);
+    draw_object_sprite(HUD_OBJECT, 0, 0, kHudCameraZ, -kHudClipColumns, clip_right, kHudClipHeight, -kHudClipHeight,
+                       shade);
 }
 
 void draw_sprite_char(u8 character, double x, double y, s32 light, s32 brightness, u8 flag, double height,

@@ -150,4 +150,16 @@ TEST_F(HudSpriteTest, ShadingOffDrawsUnshadedButStillBlends) {
     EXPECT_EQ(box_of(2).count, 16 * 19);
 }
 
+// A frame wider than the HUD's usual clip window still shows its right side.
+TEST_F(HudSpriteTest, AFrameWiderThanTheClipWindowIsDrawnToItsRightEdge) {
+    std::vector<uint8_t> wide(2000 * 200, 0);
+    frame_buffer = wide.data();
+    viewport.max_x = 1999;
+    viewport.centre_x = 1000;
+    draw_hud_sprite(kFixtureSprite, 900, 10, 0, 15, 0, 12, 8, 0, 0);  // columns 1800 .. 1815
+    const FrameBox b = frame_box(wide.data(), 2000, 200, kSpriteColour);
+    EXPECT_EQ(b.left, 1800);
+    EXPECT_EQ(b.count, 16 * 19);
+}
+
 }  // namespace
