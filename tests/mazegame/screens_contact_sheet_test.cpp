@@ -28,23 +28,17 @@
 #include "mazegame/world_list.h"
 #include "shell/high_scores.h"
 #include "shell/name_entry.h"
+#include "shell/screen_sheets.h"
 #include "tile3d/colour_tables.h"
 #include "tile3d/frame_sheet.h"
 #include "tile3d/viewport.h"
 
 namespace {
 
-const char* const kLanguages[] = {"ENG", "FRE", "SPA"};
 // Each world's first level and the hub: their floors and panoramas.
 const char* const kWorlds[] = {"W01L01", "W02L01", "W03L01", "WMENU"};
 
-// A page of the menu as the player finds it.
-struct Page {
-    const char* name;
-    bool demo;  // over the attract mode, else over a paused game
-    u8 page;
-    s32 selection;
-};
+using Page = ShownPage;
 const Page kPages[] = {
     {"main, attract mode", true, MENU_MAIN, 0},    {"main, in a game", false, MENU_MAIN, 1},
     {"quit", true, MENU_QUIT, 5},                  {"abandon", false, MENU_ABANDON, 5},
@@ -54,10 +48,8 @@ const Page kPages[] = {
 };
 constexpr int kPageCount = static_cast<int>(std::size(kPages));
 
-struct Size {
-    int width, height;
-};
-constexpr Size kSmall = {320, 200}, kLarge = {640, 480};
+using Size = FrameSize;
+constexpr Size kSmall = kSmallFrame, kLarge = kLargeFrame;
 
 double luminance(const std::array<uint8_t, 768>& palette, u8 colour) {
     return 0.30 * palette[colour * 3] + 0.59 * palette[colour * 3 + 1] + 0.11 * palette[colour * 3 + 2];
@@ -141,24 +133,17 @@ protected:
         key_repeat_guard = 0.0f;
     }
 
-    // The pixels `paint` writes into an empty frame.
     template <class Paint>
     std::vector<bool> drawn_by(Paint&& paint) {
-        std::fill(frame_.begin(), frame_.end(), 0);
-        paint();
-        std::vector<bool> mask(frame_.size());
-        for (size_t i = 0; i < frame_.size(); ++i) mask[i] = frame_[i] != 0;
-        return mask;
+        return drawn_pixels(frame_, paint);
     }
 
     // Pixels of `page` alone that `other` also writes.
     int covered(const Page& page, const std::vector<bool>& other) {
-        open(&page, page.demo);
+        open(&page, page.attract);
         const std::vector<bool> text = drawn_by([] { Game_Menu(1.0f); });
         Free_Hi_Scores();
-        int both = 0;
-        for (size_t i = 0; i < text.size(); ++i) both += text[i] && other[i];
-        return both;
+        return pixels_in_both(text, other);
     }
 
     std::array<uint8_t, 768> palette_{};
@@ -201,12 +186,14 @@ TEST_F(MazeScreensTest, NeitherTheBadgeNorTheStatusBarCoversAPage) {
     });
     mode(false, true);
     const std::vector<bool> bar_pixels = drawn_by([] { Draw_Status_Bar(); });
-    for (const char* code : kLanguages) {
+    for (const char* code : kSheetLanguages) {
         language(code);
         for (const Page& page : kPages) {
-            if (page.demo) EXPECT_EQ(covered(page, badge_pixels), 0) << code << ", " << page.name << ": the badge";
-            if (!page.demo && page.page != MENU_SAVE)
+            if (page.attract) {
+                EXPECT_EQ(covered(page, badge_pixels), 0) << code << ", " << page.name << ": the badge";
+            } else if (page.page != MENU_SAVE) {
                 EXPECT_EQ(covered(page, bar_pixels), 0) << code << ", " << page.name << ": the status bar";
+            }
         }
     }
     Unload_Level();
@@ -238,18 +225,18 @@ TEST_F(MazeScreensTest, NarrowedLettersKeepAGap) {
 }
 
 TEST_F(MazeScreensTest, EveryMenuPageInEveryLanguageOverEachWorld) {
-    for (const char* code : kLanguages) {
+    for (const char* code : kSheetLanguages) {
         language(code);
         FrameSheet sheet(static_cast<int>(std::size(kWorlds)), kPageCount, kSmall.width, kSmall.height);
         FrameSheet large(3, (kPageCount + 2) / 3, kLarge.width, kLarge.height);
         for (int w = 0; w < static_cast<int>(std::size(kWorlds)); ++w) {
             level(kWorlds[w], kSmall);
-            for (int p = 0; p < kPageCount; ++p) sheet.place(p * static_cast<int>(std::size(kWorlds)) + w, draw(&kPages[p], kPages[p].demo));
+            for (int p = 0; p < kPageCount; ++p) sheet.place(p * static_cast<int>(std::size(kWorlds)) + w, draw(&kPages[p], kPages[p].attract));
             ASSERT_TRUE(boxes().empty()) << kWorlds[w] << ": " << last_box();
         }
         for (int p = 0; p < kPageCount; ++p) {
             level(kWorlds[p % std::size(kWorlds)], kLarge);
-            large.place(p, draw(&kPages[p], kPages[p].demo));
+            large.place(p, draw(&kPages[p], kPages[p].attract));
         }
         Unload_Level();
         EXPECT_TRUE(sheet.save(std::string("maze_menus_") + code + ".png", palette_));

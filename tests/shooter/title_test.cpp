@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "continue_screen.h"
 #include "credits.h"
 #include "game_fixture.h"
+#include "graphics.h"
 #include "graphics_kit.h"
 #include "options.h"
 #include "player.h"
+#include "sprites.h"
+#include "test_paths.h"
 #include "win_defs.h"
 
 namespace {
@@ -56,6 +61,34 @@ TEST_F(Title, ResetClearsTheCheatModeAndTheLogoAndMenuSlideIn) {
         TitleStep();
         ASSERT_LE(std::abs(g_title.shipDx), 1536);
         ASSERT_LE(std::abs(g_title.shipDy), 1536);
+    }
+}
+
+// With the generated title pictures: once the logo is in place and the
+// subtitle shows, the roaming ship never flies over the subtitle.
+TEST_F(Title, TheRoamingShipKeepsOffTheSubtitle) {
+    const std::string data = TestDataDir() + "/shooter";
+    if (!std::filesystem::exists(data + "/graphics/title.spk")) GTEST_SKIP() << "no generated data in " << data;
+    const std::filesystem::path scratch = std::filesystem::current_path();
+    std::filesystem::current_path(data);
+    GfxLoadAll(display_);
+    std::filesystem::current_path(scratch);
+    constexpr int kTitleSet = 16, kSubtitle = 2, kFirstShip = 8;
+    ASSERT_NE(SpriteSetTable[kTitleSet], nullptr);
+    const SpriteSet& pack = *SpriteSetTable[kTitleSet];
+    ASSERT_GT(pack.Count(), kFirstShip + 3);
+    const SpriteImage& subtitle = *pack.Get(kSubtitle);
+    const int top = 235 - subtitle.hotspotY, bottom = top + subtitle.height;
+    const int left = 30 - subtitle.hotspotX, right = left + subtitle.width;
+    for (int step = 0; step < 3000; ++step) {
+        ASSERT_TRUE(TitleStep());
+        if (g_title.logoY < 0) continue;
+        const SpriteImage& ship = *pack.Get(kFirstShip + g_title.bounce / 4);
+        const int ship_top = (g_title.shipY >> 8) - ship.hotspotY, ship_left = (g_title.shipX >> 8) - ship.hotspotX;
+        const bool apart = ship_top >= bottom || ship_top + ship.height <= top || ship_left >= right ||
+                           ship_left + ship.width <= left;
+        ASSERT_TRUE(apart) << "step " << step << ": the ship at " << ship_left << ", " << ship_top
+                           << " over the subtitle's rows " << top << ".." << bottom;
     }
 }
 

@@ -15,18 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/game_data.h"
-#include "shell/game_data_folder.h"
-#include "shell/shell_state.h"
-#include "spacegame/level_start.h"
-#include "spacegame/levels_file.h"
-#include "spacegame/scene_render.h"
-#include "spacegame/space_scene.h"
-#include "spacegame/space_state.h"
+#include "space_view_fixture.h"
 #include "spacegame/space_step.h"
 #include "test_paths.h"
 #include "tile3d/frame_png.h"
-#include "tile3d/level_fixture.h"
 #include "tile3d/viewport.h"
 #include "tile3d/world_objects.h"
 
@@ -38,40 +30,8 @@ struct Rows {
     int first, last;
 };
 
-class SceneView : public LevelTest {
+class SceneView : public SpaceViewTest {
 protected:
-    void SetUp() override {
-        LevelTest::SetUp();
-        ASSERT_TRUE(EnterDataFolder("spacegame", "LEVEL/SWARMERS.DEF"));
-        ASSERT_TRUE(ReadPalette("DATA/SPACE.PAL", palette_));
-        MAPA_TECLADO = keys_.data();
-        time_step = 0.3;
-        Levels_Init();
-        Create_Star_Field();
-    }
-    void TearDown() override {
-        Unload_Level();
-        Free_Levels();
-        Free_Star_Field();
-        MAPA_TECLADO = nullptr;
-        frame_buffer = nullptr;
-        LevelTest::TearDown();
-    }
-
-    // The first level set up in a width x height frame, without its song.
-    void start(int width, int height) {
-        frame_.assign(static_cast<size_t>(width) * height, 0);
-        frame_buffer = frame_.data();
-        view_max_x = width - 1;
-        view_max_y = height - 1;
-        progress = SpaceProgress{};
-        progress.lives = 3;
-        next_level = still_scene = 0;
-        stars_on = planets_on = 1;
-        attract_mode = 1;
-        Setup_Level(0, 0);
-        attract_mode = 0;
-    }
     std::vector<uint8_t> draw() {
         Draw_Scene();
         return frame_;
@@ -90,10 +50,6 @@ protected:
         write_frame_png(TestBinDir() + "/" + name, frame_.data(), viewport.max_x + 1, viewport.max_y + 1,
                         viewport.max_x + 1, palette_);
     }
-
-    std::array<uint8_t, 768> palette_{};
-    std::vector<uint8_t> frame_;
-    std::array<u8, KEY_TABLE_SIZE> keys_{};
 };
 
 // Stars and planets off, so that only what is taken away changes the frame:

@@ -223,8 +223,8 @@ TEST_F(SpaceGameScenario, TheFirstWavePlayedThrough) {
 
     EXPECT_EQ(fly_in_steps, 222);
     // Looked at in the pictures before they were kept.
-    const std::vector<uint64_t> expected = {0x0c294f7809b4397eull, 0x2001a013af33347eull, 0x1c3a49bf5a6c7befull,
-                                            0x875f5e49577d74c1ull, 0x2b97f1b89bf1fc69ull, 0x3b54674c4e840273ull,
+    const std::vector<uint64_t> expected = {0x0c294f7809b4397eull, 0x2001a013af33347eull, 0xbd49fa8e430b5ba1ull,
+                                            0xc5f2b972148c4c53ull, 0x793c640f31841d08ull, 0x3ab909b7a2fb8310ull,
                                             0x47ceb6fd8ababf51ull, 0xd76252131e633dbaull};
     EXPECT_EQ(hashes, expected);
 }

@@ -328,6 +328,11 @@ bool write_title_pack(ArtContext& art, std::string& error) {
     SpritePackBuilder pack;
     pack.add(title_logo(art, false), 0, 0);  // 0, 1 drawn at (40, logo y)
     pack.add(title_logo(art, true), 0, 0);
+    // The subtitle and its planet are drawn at y 235 and 220, where the
+    // roaming ship flies (its centre keeps between about 250 and 330 once
+    // the logo is in place); their hot spots lift them above it, under the
+    // logo.
+    constexpr int kTitleLift = 85;
     {  // 2 the subtitle, tinted in by the fade at (30, 235)
         TextLook look;
         look.scale = 2;
@@ -335,7 +340,7 @@ bool write_title_pack(ArtContext& art, std::string& error) {
         look.top_shade = 24;
         look.bottom_shade = 14;
         look.bevel = true;
-        pack.add(render_text(glyphs, art.word("title.subtitle"), look), 0, 0);
+        pack.add(render_text(glyphs, art.word("title.subtitle"), look), 0, kTitleLift);
     }
     pack.add(title_menu(art), 0, 0);                                                  // 3
     for (int item = 0; item < 3; ++item) pack.add(title_selection(art, item), 0, 0);  // 4-6
@@ -355,7 +360,7 @@ bool write_title_pack(ArtContext& art, std::string& error) {
     {                   // 14 a small ringed planet beside the subtitle, at (350, logo y + 220)
         Canvas8 planet(96, 56);
         draw_ringed_planet(planet, {48, 28}, 14, 2, 5);
-        pack.add(planet, 0, 0);
+        pack.add(planet, 0, kTitleLift);
     }
     return pack.save(art.graphics_file("title.spk"), kTitleFrames, error);
 }

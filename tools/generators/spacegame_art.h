@@ -41,6 +41,8 @@ Canvas8 space_panorama();
 // Planet k of group g (g 0..3, k 0..9): each level shows one group.
 Canvas8 planet_picture(int group, int k);
 Canvas8 splash_picture(const GlyphSet& glyphs, const std::string& title);
+// The title one word a line in the gold heading letters: the attract
+// mode's logo.
 Canvas8 logo_picture(const GlyphSet& glyphs, const std::string& title);
 
 // ---- lettering (spacegame_lettering.cpp)

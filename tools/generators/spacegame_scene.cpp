@@ -99,9 +99,11 @@ void add_screen_art(std::vector<SpriteArt>& list, const GlyphSet& glyphs, const 
     // Planets are drawn at 10 / depth of their size: 24 units at depth 10.
     for (int g = 0; g < 4; ++g)
         for (int k = 0; k < 10; ++k) list.push_back(hud(kPlanetSprite + 10 * g + k, numbered("PLANET", 10 * g + k), planet_picture(g, k), 24));
-    // The logo stands over the attract mode's texts, centred near the top.
-    SpriteArt logo = hud(kLogoSprite, "LOGO", logo_picture(glyphs, title), 14);
-    logo.params = {80 - logo.width / 2, 6};
+    // The logo stands in the bottom left corner, under the window the
+    // credits scroll through (down to 104) and left of the attract mode's
+    // texts at the right.
+    SpriteArt logo = hud(kLogoSprite, "LOGO", logo_picture(glyphs, title), 15);
+    logo.params = {2, 105};
     list.push_back(std::move(logo));
     list.push_back({kFallbackGlyphSprite, "CH_ANY", even(font_glyph_picture(glyphs, '\x7F')), 10, 8, {}});
     for (size_t i = 0; i < kFontCharacters.size(); ++i) {
@@ -129,6 +131,13 @@ std::vector<SpriteArt> scene_sprites(const GlyphSet& glyphs, const std::string& 
 }
 
 constexpr const char* kPanorama = "STARSKY";
+
+// What shows through sprite flags 1, 2 and 3: three quarters, half and a
+// quarter of the sprite, so the credits and the debris fade out through
+// them in order, and the menu's dimmed lines (flag 2) still read over the
+// bases.
+constexpr BlendKinds kSpaceBlendKinds = {BlendKind::StrongGlass, BlendKind::Half, BlendKind::FaintGlass,
+                                         BlendKind::Glow};
 
 using NamedPictures = std::vector<std::pair<std::string, Canvas8>>;
 
@@ -274,7 +283,7 @@ bool write_spacegame_scene(const char* program, const GeneratorFolders& folders,
     const NamedPictures floors = floor_surfaces(), walls = wall_surfaces();
     bool ok = !made && save_editor_font(out + "/DATA/FONT.DAT", editor_font_glyphs()) &&
               save_colour_tables(out + "/DATA/TRANSP.TAB",
-                                 make_colour_tables(palette, kFirstGameColour, kLastGameColour)) &&
+                                 make_colour_tables(palette, kFirstGameColour, kLastGameColour, kSpaceBlendKinds)) &&
               write_picture(out, picture_path(kPanorama), space_panorama(), palette) &&
               write_picture(out, splash_bitmap, splash_picture(glyphs, title), palette);
     for (const auto& [name, picture] : floors) ok = ok && write_picture(out, picture_path(name), picture, palette);

@@ -2,6 +2,7 @@
 // picture and the attract mode's logo.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "shooter_art_shapes.h"
 #include "shooter_noise.h"
@@ -108,5 +109,23 @@ Canvas8 splash_picture(const GlyphSet& glyphs, const std::string& title) {
 }
 
 Canvas8 logo_picture(const GlyphSet& glyphs, const std::string& title) {
-    return render_text(glyphs, title, gold_heading_look(2, 2));
+    // One word a line, centred: a small block for a corner.
+    std::vector<Canvas8> lines;
+    for (size_t start = 0; start < title.size();) {
+        const size_t end = std::min(title.find(' ', start), title.size());
+        if (end > start) lines.push_back(render_text(glyphs, title.substr(start, end - start), gold_heading_look(2, 2)));
+        start = end + 1;
+    }
+    int width = 1, height = 0;
+    for (const Canvas8& line : lines) {
+        width = std::max(width, line.width());
+        height += line.height();
+    }
+    Canvas8 c(width, std::max(1, height));
+    int y = 0;
+    for (const Canvas8& line : lines) {
+        c.stamp(line, (width - line.width()) / 2, y);
+        y += line.height();
+    }
+    return c;
 }

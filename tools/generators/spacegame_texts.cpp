@@ -34,7 +34,7 @@ bool write_credits(const GeneratorFolders& folders, const TextsSection& messages
         if (!text.empty() && text.back() == '\r') text.pop_back();
         if (!text.empty() && text[0] == ';') continue;
         if (text.size() > kSpaceCreditWidth || !is_sprite_font_text(text)) {
-            error = at_line(path, number, "at most 40 of the sprite font's characters");
+            error = at_line(path, number, "at most " + std::to_string(kSpaceCreditWidth) + " of the sprite font's characters");
             return false;
         }
         out.push_back("#" + text);

@@ -12,7 +12,9 @@
 inline constexpr size_t kSpaceMessagesUsed = 49;  // numbers 0..48 are drawn
 inline constexpr size_t kSpaceMessagesMax = 69;
 inline constexpr size_t kSpaceCreditLines = 149;  // the most the game keeps
-inline constexpr size_t kSpaceCreditWidth = 40;   // characters that fit the screen
+// Characters of a credits line: twelve, drawn 8 units apart about the
+// middle, end left of the attract mode's DEMO at the right edge.
+inline constexpr size_t kSpaceCreditWidth = 12;
 
 // Writes all of the files above; failures are reported on stderr, naming
 // `program`.
