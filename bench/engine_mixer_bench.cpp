@@ -13,13 +13,16 @@
 // The songs: stage3.s3m and stage1.s3m played by our player in each
 // interpolation mode against libopenmpt and libxmp in the closest mode of
 // theirs, all three rendering the songs' first 10 seconds over and over a
-// refill at a time, to memory.
+// refill at a time, to memory; the ratios to the two come from passes over
+// the same 10 seconds taken in turn (paired_pass_seconds).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <numeric>
 #include <vector>
 
 #include "bench_ratio.h"
@@ -259,8 +262,40 @@ auto looping(Render render, Restart restart) {
 
 const char* const kSongPaths[] = {module_players::kStage3, module_players::kStage1};
 
+// One player of a module: a refill, and a return to the song's beginning.
+struct RefillPlayer {
+    std::function<void()> refill;
+    std::function<void()> rewind;
+};
+
+// The time of one pass over the song's first 10 seconds for each player,
+// refill by refill: each player plays the pass in turn, several times, and
+// each refill counts with the least time it took. A load that comes and
+// goes on the machine then falls on no player more than another, and every
+// player is timed on the same stretch of the song.
+std::vector<double> paired_pass_seconds(std::vector<RefillPlayer>& players) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kRounds = 5;
+    std::vector<std::vector<double>> least(players.size(), std::vector<double>(kSongRefills, 1e9));
+    for (int round = 0; round < kRounds; ++round) {
+        for (size_t p = 0; p < players.size(); ++p) {
+            players[p].rewind();
+            for (u32 r = 0; r < kSongRefills; ++r) {
+                const Clock::time_point start = Clock::now();
+                players[p].refill();
+                const std::chrono::duration<double> took = Clock::now() - start;
+                least[p][r] = std::min(least[p][r], took.count());
+            }
+        }
+    }
+    std::vector<double> seconds;
+    for (const std::vector<double>& times : least) seconds.push_back(std::accumulate(times.begin(), times.end(), 0.0));
+    return seconds;
+}
+
 // Arguments: song (0 stage3.s3m, 1 stage1.s3m), interpolation mode. Counters
-// x_openmpt and x_xmp: our refill's time over theirs.
+// x_openmpt and x_xmp: our time over theirs for the same 10 seconds of the
+// song (paired_pass_seconds).
 void BM_SongRefill(benchmark::State& state) {
     const char* path = kSongPaths[state.range(0)];
     const int mode = static_cast<int>(state.range(1));
@@ -287,17 +322,25 @@ void BM_SongRefill(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     };
-    const double ours = MeasureRefills(
-        state, "openmpt",
-        looping([&] { zq_song_render(out.data(), kRefillBytes);
-                    keep(); }, [] { zq_song_restart(); }),
-        looping([&] { openmpt->read_interleaved_stereo(module_players::kRate, kRefillFrames, out.data());
-                    keep(); },
-                [&] { openmpt->set_position_seconds(0); }));
-    auto xmp_refill = looping([&] { xmp_play_buffer(xmp.context(), out.data(), kRefillBytes, 0);
-                    keep(); },
-                              [&] { xmp_seek_time(xmp.context(), 0); });
-    bench::ReportRatio(state, "xmp", ours, xmp_refill);
+    std::vector<RefillPlayer> players = {
+        {[&] { zq_song_render(out.data(), kRefillBytes);
+             keep(); },
+         [] {
+             zq_song_set_params(ZQ_SONG_KEEP_VOLUME, ZQ_SONG_KEEP, ZQ_SONG_KEEP_FORMAT, 0, 0, ZQ_SONG_KEEP, ZQ_SONG_KEEP);
+             zq_song_restart();
+         }},
+        {[&] { openmpt->read_interleaved_stereo(module_players::kRate, kRefillFrames, out.data());
+             keep(); },
+         [&] { openmpt->set_position_seconds(0); }},
+        {[&] { xmp_play_buffer(xmp.context(), out.data(), kRefillBytes, 0);
+             keep(); },
+         [&] { xmp_seek_time(xmp.context(), 0); }},
+    };
+    MeasureRefills(state, "openmpt", looping(players[0].refill, players[0].rewind),
+                   looping(players[1].refill, players[1].rewind));
+    const std::vector<double> seconds = paired_pass_seconds(players);
+    state.counters["x_openmpt"] = seconds[0] / seconds[1];
+    state.counters["x_xmp"] = seconds[0] / seconds[2];
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRefillBytes);
 }
 BENCHMARK(BM_SongRefill)

@@ -35,6 +35,10 @@ void apply_period(u32 voice, int64_t period) {
 
 // --- Slots ---------------------------------------------------------------------
 
+// No song-wide slot at or above this index is in use: the expiry pass looks
+// no further. Raised by attaching, lowered by the pass.
+u32 song_slots_in_use = 0;
+
 // An empty slot among `count`, or -1.
 s32 empty_slot(const EffectSlot* slots, u32 count) {
     for (u32 s = 0; s < count; ++s) {
@@ -72,6 +76,7 @@ void attach_global(u8 opcode, const SongEvent& event) {
         slot = empty_slot(zq_song.song_slots, zq_song.global_slots);
     }
     fill_slot(zq_song.song_slots[slot], opcode, event);
+    song_slots_in_use = std::max(song_slots_in_use, static_cast<u32>(slot) + 1);
 }
 
 // True when a slot's life ends on this sub-tick. On a row's first sub-tick
@@ -354,14 +359,18 @@ SongEventHandler zq_song_effect_handler(u8 opcode) {
 void zq_song_expire_effects() {
     const bool first = zq_song.row_countdown == static_cast<s32>(zq_song.speed);
     for (u32 v = 0; v < zq_song.voice_count; ++v) {
+        if (zq_song.voices[v].flags & ZQ_VOICE_FREE) continue;  // freeing a voice empties its slots
         EffectSlot* slots = zq_song_voice_slots(v);
         for (u32 s = 0; s < zq_song.slots_per_voice; ++s) {
             if (slots[s].opcode && runs_out(slots[s], first, false)) expire(slots[s]);
         }
     }
-    for (u32 s = 0; s < zq_song.global_slots; ++s) {
+    const u32 in_use = std::min(song_slots_in_use, zq_song.global_slots);
+    song_slots_in_use = 0;
+    for (u32 s = 0; s < in_use; ++s) {
         EffectSlot& slot = zq_song.song_slots[s];
         if (slot.opcode && runs_out(slot, first, true)) expire(slot);
+        if (slot.opcode) song_slots_in_use = s + 1;
     }
 }
 
@@ -370,6 +379,7 @@ void zq_song_tick_effects() {
     if (elapsed < 0 || elapsed % kSubticksPerTick != 0) return;
     const u32 tick = static_cast<u32>(elapsed) / kSubticksPerTick;
     for (u32 v = 0; v < zq_song.voice_count; ++v) {
+        if (zq_song.voices[v].flags & ZQ_VOICE_FREE) continue;
         for (u32 s = 0; s < zq_song.slots_per_voice; ++s) {
             EffectSlot& slot = zq_song_voice_slots(v)[s];
             if (TickHandler handler = slot.opcode ? tick_handler(slot.opcode) : nullptr) handler(v, slot, tick);

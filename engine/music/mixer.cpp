@@ -14,6 +14,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr u32 kWholeStep = 0x10000;      // a step of one source sample per frame
@@ -70,6 +74,13 @@ inline void put(s32* acc, int64_t value, bool store) {
 // Mode 0 takes the source sample under the position; modes 1 and 2 (only
 // for steps below one sample) interpolate, one source sample behind. The
 // per-frame work stays in 64-bit registers: no widening inside the loop.
+//
+// An interpolating run starts from the voice's history: until the position
+// has moved on by kMode source samples, the samples behind it are the ones
+// carried over (the last of a previous run, or of the sound before a loop
+// went round). From then on, with steps below one sample, they are simply
+// the samples before the position's, so the rest of the run reads them from
+// the sample and carries nothing from frame to frame.
 template <class Src, int kMode, bool kStore>
 void mix_loop(MixRun& run, s32* acc, u32 frames) {
     constexpr int kSides = Src::kTwoSides ? 2 : 1;
@@ -81,8 +92,12 @@ void mix_loop(MixRun& run, s32* acc, u32 frames) {
     int64_t p2[2] = {run.prev2[0], run.prev2[1]};
     int64_t s0[2] = {0, 0};
     int64_t out_l = 0, out_r = 0;
-    for (s32* frame = acc; frame != acc + 2 * static_cast<size_t>(frames); frame += 2) {
+    const uint64_t settled = (pos >> 16) + kMode;  // from here the history is the sample's own
+    s32* frame = acc;
+    s32* const frames_end = acc + 2 * static_cast<size_t>(frames);
+    for (; frame != frames_end; frame += 2) {
         const uint64_t index = pos >> 16;
+        if (kMode != 0 && index >= settled) break;
         for (int side = 0; side < kSides; ++side) s0[side] = Src::read(data, index, side);
         if constexpr (kMode == 0) {
             out_l = (gain_l * s0[0]) >> Src::kShift;
@@ -104,6 +119,30 @@ void mix_loop(MixRun& run, s32* acc, u32 frames) {
             for (int side = 0; side < kSides; ++side) {
                 if constexpr (kMode == 2) p2[side] ^= (p2[side] ^ p1[side]) & moved;
                 p1[side] ^= (p1[side] ^ s0[side]) & moved;
+            }
+        }
+    }
+    if constexpr (kMode != 0) {
+        if (frame != frames_end) {
+            for (; frame != frames_end; frame += 2) {
+                const uint64_t index = pos >> 16;
+                const int64_t t = static_cast<int64_t>(pos & 0xFFFF);
+                int64_t value[2];
+                for (int side = 0; side < kSides; ++side) {
+                    const int64_t before2 = kMode == 2 ? Src::read(data, index - 2, side) : 0;
+                    value[side] = interpolate<kMode>(Src::read(data, index, side), Src::read(data, index - 1, side),
+                                                     before2, t);
+                }
+                out_l = (gain_l * value[0]) >> (16 + Src::kShift);
+                out_r = (gain_r * value[kSides - 1]) >> (16 + Src::kShift);
+                put(frame, out_l, kStore);
+                put(frame + 1, out_r, kStore);
+                pos += step;
+            }
+            const uint64_t index = pos >> 16;
+            for (int side = 0; side < kSides; ++side) {
+                p1[side] = Src::read(data, index - 1, side);
+                if constexpr (kMode == 2) p2[side] = Src::read(data, index - 2, side);
             }
         }
     }
@@ -440,6 +479,10 @@ void mix_chunk(u8* out, u32 frames) {
 
 s32 clip(s32 value, s32 low, s32 high) { return std::clamp(value, low, high); }
 
+// The format bits that choose the encoding (the rest choose interpolation).
+constexpr u8 kEncodingMask = ZQ_FORMAT_16BIT | ZQ_FORMAT_STEREO | ZQ_FORMAT_SIGNED | ZQ_FORMAT_HIGH_FIRST |
+                             ZQ_FORMAT_RIGHT_FIRST;
+
 // One converted value as the output stores it: its width's bits in its
 // encoding, the bytes of a 16-bit value in the order asked for once the
 // word is stored in the machine's order.
@@ -455,6 +498,33 @@ inline auto encode(s32 value) {
     }
 }
 
+// Signed 16-bit stereo, left first, in the machine's byte order: the games'
+// encoding. Shifting by 8 and holding to 16 bits is what the vector unit's
+// shift and saturating pack do, eight values at a time.
+template <u8 kFormat>
+constexpr bool kNativeSigned16Stereo =
+    (kFormat & kEncodingMask) == (ZQ_FORMAT_16BIT | ZQ_FORMAT_STEREO | ZQ_FORMAT_SIGNED |
+                                  (std::endian::native == std::endian::big ? ZQ_FORMAT_HIGH_FIRST : 0));
+
+// Converts the first values of the games' encoding that make whole groups
+// of eight; the number of values done.
+u32 convert_groups(const s32* acc, u8* out, u32 values) {
+#if defined(__SSE2__)
+    u32 i = 0;
+    for (; i + 8 <= values; i += 8) {
+        const __m128i low = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + i)), 8);
+        const __m128i high = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + i + 4)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * static_cast<size_t>(i)), _mm_packs_epi32(low, high));
+    }
+    return i;
+#else
+    (void)acc;
+    (void)out;
+    (void)values;
+    return 0;
+#endif
+}
+
 // The output conversion of one encoding, through a word array of the
 // output's width so that the loop can run on several frames at once.
 template <u8 kFormat>
@@ -462,6 +532,12 @@ void convert(const s32* acc, u8* out, u32 frames) {
     constexpr bool kSixteen = kFormat & ZQ_FORMAT_16BIT;
     constexpr bool kStereo = kFormat & ZQ_FORMAT_STEREO;
     constexpr bool kRightFirst = kFormat & ZQ_FORMAT_RIGHT_FIRST;
+    if constexpr (kNativeSigned16Stereo<kFormat>) {
+        const u32 done = convert_groups(acc, out, 2 * frames) / 2;  // whole frames: groups hold four
+        acc += 2 * static_cast<size_t>(done);
+        out += 4 * static_cast<size_t>(done);
+        frames -= done;
+    }
     constexpr u32 kPiece = 256;  // frames converted per pass
     decltype(encode<kFormat>(0)) words[kPiece * (kStereo ? 2 : 1)];
     for (u32 first = 0; first < frames; first += kPiece) {
@@ -489,8 +565,6 @@ void convert(const s32* acc, u8* out, u32 frames) {
 // The conversions of the 32 encodings (format bits 0, 1, 4, 5 and 6),
 // indexed by encoding_index.
 using Converter = void (*)(const s32* acc, u8* out, u32 frames);
-constexpr u8 kEncodingBits = ZQ_FORMAT_16BIT | ZQ_FORMAT_STEREO | ZQ_FORMAT_SIGNED | ZQ_FORMAT_HIGH_FIRST |
-                             ZQ_FORMAT_RIGHT_FIRST;
 
 constexpr size_t encoding_index(u8 format) { return (format & 3) | (format >> 2 & 0x1C); }
 constexpr u8 encoding_format(size_t index) { return static_cast<u8>((index & 3) | (index & 0x1C) << 2); }
@@ -500,7 +574,7 @@ constexpr std::array<Converter, 32> make_converters(std::index_sequence<kIndex..
     return {convert<encoding_format(kIndex)>...};
 }
 constexpr std::array<Converter, 32> kConverters = make_converters(std::make_index_sequence<32>{});
-static_assert(encoding_format(encoding_index(kEncodingBits)) == kEncodingBits);
+static_assert(encoding_format(encoding_index(kEncodingMask)) == kEncodingMask);
 
 }  // namespace
 
