@@ -65,19 +65,6 @@ void attach_to_voice(u32 voice, u8 opcode, const SongEvent& event) {
     fill_slot(zq_song_voice_slots(voice)[slot], opcode, event);
 }
 
-void attach_effect(u32 channel, u8 opcode, const SongEvent& event) {
-    zq_song_for_each_target(channel, event, [opcode, &event](u32 v) { attach_to_voice(v, opcode, event); });
-}
-
-void attach_global(u8 opcode, const SongEvent& event) {
-    s32 slot = empty_slot(zq_song.song_slots, zq_song.global_slots);
-    while (slot < 0) {
-        if (zq_song_grow_song_slots() != 0) return;
-        slot = empty_slot(zq_song.song_slots, zq_song.global_slots);
-    }
-    fill_slot(zq_song.song_slots[slot], opcode, event);
-    song_slots_in_use = std::max(song_slots_in_use, static_cast<u32>(slot) + 1);
-}
 
 // True when a slot's life ends on this sub-tick. On a row's first sub-tick
 // a nonzero row count is counted down; song-wide slots otherwise end on the
@@ -114,12 +101,12 @@ void set_speed(u32, u8, SongEvent& event) {
 void song_command(u32 channel, u8 opcode, SongEvent& event) {
     give_zero_when_missing(event);
     zq_song_fill_params(channel, opcode, event);
-    attach_global(opcode, event);
+    zq_song_attach_global(opcode, event);
 }
 
 void voice_command(u32 channel, u8 opcode, SongEvent& event) {
     zq_song_fill_params(channel, opcode, event);
-    attach_effect(channel, opcode, event);
+    zq_song_attach_effect(channel, opcode, event);
 }
 
 // A G with a note sets the channel's target, then acts as a G with its
@@ -131,7 +118,7 @@ void portamento(u32 channel, u8 opcode, SongEvent& event) {
         event.count = event.params[0] ? 1 : 0;
     }
     zq_song_fill_params(channel, opcode, event);
-    if (zq_song.channels[channel].porta_target != ZQ_NO_PORTA_TARGET) attach_effect(channel, opcode, event);
+    if (zq_song.channels[channel].porta_target != ZQ_NO_PORTA_TARGET) zq_song_attach_effect(channel, opcode, event);
 }
 
 void sample_offset(u32 channel, u8 opcode, SongEvent& event) {
@@ -319,6 +306,20 @@ void zq_song_free_memory() {
     zq_song_free_tracked(const_cast<u8*>(zq_song.write_slots));
     zq_song.write_slots = nullptr;
     zq_song.memory_slots = 0;
+}
+
+void zq_song_attach_effect(u32 channel, u8 opcode, const SongEvent& event) {
+    zq_song_for_each_target(channel, event, [opcode, &event](u32 v) { attach_to_voice(v, opcode, event); });
+}
+
+void zq_song_attach_global(u8 opcode, const SongEvent& event) {
+    s32 slot = empty_slot(zq_song.song_slots, zq_song.global_slots);
+    while (slot < 0) {
+        if (zq_song_grow_song_slots() != 0) return;
+        slot = empty_slot(zq_song.song_slots, zq_song.global_slots);
+    }
+    fill_slot(zq_song.song_slots[slot], opcode, event);
+    song_slots_in_use = std::max(song_slots_in_use, static_cast<u32>(slot) + 1);
 }
 
 void zq_song_fill_params(u32 channel, u8 opcode, SongEvent& event) {

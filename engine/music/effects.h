@@ -43,6 +43,14 @@ void zq_song_free_memory();
 // and stores its given bytes, as the song's table says for the opcode.
 void zq_song_fill_params(u32 channel, u8 opcode, SongEvent& event);
 
+// Attaches a slot running `opcode` with the event's parameters and row
+// count to every target voice of the event on `channel`; the voice's slots
+// grow by 4 when all are in use, and the effect is dropped for a voice
+// whose slots cannot grow.
+void zq_song_attach_effect(u32 channel, u8 opcode, const SongEvent& event);
+// The same for one song-wide slot.
+void zq_song_attach_global(u8 opcode, const SongEvent& event);
+
 // The event handler of a command opcode (0x21-0x3A), or null for a letter
 // that is decoded and ignored.
 using SongEventHandler = void (*)(u32 channel, u8 opcode, SongEvent& event);

@@ -274,7 +274,7 @@ void clear_frames(s32* acc, u32 frames) { std::memset(acc, 0, frames * 2 * sizeo
 
 // A voice with nothing to mix moves on as if it had been heard; it leaves no
 // level behind for a later release ramp.
-void advance_voice(u32 v, u32 frames) {
+void zq_mix_advance(u32 v, u32 frames) {
     SongVoice& voice = zq_song.voices[v];
     VoiceHistory& history = g_history[v];
     history = VoiceHistory{};
@@ -322,7 +322,7 @@ void mix_release(u32 v, MixBuffer& target, u32 frames) {
 
 // The step of this block: the stored one, or the one the voice's vibrato
 // slots give by moving its period.
-u32 block_step(u32 v) {
+u32 zq_mix_voice_step(u32 v) {
     const SongVoice& voice = zq_song.voices[v];
     const EffectSlot* slots = zq_song_voice_slots(v);
     u32 frequency = voice.frequency;
@@ -342,7 +342,7 @@ void mix_sounding(u32 v, MixBuffer& target, s32 left, s32 right, u32 frames) {
     SongVoice& voice = zq_song.voices[v];
     VoiceHistory& history = g_history[v];
     const bool was_empty = !target.written;
-    const u32 step = block_step(v);
+    const u32 step = zq_mix_voice_step(v);
     const u32 index = (step >= kWholeStep ? 12 : voice.flags & ZQ_VOICE_CLASS) + (voice.flags & ZQ_VOICE_FORMAT);
     MixRun run{voice.data, voice.position, voice.fraction, step, {left, right},
                {history.prev1[0], history.prev1[1]}, {history.prev2[0], history.prev2[1]},
@@ -381,7 +381,7 @@ void mix_sounding(u32 v, MixBuffer& target, s32 left, s32 right, u32 frames) {
 }
 
 // One voice into `target` (null: the voice has no route).
-void mix_voice(u32 v, MixBuffer* target, s32 left, s32 right, u32 frames) {
+void zq_mix_voice(u32 v, MixBuffer* target, s32 left, s32 right, u32 frames) {
     SongVoice& voice = zq_song.voices[v];
     if (voice.flags & ZQ_VOICE_RELEASING) {
         if (target)
@@ -389,7 +389,7 @@ void mix_voice(u32 v, MixBuffer* target, s32 left, s32 right, u32 frames) {
         else
             zq_song_free_voice(v);
     } else if (!target || (left == 0 && right == 0) || !voice.data) {
-        advance_voice(v, frames);
+        zq_mix_advance(v, frames);
     } else {
         mix_sounding(v, *target, left, right, frames);
     }
@@ -428,13 +428,13 @@ void mix_song_voice(u32 v, u32 frames) {
     if (sending <= 1) {
         const u32 route_gain = sending ? routes[last_route].gain : 0x80;
         zq_mix_voice_gains(voice, route_gain, &left, &right);
-        mix_voice(v, sending ? route_buffer(routes[last_route].map) : nullptr, left, right, frames);
+        zq_mix_voice(v, sending ? route_buffer(routes[last_route].map) : nullptr, left, right, frames);
         return;
     }
     zq_mix_voice_gains(voice, 0x80, &left, &right);
     MixBuffer& premix = g_graph.premix;
     premix.written = false;
-    mix_voice(v, &premix, left, right, frames);
+    zq_mix_voice(v, &premix, left, right, frames);
     if (!premix.written) return;
     for (u32 r = 0; r < zq_song.routes_per_channel; ++r) {
         MixBuffer* target = routes[r].gain ? route_buffer(routes[r].map) : nullptr;
@@ -449,11 +449,11 @@ void mix_direct_voice(u32 v, u32 frames) {
     s32 right = gain * std::min<s32>(voice.pan, 128) / 128;
     s32 left = gain - right;
     apply_bias(&left, &right);
-    mix_voice(v, g_graph.node_count ? &g_graph.buffers[g_graph.nodes[0].buffer] : nullptr, left, right, frames);
+    zq_mix_voice(v, g_graph.node_count ? &g_graph.buffers[g_graph.nodes[0].buffer] : nullptr, left, right, frames);
 }
 
 // One block of at most g_graph.block frames.
-void mix_chunk(u8* out, u32 frames) {
+void zq_mix_chunk(u8* out, u32 frames) {
     for (u32 b = 0; b < g_graph.buffer_count; ++b) g_graph.buffers[b].written = false;
     const u32 voice_count = std::min(zq_song.voice_count, ZQ_SONG_MAX_VOICES);
     for (u32 v = voice_count; v-- > 0;) {
@@ -601,7 +601,7 @@ void zq_mix_frames(void* out, u32 frames) {
     const u32 bytes_per_frame = frame_bytes();
     while (frames > 0) {
         const u32 count = std::min(frames, g_graph.block);
-        mix_chunk(bytes, count);
+        zq_mix_chunk(bytes, count);
         bytes += static_cast<size_t>(count) * bytes_per_frame;
         frames -= count;
     }

@@ -228,17 +228,11 @@ void dispatch(u32 c) {
         }
         ++p;
     }
-    if (end - p < static_cast<ptrdiff_t>(kEventHeader) ||
-        end - p < static_cast<ptrdiff_t>(kEventHeader + param_count(p[0], p[1]))) {
+    const u8 opcode = p < end ? *p & 0x7F : 0;
+    if (!zq_song_decode_event(p, end, event)) {
         deactivate(cursor);
         return;
     }
-    const u8 opcode = p[0] & 0x7F;
-    event.count = static_cast<u8>(param_count(p[0], p[1]));
-    event.note = p[1] & 0x7F;
-    event.rows = p[2];
-    memcpy(event.params, p + kEventHeader, event.count);
-    p += kEventHeader + event.count;
     if (p < end) {
         cursor.countdown = *p++;
         cursor.read = p;
@@ -304,6 +298,21 @@ struct NoteTable {
 };
 
 }  // namespace
+
+bool zq_song_decode_event(const u8*& read, const u8* end, SongEvent& event) {
+    const u8* p = read;
+    if (end - p < static_cast<ptrdiff_t>(kEventHeader) ||
+        end - p < static_cast<ptrdiff_t>(kEventHeader + param_count(p[0], p[1]))) {
+        return false;
+    }
+    event.count = static_cast<u8>(param_count(p[0], p[1]));
+    event.note = p[1] & 0x7F;
+    event.rows = p[2];
+    memset(event.params, 0, sizeof event.params);
+    memcpy(event.params, p + kEventHeader, event.count);
+    read = p + kEventHeader + event.count;
+    return true;
+}
 
 u32 zq_song_note_ratio(u32 note) {
     static const NoteTable table;

@@ -33,6 +33,13 @@ struct SongEvent {
 // tempered semitone per step, 121..128 twice the entry twelve below.
 u32 zq_song_note_ratio(u32 note);
 
+// Decodes the event whose opcode byte is under `read`: parameter count
+// (opcode bit 7 and note byte bit 7, code 3 meaning 4), note, row count and
+// parameters (missing ones 0) into `event`, whose target it leaves as it is,
+// and moves `read` past it. False, moving nothing, when the event does not
+// end before `end`.
+bool zq_song_decode_event(const u8*& read, const u8* end, SongEvent& event);
+
 // Positions every channel on the current pattern and row.
 void zq_song_seek_row();
 // Makes every channel inactive (nothing positioned): after a deselect.

@@ -61,18 +61,6 @@ u32 align_up(u32 size) {
     return (size + kAlign - 1) & ~(kAlign - 1);
 }
 
-// Asks the callback for size + 7 bytes and hands out the block from its
-// next multiple of 8.
-void* song_alloc(u32 size, void** handle) {
-    if (!zq_song.callbacks.alloc) return nullptr;
-    void* raw = nullptr;
-    *handle = nullptr;
-    zq_song.callbacks.alloc(size + kAlign - 1, &raw, handle);
-    if (!raw) return nullptr;
-    const uintptr_t address = reinterpret_cast<uintptr_t>(raw);
-    return reinterpret_cast<void*>((address + kAlign - 1) & ~static_cast<uintptr_t>(kAlign - 1));
-}
-
 void song_free(void* handle) {
     if (zq_song.callbacks.free) zq_song.callbacks.free(handle);
 }
@@ -88,7 +76,7 @@ RegistryPair* empty_pair() {
         block = block->next;
     }
     void* handle = nullptr;
-    auto* added = static_cast<RegistryBlock*>(song_alloc(sizeof(RegistryBlock), &handle));
+    auto* added = static_cast<RegistryBlock*>(zq_song_alloc(sizeof(RegistryBlock), &handle));
     if (!added) return nullptr;
     memset(added, 0, sizeof *added);
     block->next = added;
@@ -428,23 +416,7 @@ void zq_song_shutdown() {
     std::lock_guard<std::recursive_mutex> hold(zq_song_lock());
     zq_song_deselect();
     zq_song_free_pools();
-    for (RegistryBlock* block = &registry; block; block = block->next) {
-        for (RegistryPair& pair : block->pairs) {
-            if (pair.block) song_free(pair.handle);
-            pair = RegistryPair{};
-        }
-    }
-    RegistryBlock* chained = registry.next;
-    void* handle = registry.next_handle;
-    registry.next = nullptr;
-    registry.next_handle = nullptr;
-    while (chained) {
-        RegistryBlock* next = chained->next;
-        void* next_handle = chained->next_handle;
-        song_free(handle);
-        chained = next;
-        handle = next_handle;
-    }
+    zq_song_free_all();
     zq_song.callbacks = SongCallbacks{};
 }
 
@@ -537,9 +509,40 @@ void zq_song_stop_voice(u32 voice) {
     v.flags |= ZQ_VOICE_RELEASING;
 }
 
+void* zq_song_alloc(u32 size, void** handle) {
+    *handle = nullptr;
+    if (!zq_song.callbacks.alloc || size > 0xFFFFFFFF - (kAlign - 1)) return nullptr;
+    void* raw = nullptr;
+    zq_song.callbacks.alloc(size + kAlign - 1, &raw, handle);
+    if (!raw) return nullptr;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(raw);
+    return reinterpret_cast<void*>((address + kAlign - 1) & ~static_cast<uintptr_t>(kAlign - 1));
+}
+
+void zq_song_free_all() {
+    std::lock_guard<std::recursive_mutex> hold(zq_song_lock());
+    for (RegistryBlock* block = &registry; block; block = block->next) {
+        for (RegistryPair& pair : block->pairs) {
+            if (pair.block) song_free(pair.handle);
+            pair = RegistryPair{};
+        }
+    }
+    RegistryBlock* chained = registry.next;
+    void* handle = registry.next_handle;
+    registry.next = nullptr;
+    registry.next_handle = nullptr;
+    while (chained) {
+        RegistryBlock* next = chained->next;
+        void* next_handle = chained->next_handle;
+        song_free(handle);
+        chained = next;
+        handle = next_handle;
+    }
+}
+
 void* zq_song_alloc_tracked(u32 size) {
     void* handle = nullptr;
-    void* block = song_alloc(size, &handle);
+    void* block = zq_song_alloc(size, &handle);
     if (!block) return nullptr;
     RegistryPair* pair = empty_pair();
     if (!pair) {

@@ -213,6 +213,15 @@ inline EffectSlot* zq_song_voice_slots(u32 voice) {
     return zq_song.voice_slots + static_cast<size_t>(voice) * zq_song.slots_per_voice;
 }
 
+// A block of `size` bytes from the alloc callback, starting on a multiple
+// of 8 (the callback is asked for 7 bytes more), and the callback's handle
+// for it in `handle`. Null (handle null) on failure or without callbacks.
+void* zq_song_alloc(u32 size, void** handle);
+// Frees every registered block and the registry's chained blocks through
+// the free callback; the pools and the mix graph must be forgotten first
+// (shutdown does both).
+void zq_song_free_all();
+
 // Registered allocations (pools, lookups, the mix graph). Null on failure.
 void* zq_song_alloc_tracked(u32 size);
 // A pointer the registry does not hold is ignored.
