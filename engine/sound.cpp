@@ -20,31 +20,32 @@ namespace {
 
 // The module's alert texts, indexed by error code.
 const char* const kMessages[] = {
-    "Could not create DirectSound Object",
-    "Could not set cooperate level",
-    "Could not release DirectSound Object",
-    "Null sound",
-    "Unable to set current position",
-    "Play error",
-    "Stop error",
-    "No sound buffer",
-    "Could not release sound buffer",
-    "Could not set volume",
-    "Unable to allocate sound",
-    "Unable to load wave",
-    "Could not unlock sound buffer",
-    "Sound not lock sound buffer",
-    "Could not create secondary buffer",
-    "Could not create stream buffer",
-    "Null pointer to DirectSoundObj",
-    "Sound stack overflow",
-    "Sound stack underflow",
-    "Could not open wave file",
-    "This file is not in RIFF format",
-    "This file is not on WAVE format",
-    "This file is not in MicroSoft PCM format",
-    "This file contains an invalid data chunk",
+    "Could not create DirectSound Object",         // ZQ_SOUND_ERR_CREATE_DEVICE
+    "Could not set cooperate level",               // ZQ_SOUND_ERR_COOPERATIVE_LEVEL
+    "Could not release DirectSound Object",        // ZQ_SOUND_ERR_RELEASE_DEVICE
+    "Null sound",                                  // ZQ_SOUND_ERR_NULL_SOUND
+    "Unable to set current position",              // ZQ_SOUND_ERR_SET_POSITION
+    "Play error",                                  // ZQ_SOUND_ERR_PLAY
+    "Stop error",                                  // ZQ_SOUND_ERR_STOP
+    "No sound buffer",                             // ZQ_SOUND_ERR_NO_BUFFER
+    "Could not release sound buffer",              // ZQ_SOUND_ERR_RELEASE_BUFFER
+    "Could not set volume",                        // ZQ_SOUND_ERR_SET_VOLUME
+    "Unable to allocate sound",                    // ZQ_SOUND_ERR_ALLOCATE
+    "Unable to load wave",                         // ZQ_SOUND_ERR_LOAD_WAVE
+    "Could not unlock sound buffer",               // ZQ_SOUND_ERR_UNLOCK
+    "Sound not lock sound buffer",                 // ZQ_SOUND_ERR_LOCK
+    "Could not create secondary buffer",           // ZQ_SOUND_ERR_CREATE_BUFFER
+    "Could not create stream buffer",              // ZQ_SOUND_ERR_CREATE_STREAM
+    "Null pointer to DirectSoundObj",              // ZQ_SOUND_ERR_NO_DEVICE
+    "Sound stack overflow",                        // ZQ_SOUND_ERR_STACK_OVERFLOW
+    "Sound stack underflow",                       // ZQ_SOUND_ERR_STACK_UNDERFLOW
+    "Could not open wave file",                    // ZQ_SOUND_ERR_OPEN_WAVE
+    "This file is not in RIFF format",             // ZQ_SOUND_ERR_NOT_RIFF
+    "This file is not on WAVE format",             // ZQ_SOUND_ERR_NOT_WAVE
+    "This file is not in MicroSoft PCM format",    // ZQ_SOUND_ERR_NOT_PCM
+    "This file contains an invalid data chunk",    // ZQ_SOUND_ERR_BAD_DATA
 };
+static_assert(sizeof kMessages / sizeof kMessages[0] == ZQ_SOUND_ERR_COUNT, "one text per code");
 
 constexpr const char* kSection = "Sound";
 constexpr const char* kTerminating = "Terminating";
@@ -139,8 +140,8 @@ void allocate_ring() {
 // Effect operations on a record that must hold a buffer: 0 and the code
 // when it does not.
 bool usable(ZQ_SOUND* sound) {
-    if (!sound) return report(3), false;
-    if (!sound->buffer) return report(7), false;
+    if (!sound) return report(ZQ_SOUND_ERR_NULL_SOUND), false;
+    if (!sound->buffer) return report(ZQ_SOUND_ERR_NO_BUFFER), false;
     return true;
 }
 
@@ -343,14 +344,14 @@ s32 zq_sound_deinit() {
 // ---------------------------------------------------------------- effects
 
 ZQ_SOUND* zq_sound_create(const char* wav_name) {
-    if (!wav_name) return report(3), nullptr;
+    if (!wav_name) return report(ZQ_SOUND_ERR_NULL_SOUND), nullptr;
     // A cut name would load another file.
     if (strlen(wav_name) >= sizeof(ZQ_SOUND::name)) {
         zq_error_set_detail(wav_name);
-        return report(19), nullptr;
+        return report(ZQ_SOUND_ERR_OPEN_WAVE), nullptr;
     }
     auto* sound = static_cast<ZQ_SOUND*>(zq_mem_calloc(1, sizeof(ZQ_SOUND)));
-    if (!sound) return report(10), nullptr;
+    if (!sound) return report(ZQ_SOUND_ERR_ALLOCATE), nullptr;
     strcpy(sound->name, wav_name);
     if (!zq_sound_load(sound)) {
         zq_mem_free(sound);
@@ -363,25 +364,25 @@ s32 zq_sound_load_wave(ZQ_SOUND* sound) {
     ZQ_FILE* file = zq_io_file_open(sound->name, "rb");
     if (!file) {
         zq_error_set_detail(sound->name);
-        return report(19);
+        return report(ZQ_SOUND_ERR_OPEN_WAVE);
     }
     const u32 length = file_length(file);
     u8 head[20];
     if (zq_io_file_read(file, head, 20, 1) != 1 || memcmp(head, "RIFF", 4) != 0)
-        return wave_failure(file, sound->name, 20);
+        return wave_failure(file, sound->name, ZQ_SOUND_ERR_NOT_RIFF);
     if (memcmp(head + 8, "WAVE", 4) != 0 || memcmp(head + 12, "fmt ", 4) != 0)
-        return wave_failure(file, sound->name, 21);
+        return wave_failure(file, sound->name, ZQ_SOUND_ERR_NOT_WAVE);
     const uint64_t format_end = 20 + (uint64_t)le32(head + 16);
     u8 format[16];
-    if (zq_io_file_read(file, format, 16, 1) != 1) return wave_failure(file, sound->name, 22);
+    if (zq_io_file_read(file, format, 16, 1) != 1) return wave_failure(file, sound->name, ZQ_SOUND_ERR_NOT_PCM);
     WAVEFORMATEX fmt{};
     read_format(format, fmt);
-    if (fmt.wFormatTag != WAVE_FORMAT_PCM) return wave_failure(file, sound->name, 22);
+    if (fmt.wFormatTag != WAVE_FORMAT_PCM) return wave_failure(file, sound->name, ZQ_SOUND_ERR_NOT_PCM);
 
     u8 data_head[8];
     if (format_end + 8 > length || zq_io_file_seek(file, (s32)format_end, SEEK_SET) != 0 ||
         zq_io_file_read(file, data_head, 8, 1) != 1 || memcmp(data_head, "data", 4) != 0)
-        return wave_failure(file, sound->name, 23);
+        return wave_failure(file, sound->name, ZQ_SOUND_ERR_BAD_DATA);
     // The data is held to what the file holds, in whole frames, so that the
     // buffer never plays bytes that were not read.
     u32 size = le32(data_head + 4);
@@ -405,8 +406,8 @@ s32 zq_sound_load_wave(ZQ_SOUND* sound) {
 }
 
 s32 zq_sound_load(ZQ_SOUND* sound) {
-    if (!sound) return report(3);
-    if (!zq_sound_load_wave(sound)) return report(11);
+    if (!sound) return report(ZQ_SOUND_ERR_NULL_SOUND);
+    if (!zq_sound_load_wave(sound)) return report(ZQ_SOUND_ERR_LOAD_WAVE);
     sound->desc = DSBUFFERDESC{kDsBufferDescSize32, ZQ_SOUND_EFFECT_FLAGS, sound->pcm_size, 0, sound->format};
     DirectSound* device = state().device;
     s32 code = 0;
@@ -414,15 +415,15 @@ s32 zq_sound_load(ZQ_SOUND* sound) {
     void* part2 = nullptr;
     DWORD bytes1 = 0, bytes2 = 0;
     if (!device)
-        code = 16;
+        code = ZQ_SOUND_ERR_NO_DEVICE;
     else if (device->CreateSoundBuffer(&sound->desc, &sound->buffer, nullptr) != DS_OK)
-        sound->buffer = nullptr, code = 14;
+        sound->buffer = nullptr, code = ZQ_SOUND_ERR_CREATE_BUFFER;
     else if (sound->buffer->Lock(0, sound->pcm_size, &part1, &bytes1, &part2, &bytes2, 0) != DS_OK)
-        code = 13;
+        code = ZQ_SOUND_ERR_LOCK;
     if (code == 0) {
         memcpy(part1, sound->pcm, bytes1);
         if (part2) memcpy(part2, sound->pcm + bytes1, bytes2);
-        if (sound->buffer->Unlock(part1, bytes1, part2, bytes2) != DS_OK) code = 12;
+        if (sound->buffer->Unlock(part1, bytes1, part2, bytes2) != DS_OK) code = ZQ_SOUND_ERR_UNLOCK;
     }
     if (code) {
         release_effect_data(sound);
@@ -435,21 +436,21 @@ s32 zq_sound_load(ZQ_SOUND* sound) {
 s32 zq_sound_play(ZQ_SOUND* sound, s32, s32 loop) {
     if (!state().settings.sound_effects) return 0;
     if (!usable(sound)) return 0;
-    if (sound->buffer->SetCurrentPosition(0) != DS_OK) return report(4);
+    if (sound->buffer->SetCurrentPosition(0) != DS_OK) return report(ZQ_SOUND_ERR_SET_POSITION);
     sound->buffer->SetVolume(zq_sound_effect_volume(state().settings.sound_volume));
-    if (sound->buffer->Play(0, 0, loop ? DSBPLAY_LOOPING : 0) != DS_OK) return report(5);
+    if (sound->buffer->Play(0, 0, loop ? DSBPLAY_LOOPING : 0) != DS_OK) return report(ZQ_SOUND_ERR_PLAY);
     return 1;
 }
 
 s32 zq_sound_stop(ZQ_SOUND* sound) {
     if (!usable(sound)) return 0;
-    if (sound->buffer->Stop() != DS_OK) return report(6);
+    if (sound->buffer->Stop() != DS_OK) return report(ZQ_SOUND_ERR_STOP);
     return 1;
 }
 
 s32 zq_sound_set_volume(ZQ_SOUND* sound, s32 hundredths_db) {
     if (!usable(sound)) return 0;
-    if (sound->buffer->SetVolume(hundredths_db) != DS_OK) return report(9);
+    if (sound->buffer->SetVolume(hundredths_db) != DS_OK) return report(ZQ_SOUND_ERR_SET_VOLUME);
     return 1;
 }
 
@@ -465,7 +466,7 @@ s32 zq_sound_destroy(ZQ_SOUND* sound) {
     if (sound->pcm) zq_mem_free(sound->pcm);
     const DWORD left = sound->buffer->Release();
     zq_mem_free(sound);
-    return left ? report(8) : 1;
+    return left ? report(ZQ_SOUND_ERR_RELEASE_BUFFER) : 1;
 }
 
 // ---------------------------------------------------------------- messages

@@ -20,6 +20,35 @@ constexpr u32 ZQ_CMD_QUALITY_0 = 0xC73B;
 constexpr u32 ZQ_CMD_QUALITY_4 = 0xC73C;
 constexpr u32 ZQ_CMD_QUALITY_8 = 0xC73D;
 
+// "Sound" codes (index into its message table).
+enum : s32 {
+    ZQ_SOUND_ERR_CREATE_DEVICE = 0,     // raised by no operation
+    ZQ_SOUND_ERR_COOPERATIVE_LEVEL = 1, // raised by no operation
+    ZQ_SOUND_ERR_RELEASE_DEVICE = 2,    // raised by no operation
+    ZQ_SOUND_ERR_NULL_SOUND = 3,
+    ZQ_SOUND_ERR_SET_POSITION = 4,
+    ZQ_SOUND_ERR_PLAY = 5,
+    ZQ_SOUND_ERR_STOP = 6,
+    ZQ_SOUND_ERR_NO_BUFFER = 7,
+    ZQ_SOUND_ERR_RELEASE_BUFFER = 8,
+    ZQ_SOUND_ERR_SET_VOLUME = 9,
+    ZQ_SOUND_ERR_ALLOCATE = 10,
+    ZQ_SOUND_ERR_LOAD_WAVE = 11,
+    ZQ_SOUND_ERR_UNLOCK = 12,
+    ZQ_SOUND_ERR_LOCK = 13,
+    ZQ_SOUND_ERR_CREATE_BUFFER = 14,
+    ZQ_SOUND_ERR_CREATE_STREAM = 15,    // raised by no operation
+    ZQ_SOUND_ERR_NO_DEVICE = 16,
+    ZQ_SOUND_ERR_STACK_OVERFLOW = 17,
+    ZQ_SOUND_ERR_STACK_UNDERFLOW = 18,  // raised by no operation
+    ZQ_SOUND_ERR_OPEN_WAVE = 19,
+    ZQ_SOUND_ERR_NOT_RIFF = 20,
+    ZQ_SOUND_ERR_NOT_WAVE = 21,
+    ZQ_SOUND_ERR_NOT_PCM = 22,
+    ZQ_SOUND_ERR_BAD_DATA = 23,
+    ZQ_SOUND_ERR_COUNT
+};
+
 // The music ring and its size: one second of 44100 Hz 16-bit stereo.
 constexpr u32 ZQ_SOUND_RING_BYTES = 176400;
 
