@@ -143,7 +143,7 @@ public:
         if (!acquired_) return DIERR_NOTACQUIRED;
         if (!still_held()) return DIERR_INPUTLOST;
         switch (type_) {
-        case DIDEVTYPE_KEYBOARD: std::memcpy(data, input_state::keys(), 256); break;
+        case DIDEVTYPE_KEYBOARD: input_state::take_keys(static_cast<uint8_t*>(data)); break;
         case DIDEVTYPE_MOUSE: read_mouse(*static_cast<DIMOUSESTATE*>(data)); break;
         default: read_joystick(*static_cast<DIJOYSTATE*>(data)); break;
         }

@@ -10,6 +10,7 @@ namespace {
 // on another one (the multimedia timer), so the state sits behind a lock.
 std::mutex g_lock;
 uint8_t g_keys[256];
+uint8_t g_pressed[256];  // keys that went down since the keyboard was last taken; apply sets, take_keys clears
 uint8_t g_mouse_buttons;
 int g_mouse_dx, g_mouse_dy;
 Joystick g_joysticks[kMaxJoysticks];
@@ -57,6 +58,7 @@ void apply_joystick(const host::Event& e) {
 
 void clear_keys_and_buttons() {
     std::memset(g_keys, 0, sizeof g_keys);
+    std::memset(g_pressed, 0, sizeof g_pressed);
     g_mouse_buttons = 0;
 }
 
@@ -69,7 +71,7 @@ uint8_t button_bit(uint8_t button) {
 void apply(const host::Event& e) {
     std::lock_guard<std::mutex> lock(g_lock);
     switch (e.type) {
-    case host::EventType::KeyDown: g_keys[e.key.scan] = 0x80; break;
+    case host::EventType::KeyDown: g_keys[e.key.scan] = g_pressed[e.key.scan] = 0x80; break;
     case host::EventType::KeyUp: g_keys[e.key.scan] = 0; break;
     case host::EventType::MouseMotion:
         g_mouse_dx += e.mouse.dx;
@@ -88,7 +90,12 @@ void apply(const host::Event& e) {
     g_keys[0] = 0;  // scan code 0 is "no key"
 }
 
-const uint8_t* keys() { return g_keys; }
+void take_keys(uint8_t* out) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    for (int i = 0; i < 256; ++i) out[i] = g_keys[i] | g_pressed[i];
+    std::memset(g_pressed, 0, sizeof g_pressed);
+    out[0] = 0;
+}
 
 bool key_down(uint8_t scan) {
     std::lock_guard<std::mutex> lock(g_lock);

@@ -27,9 +27,10 @@ struct Joystick {
 // Updates the state from one host event.
 void apply(const host::Event& event);
 
-// 256 bytes indexed by scan code, 0x80 while the key is down; read it on
-// the pumping thread.
-const uint8_t* keys();
+// The keyboard as 256 bytes indexed by scan code into `out`: 0x80 for a
+// key that is down, or that went down since the last take (a tap between
+// two looks is seen once, not lost).
+void take_keys(uint8_t* out);
 bool key_down(uint8_t scan);
 
 // Bit 0 left, 1 middle, 2 right, 3 X1, 4 X2 (the host's button - 1).

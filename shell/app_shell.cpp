@@ -7,6 +7,7 @@
 #include "help_panel.h"
 #include "messages.h"
 #include "shell/game_data.h"
+#include "shell/key_repeat.h"
 #include "shell/shell_media.h"
 #include "shell/shell_state.h"
 #include "shell/window_proc.h"
@@ -266,6 +267,7 @@ void Shell_Frame() {
     zq_player_update();
     if (game_variant->input_interrupts_demo() && zq_input_any()) MAPA_TECLADO[kScanStopDemo] = 1;
     Map_Controls(PlayerControls.action);
+    Key_Repeat_Frame();
     game_variant->draw_view();
     game_variant->game_overlay(frame_ticks());
     if (game_variant->cycle_palette) zq_dsp_set_color(kCycledColour, frame_counter, 0, 0);

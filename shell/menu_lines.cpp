@@ -6,6 +6,7 @@
 #include "engine/display_modes.h"
 #include "engine/sound.h"
 #include "shell/game_data.h"
+#include "shell/key_repeat.h"
 #include "shell/overlay_text.h"
 #include "shell/shell_media.h"
 #include "tile3d/error_box.h"
@@ -96,11 +97,14 @@ bool Sound_Video_Action(s32 selection) {
 
 void Menu_Esc_Taken(float& guard, s32 sound) {
     MAPA_TECLADO[kScanEsc] = 0;
+    Key_Repeat_Taken();
     play_sound_hook(sound);
     guard = MENU_ESC_GUARD;
 }
 
-bool Menu_Key(u8 code, float guard) { return guard == 0.0f && Key_Pressed(code); }
+bool Menu_Key(u8 code, float guard) {
+    return Key_Repeat_Tracked(code) ? Key_Repeat_Due(code) : guard == 0.0f && Key_Pressed(code);
+}
 
 void Menu_Keys_Begin(float& guard, float ticks, float* idle_timer, bool any_key_is_esc) {
     guard = guard > ticks ? guard - ticks : 0.0f;
@@ -110,6 +114,7 @@ void Menu_Keys_Begin(float& guard, float ticks, float* idle_timer, bool any_key_
 
 bool Menu_Choice_Pressed(float& guard, s32 sound) {
     if (!Menu_Key(kScanReturn, guard) && !Menu_Key(kScanSpace, guard)) return false;
+    Key_Repeat_Taken();
     guard = MENU_KEY_GUARD;
     play_sound_hook(sound);
     return true;
@@ -119,11 +124,13 @@ void Menu_Volume_Keys(float& guard, s32 selection, s32 sound) {
     if (selection > 1) return;
     if (!Menu_Key(kScanLeft, guard) && !Menu_Key(kScanRight, guard)) return;
     Step_Volume(selection == 0, Menu_Key(kScanRight, guard) ? 1 : -1);
+    Key_Repeat_Taken();
     play_sound_hook(sound);
     guard = MENU_KEY_GUARD;
 }
 
 s32 Menu_Move(float& guard, const MenuPage* page, s32 selection, s32 step, s32 sound) {
+    Key_Repeat_Taken();
     play_sound_hook(sound);
     guard = MENU_KEY_GUARD;
     return page ? Menu_Selection_Moved(*page, selection, step) : selection;

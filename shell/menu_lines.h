@@ -88,7 +88,8 @@ bool Sound_Video_Action(s32 selection);
 // Esc taken by the menu: the key released, sound `sound` played and the
 // guard set for Esc.
 void Menu_Esc_Taken(float& guard, s32 sound);
-// The menu's keys: each counts only while the key repeat `guard` is down.
+// The menu's keys: the arrows, Return and Space when they act by the clock
+// (key_repeat.h), other keys (Esc) while the key repeat `guard` is down.
 bool Menu_Key(u8 code, float guard);
 // One frame's start: `guard` runs down by `ticks`, the attract mode's
 // `idle_timer` (null outside it) runs, and with `any_key_is_esc` (the

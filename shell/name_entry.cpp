@@ -2,6 +2,7 @@
 
 #include "shell/game_data.h"
 #include "shell/high_scores.h"
+#include "shell/key_repeat.h"
 #include "tile3d/shell_hooks.h"
 
 float name_cursor_timer = NAME_CURSOR_BLINK;
@@ -13,6 +14,7 @@ constexpr u8 kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x
 constexpr s32 kNameEnd = HIGH_SCORE_NAME_LETTERS;  // the letter index after the name: confirming there ends it
 
 void change_letter(s32 step, float& guard, const NameEntrySounds& sounds) {
+    Key_Repeat_Taken();
     play_sound_hook(sounds.letter);
     char* name = high_scores.name[edited_high_score];
     name[name_letter_index] = Next_Name_Letter(name[name_letter_index], step);
@@ -20,6 +22,7 @@ void change_letter(s32 step, float& guard, const NameEntrySounds& sounds) {
 }
 
 void move_along(s32 step, float& guard, const NameEntrySounds& sounds) {
+    Key_Repeat_Taken();
     play_sound_hook(sounds.move);
     name_letter_index += step;
     guard = NAME_MOVE_GUARD;
@@ -39,24 +42,24 @@ bool Start_Name_Entry(s32 score) {
 }
 
 bool Name_Entry_Keys(float& guard, const NameEntrySounds& sounds) {
-    if (guard != 0.0f || !name_entry_open || !high_scores.loaded || edited_high_score < 0 ||
-        edited_high_score >= HIGH_SCORE_ENTRIES)
+    if (!name_entry_open || !high_scores.loaded || edited_high_score < 0 || edited_high_score >= HIGH_SCORE_ENTRIES)
         return false;
     const bool on_letter = name_letter_index < kNameEnd;
-    if (Key_Pressed(kScanUp) && on_letter) {
+    if (Key_Repeat_Due(kScanUp) && on_letter) {
         change_letter(1, guard, sounds);
-    } else if (Key_Pressed(kScanDown) && on_letter) {
+    } else if (Key_Repeat_Due(kScanDown) && on_letter) {
         change_letter(-1, guard, sounds);
-    } else if (Key_Pressed(kScanSpace) || Key_Pressed(kScanReturn)) {
+    } else if (Key_Repeat_Due(kScanSpace) || Key_Repeat_Due(kScanReturn)) {
+        Key_Repeat_Taken();
         play_sound_hook(sounds.move);
         guard = NAME_CONFIRM_GUARD;
         if (++name_letter_index > kNameEnd) {
             Save_Hi_Scores();
             return true;
         }
-    } else if (Key_Pressed(kScanLeft) && name_letter_index > 0) {
+    } else if (Key_Repeat_Due(kScanLeft) && name_letter_index > 0) {
         move_along(-1, guard, sounds);
-    } else if (Key_Pressed(kScanRight) && on_letter) {
+    } else if (Key_Repeat_Due(kScanRight) && on_letter) {
         move_along(1, guard, sounds);
     }
     return false;

@@ -25,10 +25,11 @@ extern float name_cursor_timer;  // ticks until the cursor blinks again; Run_Nam
 // on its first letter. False when the score does not rank: the table stays
 // loaded for End_Name_Entry to free.
 bool Start_Name_Entry(s32 score);
-// One frame's keys, each only while `guard` is 0: Up and Down cycle the
-// letter, Left and Right move along the name, Space or Return confirm it
-// letter by letter. True once the name is confirmed past its end: the table
-// is then saved.
+// One frame's keys, each as it acts by the clock (key_repeat.h), one of them
+// at most: Up and Down cycle the letter, Left and Right move along the name,
+// Space or Return confirm it letter by letter; each sets `guard`, which
+// holds back Esc and the pause. True once the name is confirmed past its
+// end: the table is then saved.
 bool Name_Entry_Keys(float& guard, const NameEntrySounds& sounds);
 // Runs the cursor's blink timer by `ticks`.
 void Run_Name_Cursor(float ticks);

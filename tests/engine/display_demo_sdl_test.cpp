@@ -6,7 +6,6 @@
 // set.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <xcb/xtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "platform/scratch_dir.h"
+#include "platform/x_input.h"
 #include "platform/x_screen.h"
 #include "test_paths.h"
 #include "ui_canvas.h"
@@ -97,47 +97,14 @@ protected:
                on_screen(left + w - 2, top + h - 2) == kBorderColour && on_screen(left + 12, top + 12) == kFieldColour;
     }
 
-    // Presses and lets go of each key (X keysyms), through the server's test
-    // extension; a round trip after each makes sure the server has done it.
+    // Presses and lets go of each key (X keysyms), one after the other.
     static void keys(const std::vector<xcb_keysym_t>& keysyms) {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        for (const xcb_keysym_t keysym : keysyms) {
-            const xcb_keycode_t code = keycode_of(c, keysym);
-            ASSERT_NE(code, 0) << "no key gives keysym " << keysym;
-            xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-            xcb_test_fake_input(c, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-            sync(c);
-        }
-        xcb_disconnect(c);
+        XInput input;
+        for (const xcb_keysym_t keysym : keysyms) ASSERT_TRUE(input.hold(keysym, 0)) << "no key gives keysym " << keysym;
     }
 
     // The pointer to (x, y) of the screen.
-    void pointer(int x, int y) {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, x_.root, static_cast<int16_t>(x),
-                            static_cast<int16_t>(y), 0);
-        sync(c);
-        xcb_disconnect(c);
-    }
-
-    static void sync(xcb_connection_t* c) { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
-
-    // The first key the server's keyboard mapping gives `keysym`; 0 when none.
-    static xcb_keycode_t keycode_of(xcb_connection_t* c, xcb_keysym_t keysym) {
-        const xcb_setup_t* setup = xcb_get_setup(c);
-        const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
-        xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
-            c, xcb_get_keyboard_mapping(c, static_cast<xcb_keycode_t>(first), static_cast<uint8_t>(count)), nullptr);
-        if (!map) return 0;
-        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
-        const int per_key = map->keysyms_per_keycode;
-        xcb_keycode_t found = 0;
-        for (int k = 0; k < count && !found; ++k)
-            for (int j = 0; j < per_key && !found; ++j)
-                if (syms[k * per_key + j] == keysym) found = static_cast<xcb_keycode_t>(first + k);
-        std::free(map);
-        return found;
-    }
+    static void pointer(int x, int y) { XInput().pointer(x, y); }
 
     ScratchDir dir_;
     XScreen x_;

@@ -23,6 +23,7 @@
 #include "shell/game_data.h"
 #include "shell/game_variant.h"
 #include "shell/high_scores.h"
+#include "shell/key_repeat.h"
 #include "shell/hud_fixture.h"
 #include "shell/shell_state.h"
 #include "tile3d/frame_png.h"
@@ -105,6 +106,7 @@ protected:
     void frame(float ticks, u8 code = 0) {
         keys_.fill(0);
         if (code) keys_[code] = 1;
+        Key_Repeat_Frame();
         Game_Overlay(ticks);
         Game_Flow(ticks);
         if (!maze_variant.step_suppressed()) Maze_Step();
@@ -238,12 +240,14 @@ TEST_F(GameFlowTest, ARankedScoreIsNamedAndSaved) {
     };
     for (const Press& p : presses) {
         played.clear();
+        Reset_Key_Repeat();                   // the last key was let go
         frame(MENU_ESC_GUARD + 1.0f, p.key);  // long enough for the key repeat guard to run out
         EXPECT_STREQ(high_scores.name[1], p.name) << int(p.key);
         EXPECT_EQ(name_letter_index, p.index) << int(p.key);
         EXPECT_EQ(played, p.sound < 0 ? std::vector<s32>{} : std::vector<s32>{p.sound}) << int(p.key);
     }
-    // A held key waits for the guard.
+    // A held key waits for its repeat.
+    Reset_Key_Repeat();
     frame(1.0f, kLeft);
     frame(1.0f, kLeft);
     EXPECT_EQ(name_letter_index, 2);

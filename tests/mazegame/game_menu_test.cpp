@@ -23,6 +23,7 @@
 #include "mazegame/world_list.h"
 #include "shell/game_data.h"
 #include "shell/high_scores.h"
+#include "shell/key_repeat.h"
 #include "tile3d/frame_png.h"
 #include "tile3d/shell_hooks.h"
 #include "tile3d/viewport.h"
@@ -117,11 +118,13 @@ protected:
         MazeLevelTest::TearDown();
     }
 
-    // One frame with `code` held, long enough after the last for the key
+    // One frame with `code` pressed, long enough after the last for the key
     // repeat guard to have run out.
     void press(u8 code) {
         keys_.fill(0);
         keys_[code] = 1;
+        Reset_Key_Repeat();
+        Key_Repeat_Frame();
         Game_Menu(MENU_ESC_GUARD);
         keys_.fill(0);
     }
@@ -159,8 +162,9 @@ protected:
 };
 
 // Down past the last line comes back to the first and up past the first to
-// the last, one move per key repeat guard, each with its sound.
-TEST_F(GameMenuTest, TheSelectionWrapsAndMovesOncePerGuard) {
+// the last, each with its sound; a key held on moves again only when its
+// repeat falls due on the clock, however many ticks the frames count.
+TEST_F(GameMenuTest, TheSelectionWrapsAndAHeldKeyWaitsForItsRepeat) {
     menu_selection = 5;
     press(kDown);
     EXPECT_EQ(menu_selection, 0);
@@ -168,11 +172,10 @@ TEST_F(GameMenuTest, TheSelectionWrapsAndMovesOncePerGuard) {
     press(kUp);
     EXPECT_EQ(menu_selection, 5);
     EXPECT_EQ(played, (std::vector<s32>{14, 14}));
-    keys_[kDown] = 1;
-    Game_Menu(1.0f);  // the guard falls by the frame's ticks first: 8 - 1 is not 0
+    keys_[kUp] = 1;
+    Key_Repeat_Frame();
+    Game_Menu(MENU_ESC_GUARD);
     EXPECT_EQ(menu_selection, 5);
-    Game_Menu(7.0f);
-    EXPECT_EQ(menu_selection, 0);
 }
 
 // The quit page opens on its second answer, so a quick Return does not quit.

@@ -100,6 +100,25 @@ TEST_F(DirectInput, KeyboardReadsScanCodeBytesOnlyWhileAcquired) {
     EXPECT_EQ(keys[0xC8], 0);
 }
 
+// A key pressed and let go between two reads (a quick tap while a frame is
+// drawn) reads as down once, then as up.
+TEST_F(DirectInput, ATapBetweenTwoReadsIsReadOnce) {
+    IDirectInputDeviceA* kb = create(GUID_SysKeyboard, c_dfDIKeyboard, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND);
+    ASSERT_EQ(kb->Acquire(), DI_OK);
+    host::Event e;
+    e.key.scan = host::key_by_name("Down")->scan;
+    for (const host::EventType type : {host::EventType::KeyDown, host::EventType::KeyUp}) {
+        e.type = type;
+        host_.push_event(e);
+    }
+    PumpHostEvents();
+    uint8_t keys[256];
+    ASSERT_EQ(kb->GetDeviceState(sizeof keys, keys), DI_OK);
+    EXPECT_EQ(keys[0xD0], 0x80);
+    ASSERT_EQ(kb->GetDeviceState(sizeof keys, keys), DI_OK);
+    EXPECT_EQ(keys[0xD0], 0);
+}
+
 // A foreground device needs its window active; losing the activation loses
 // the device until it is acquired again, which works only once the window
 // is back.

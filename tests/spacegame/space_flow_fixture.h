@@ -13,6 +13,7 @@
 #include "engine/sound.h"
 #include "shell/app_shell.h"
 #include "shell/high_scores.h"
+#include "shell/key_repeat.h"
 #include "shell/name_entry.h"
 #include "space_step_fixture.h"
 #include "spacegame/space_attract.h"
@@ -108,19 +109,23 @@ protected:
         demo_ended = 0;
         progress.lives = 3;
     }
-    // One frame's flow and overlay with only `code` held, long enough after
-    // the last for the key repeat guard to have run out.
+    // One frame's flow and overlay with only `code` held, pressed anew, long
+    // enough after the last for the key repeat guard to have run out.
     void frame_with(u8 code, float ticks = MENU_ESC_GUARD) {
         std::fill(std::begin(keys_), std::end(keys_), 0);
         if (code) keys_[code] = 1;
+        Reset_Key_Repeat();
+        Key_Repeat_Frame();
         Game_Flow(ticks);
         Game_Overlay(ticks);
         std::fill(std::begin(keys_), std::end(keys_), 0);
     }
-    // One frame of the open menu with `code` held.
+    // One frame of the open menu with `code` pressed.
     void menu_key(u8 code) {
         std::fill(std::begin(keys_), std::end(keys_), 0);
         keys_[code] = 1;
+        Reset_Key_Repeat();
+        Key_Repeat_Frame();
         Game_Menu(MENU_ESC_GUARD);
         std::fill(std::begin(keys_), std::end(keys_), 0);
     }
