@@ -217,18 +217,23 @@ void set_entry8(s32 index, u8 red, u8 green, u8 blue) {
     palette->SetEntries(0, static_cast<DWORD>(index), 1, &entry);
 }
 
-void set_palette8(const u8* palette) {
+// The 256 entries into the display's palette object, made with `caps` when
+// there is none yet, and the object attached to the primary.
+void apply_entries8(const PALETTEENTRY* entries, DWORD caps) {
     ZQ_DISPLAY_STATE& d = zq_display_state;
-    PALETTEENTRY entries[256];
-    for (s32 i = 0; i < 256; ++i) entries[i] = entry_of(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
     if (d.ddraw_palette) {
         d.ddraw_palette->SetEntries(0, 0, 256, entries);
-    } else if (!d.ddraw || d.ddraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &d.ddraw_palette,
-                                                    nullptr) != DD_OK) {
+    } else if (!d.ddraw || d.ddraw->CreatePalette(caps, entries, &d.ddraw_palette, nullptr) != DD_OK) {
         d.ddraw_palette = nullptr;
         return;
     }
     if (d.primary) d.primary->SetPalette(d.ddraw_palette);
+}
+
+void set_palette8(const u8* palette) {
+    PALETTEENTRY entries[256];
+    for (s32 i = 0; i < 256; ++i) entries[i] = entry_of(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    apply_entries8(entries, DDPCAPS_8BIT | DDPCAPS_ALLOW256);
 }
 
 constexpr ZQ_DEPTH_ROUTINES kFamily8 = {put8, nullptr, set_entry8, clear_bytes, blit_rows<row8, 1>, set_palette8};
@@ -291,4 +296,15 @@ void zq_dsp_blit_transparent(const ZQ_SURFACE_DESC* surface, const ZQ_IMAGE* ima
             if (index != 0 && x >= clip->left && x < clip->right) zq_depth_routines.put_pixel(surface, x, y, index);
         }
     }
+}
+
+void zq_dsp_set_palette_static(const u8* palette) {
+    if (!palette) return;
+    PALETTEENTRY entries[256];
+    for (s32 i = 0; i < 256; ++i) {
+        const bool system = i < ZQ_FIRST_FREE_ENTRY || i > ZQ_LAST_FREE_ENTRY;
+        entries[i] = system ? PALETTEENTRY{static_cast<BYTE>(i), 0, 0, PC_EXPLICIT}
+                            : entry_of(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    }
+    apply_entries8(entries, DDPCAPS_8BIT);
 }

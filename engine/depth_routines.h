@@ -52,6 +52,16 @@ void zq_display_mask_shift(u16 mask, s16* shift, u8* bits);
 // Number of set bits of a 16-bit value.
 s32 zq_display_count_bits(u16 value);
 
+// The palette entries a windowed 8-bit display may change; the system keeps
+// its twenty static colours below and above them.
+constexpr s32 ZQ_FIRST_FREE_ENTRY = 10;
+constexpr s32 ZQ_LAST_FREE_ENTRY = 245;
+// An 8-bit windowed palette that leaves the system's static colours alone:
+// entries 0-9 and 246-255 refer to the system palette's own entries, the
+// others come from `palette` (256 x red, green, blue). Into the display's
+// palette object (made when there is none), attached to the primary.
+void zq_dsp_set_palette_static(const u8* palette);
+
 // Draws `image` through the put-pixel routine at its x, y, skipping index 0
 // and every pixel outside `clip` (right and bottom exclusive).
 void zq_dsp_blit_transparent(const ZQ_SURFACE_DESC* surface, const ZQ_IMAGE* image, const RECT* clip);

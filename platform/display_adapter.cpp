@@ -179,6 +179,23 @@ public:
     }
 };
 
+// The system palette's static colours: entries 0-9, then 246-255.
+constexpr host::Rgb kStaticColours[20] = {
+    {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+    {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+    {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+    {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
+};
+
+// What a palette entry shows: its colour, or the system entry it names.
+host::Rgb shown_colour(const PALETTEENTRY& e) {
+    if (!(e.peFlags & PC_EXPLICIT)) return host::Rgb{e.peRed, e.peGreen, e.peBlue};
+    const int index = e.peRed | e.peGreen << 8;
+    if (index < 10) return kStaticColours[index];
+    if (index >= 246 && index <= 255) return kStaticColours[index - 236];
+    return host::Rgb{0, 0, 0};
+}
+
 class Palette final : public Counted<IDirectDrawPalette> {
 public:
     explicit Palette(const PALETTEENTRY* entries) {
@@ -447,8 +464,7 @@ private:
         }
         if (f.format == host::PixelFormat::Indexed8) {
             const PALETTEENTRY* e = palette_ ? palette_->entries() : nullptr;
-            for (int i = 0; i < 256; ++i)
-                g.shown_palette[i] = e ? host::Rgb{e[i].peRed, e[i].peGreen, e[i].peBlue} : host::Rgb{0, 0, 0};
+            for (int i = 0; i < 256; ++i) g.shown_palette[i] = e ? shown_colour(e[i]) : host::Rgb{0, 0, 0};
             f.palette = g.shown_palette;
         }
         return f;

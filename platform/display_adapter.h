@@ -24,7 +24,10 @@
 //   part under its client area; a clipper restricts blits to that area.
 // - Whatever changes the visible surface (a flip, a blit or colour fill into
 //   the primary, unlocking the primary) is shown at once. Palette changes on
-//   an 8-bit primary show with the next of these.
+//   an 8-bit primary show with the next of these. A palette entry flagged
+//   PC_EXPLICIT shows the system palette's entry that its red and green bytes
+//   name (low byte first): the twenty static colours at 0-9 and 246-255,
+//   black elsewhere.
 // - Lost and busy surfaces do not happen by themselves: tests inject them.
 //   A lost surface fails every lock, blit and flip with DDERR_SURFACELOST
 //   until it is restored; restoring clears its pixels.

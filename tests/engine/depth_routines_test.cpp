@@ -343,3 +343,35 @@ TEST_F(EightBitPalette, OneObjectReusedAndSingleEntriesChanged) {
     ASSERT_TRUE(host_.read_back(HostWindowOf(hwnd_), shown, width, height));
     EXPECT_EQ(shown[0], 0xFF8000u);
 }
+
+// The static palette refers its first ten and last ten entries to the
+// system's colours and takes the rest from the game's palette.
+TEST_F(EightBitPalette, StaticPaletteLeavesTheSystemColoursAlone) {
+    std::vector<u8> palette(768);
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<u8>(i / 3);
+    zq_dsp_set_palette_static(palette.data());
+    zq_dsp_set_palette_static(palette.data());
+    EXPECT_EQ(display_adapter::live_objects().palettes, 1);
+    const std::vector<PALETTEENTRY> got = entries();
+    for (int i = 0; i < 256; ++i) {
+        const bool system = i < 10 || i > 245;
+        EXPECT_EQ(got[i].peFlags, system ? PC_EXPLICIT : PC_NOCOLLAPSE) << i;
+        EXPECT_EQ(got[i].peRed, i) << i;
+        EXPECT_EQ(got[i].peGreen, system ? 0 : i) << i;
+    }
+
+    const struct {
+        u8 index;
+        uint32_t shown;
+    } cases[] = {{0, 0x000000u}, {9, 0xA6CAF0u}, {10, 0x0A0A0Au}, {245, 0xF5F5F5u}, {246, 0xFFFBF0u}, {255, 0xFFFFFFu}};
+    for (const auto& c : cases) {
+        DDBLTFX fx{};
+        fx.dwSize = sizeof(fx);
+        fx.dwFillColor = c.index;
+        ASSERT_EQ(zq_display_state.primary->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+        std::vector<uint32_t> shown;
+        int width = 0, height = 0;
+        ASSERT_TRUE(host_.read_back(HostWindowOf(hwnd_), shown, width, height));
+        EXPECT_EQ(shown[0], c.shown) << int(c.index);
+    }
+}
