@@ -16,3 +16,5 @@ void play_sound_hook(s32 effect) {
 }
 
 void set_play_sound_hook(PlaySoundRoutine routine) { play_sound_routine = routine; }
+
+void empty_stub(...) {}

@@ -1,5 +1,5 @@
-// The two jumps from the 3D engine into the program's shell: the close
-// request and the sound effects.
+// The two jumps from the 3D engine into the program's shell (the close
+// request and the sound effects), and the routine that does nothing.
 #pragma once
 
 #include "engine/types.h"
@@ -16,3 +16,7 @@ void play_sound_hook(s32 effect);
 // Each program binds its own Play_Sound_Effect at start-up; null unbinds.
 using PlaySoundRoutine = void (*)(s32 effect);
 void set_play_sound_hook(PlaySoundRoutine routine);
+
+// Takes any arguments and returns at once: what a place that must call a
+// routine calls when it has nothing to do.
+void empty_stub(...);

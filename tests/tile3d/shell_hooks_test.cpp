@@ -34,4 +34,21 @@ TEST(ShellHooks, TheCloseRequestPausesTheEngineAndTheGame) {
     zq_display_state.config = saved;
 }
 
+// Any arguments, through a pointer of its form too, and nothing happens:
+// no effect played, no close request.
+TEST(ShellHooks, TheEmptyStubTakesAnyArgumentsAndDoesNothing) {
+    played.clear();
+    set_play_sound_hook([](s32 effect) { played.push_back(effect); });
+    const s32 was_active = zq_display_state.active;
+    zq_display_state.active = 1;
+    void (*stub)(...) = empty_stub;
+    empty_stub();
+    stub(7);
+    stub(1, 2.5, "text", nullptr);
+    set_play_sound_hook(nullptr);
+    EXPECT_TRUE(played.empty());
+    EXPECT_EQ(zq_display_state.active, 1);
+    zq_display_state.active = was_active;
+}
+
 }  // namespace
