@@ -141,8 +141,8 @@ const Moment kMoments[] = {
     {"save_page", 1797, 0xa1327fdf06dcf901ull},  // the cursor on the third slot
     {"saved", 1817, 0x5b6e4cbf7f3d4ae0ull},  // back on the main page, the game kept
     {"abandon_page", 1877, 0x3347afc11af03f38ull},  // YES chosen
-    {"attract_again", 1897, 0xde2d3cac7aa331f6ull},  // the attract mode's menu after abandoning
-    {"load_page", 1937, 0xbe9ba5a1aa646445ull},  // the third slot holds the second level of lap 1
+    {"attract_again", 1897, 0x89012fb5d8d774c2ull},  // the attract mode's menu after abandoning
+    {"load_page", 1937, 0x83a238fadea53ef9ull},  // the third slot holds the second level of lap 1
     {"loaded", 1972, 0x449558a84aea27d2ull},  // the loaded game starts: score 0, three lives
     {"game_over", 2520, 0x9bd74bc8114d2ff6ull},  // the last life lost
     {"name_entry", 2772, 0xbf7acbcacff51e7aull},  // "DB=" entered, not yet confirmed

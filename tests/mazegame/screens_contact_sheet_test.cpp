@@ -3,10 +3,10 @@
 // language over each world's floor and panorama, the status bar over every
 // panorama, and the attract mode's texts and badge. The pictures are kept
 // beside the test programs for a person to look at:
-//   maze_menus_<language>.png        every page over each world, 320 x 200
+//   maze_menus_<language>.png        every page over each world and the title, 320 x 200
 //   maze_menus_<language>_640.png    every page over one world each, 640 x 480
 //   maze_hud.png, maze_hud_640.png   the status bar over each panorama, turned
-//   maze_attract.png                 the demos' texts and badge, each world and the title
+//   maze_attract.png, maze_attract_640.png   the demos' texts and badge, each world and the title
 // Beside the pictures, the checks: the menu's choices stand out from what
 // lies behind them, letters of the narrowest line keep a gap, and the badge,
 // the status bar and the pages' titles keep clear of each other.
@@ -35,8 +35,10 @@
 
 namespace {
 
-// Each world's first level and the hub: their floors and panoramas.
+// Each world's first level and the hub: their floors and panoramas; the
+// menu sheets add the attract mode's still title picture.
 const char* const kWorlds[] = {"W01L01", "W02L01", "W03L01", "WMENU"};
+constexpr int kWorldCount = static_cast<int>(std::size(kWorlds)), kBackgrounds = kWorldCount + 1;
 
 using Page = ShownPage;
 const Page kPages[] = {
@@ -151,12 +153,14 @@ protected:
 };
 
 // The choices are drawn see-through over the view: over every world's
-// floor and sky, the pixels they change must change a lot, their gold and
-// its dark rim both.
+// floor and sky and over the title picture, the pixels they change must
+// change a lot, their gold and its dark rim both.
 TEST_F(MazeScreensTest, TheMenusChoicesStandOutOverEveryWorld) {
     language("ENG");
-    for (const char* stem : kWorlds) {
+    for (int w = 0; w < kBackgrounds; ++w) {
+        const char* stem = w < kWorldCount ? kWorlds[w] : "TITLE";
         level(stem, kSmall);
+        still_screen = w < kWorldCount ? 0.0f : 500.0f;
         const Page& main = kPages[0];
         const std::vector<u8> view = draw(nullptr, true);
         const std::vector<u8> menu = draw(&main, true);
@@ -170,6 +174,7 @@ TEST_F(MazeScreensTest, TheMenusChoicesStandOutOverEveryWorld) {
         ASSERT_GT(changed, 2000) << stem;
         EXPECT_GT(change / changed, 60.0) << stem << ": the letters change the view by " << change / changed
                                           << " of 255 on average";
+        still_screen = 0.0f;
     }
 }
 
@@ -227,12 +232,14 @@ TEST_F(MazeScreensTest, NarrowedLettersKeepAGap) {
 TEST_F(MazeScreensTest, EveryMenuPageInEveryLanguageOverEachWorld) {
     for (const char* code : kSheetLanguages) {
         language(code);
-        FrameSheet sheet(static_cast<int>(std::size(kWorlds)), kPageCount, kSmall.width, kSmall.height);
+        FrameSheet sheet(kBackgrounds, kPageCount, kSmall.width, kSmall.height);
         FrameSheet large(3, (kPageCount + 2) / 3, kLarge.width, kLarge.height);
-        for (int w = 0; w < static_cast<int>(std::size(kWorlds)); ++w) {
-            level(kWorlds[w], kSmall);
-            for (int p = 0; p < kPageCount; ++p) sheet.place(p * static_cast<int>(std::size(kWorlds)) + w, draw(&kPages[p], kPages[p].attract));
-            ASSERT_TRUE(boxes().empty()) << kWorlds[w] << ": " << last_box();
+        for (int w = 0; w < kBackgrounds; ++w) {
+            level(w < kWorldCount ? kWorlds[w] : "TITLE", kSmall);
+            still_screen = w < kWorldCount ? 0.0f : 500.0f;  // the title is a still picture, no view
+            for (int p = 0; p < kPageCount; ++p) sheet.place(p * kBackgrounds + w, draw(&kPages[p], kPages[p].attract));
+            still_screen = 0.0f;
+            ASSERT_TRUE(boxes().empty()) << w << ": " << last_box();
         }
         for (int p = 0; p < kPageCount; ++p) {
             level(kWorlds[p % std::size(kWorlds)], kLarge);
@@ -266,18 +273,20 @@ TEST_F(MazeScreensTest, TheStatusBarOverEveryPanorama) {
 
 TEST_F(MazeScreensTest, TheAttractModesTextsAndBadgeOverEachWorldAndTheTitle) {
     language("FRE");
-    FrameSheet sheet(2, 3, kSmall.width, kSmall.height);
-    int k = 0;
-    for (const char* stem : kWorlds) {
-        level(stem, kSmall);
+    for (const Size size : {kSmall, kLarge}) {
+        FrameSheet sheet(2, 3, size.width, size.height);
+        int k = 0;
+        for (const char* stem : kWorlds) {
+            level(stem, size);
+            sheet.place(k++, draw(nullptr, true));
+        }
+        level("TITLE", size);
+        still_screen = 500.0f;
         sheet.place(k++, draw(nullptr, true));
+        still_screen = 0.0f;
+        Unload_Level();
+        EXPECT_TRUE(sheet.save(size.width == kSmall.width ? "maze_attract.png" : "maze_attract_640.png", palette_));
     }
-    level("TITLE", kSmall);
-    still_screen = 500.0f;
-    sheet.place(k++, draw(nullptr, true));
-    still_screen = 0.0f;
-    Unload_Level();
-    EXPECT_TRUE(sheet.save("maze_attract.png", palette_));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 //   space_menus_<language>.png     every page, 320 x 200 and 640 x 480
 //   space_hud.png                  the status bar, the ship left, middle, right
 //   space_attract_<language>.png   the credits' pass, a frame every two lines
+//   space_attract_640.png          the same in English at 640 x 480, every four lines
 // Beside them the check that the credits never run over the attract
 // mode's DEMO, its prompt or its logo.
 #include <gtest/gtest.h>
@@ -142,6 +143,18 @@ TEST_F(SpaceScreensTest, TheCreditsPassClearOfTheAttractModesTextsAndLogo) {
         }
         EXPECT_TRUE(sheet.save("space_attract_" + std::string(code) + ".png", palette_));
     }
+}
+
+TEST_F(SpaceScreensTest, TheCreditsPassAt640x480) {
+    language("ENG");
+    start(kLargeFrame);
+    FrameSheet sheet(3, game_credits_count / 12 + 1, kLargeFrame.width, kLargeFrame.height);
+    int k = 0;
+    for (int line = -8; line < game_credits_count; line += 4) {
+        credits_position = static_cast<float>(12 * line);
+        sheet.place(k++, draw(true, nullptr));
+    }
+    EXPECT_TRUE(sheet.save("space_attract_640.png", palette_));
 }
 
 }  // namespace

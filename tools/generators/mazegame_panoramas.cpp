@@ -177,22 +177,29 @@ void stamp_scaled(Canvas8& c, const MazePicture& picture, int x, int y, int scal
     c.stamp(small.scaled(small.width() * scale, small.height() * scale), x, y);
 }
 
-// `text` in big letters centred on `centre_x`, over a dark shadow.
+// `text` in big letters centred on `centre_x`, over a dark shadow. They
+// are a middle teal, not the bright gold of the sprite font: the menu opens
+// over this picture, and its lines must stand out from the letters under
+// them.
 void headline(Canvas8& c, const std::string& text, int centre_x, int y, int scale) {
-    const MazePicture letters = text_picture("TITLE", text, kHueGold, scale);
+    const MazePicture letters = text_picture("TITLE", text, kHueTeal, scale);
+    Canvas8 face = canvas_of(letters);
+    face.shift_shades(-9);
     Canvas8 shadow = canvas_of(letters);
     for (int py = 0; py < shadow.height(); ++py)
         for (int px = 0; px < shadow.width(); ++px)
             if (shadow.drawn(px, py)) shadow.put(px, py, hue_shade(kHueViolet, 2));
     const int x = centre_x - letters.width / 2;
     c.stamp(shadow, x + scale, y + scale);
-    c.stamp(canvas_of(letters), x, y);
+    c.stamp(face, x, y);
 }
 
 // The still picture of the attract mode, shown whole at 320 x 200: the
 // title over a night sky, the beetle fleeing the ghosts out of a burrow.
+// The creatures keep above the bottom rows, where the attract mode writes
+// its prompt over the hill's earth.
 Canvas8 title_canvas() {
-    constexpr int kW = kTitleWidth, kH = kTitleHeight, kGround = 150;
+    constexpr int kW = kTitleWidth, kH = kTitleHeight, kGround = 128;
     Canvas8 c(kW, kH);
     const auto sky = joined({shade_ramp(kHueBlue, 2, 8), shade_ramp(kHueViolet, 8, 12)});
     for (int y = 0; y < kH; ++y)
@@ -210,16 +217,16 @@ Canvas8 title_canvas() {
             c.put(x, y, y < top + 3 ? hue_shade(kHueGreen, 10 + (x % 3 == 0) * 6) : hue_shade(kHueAmber, shade));
         }
     }
-    c.fill_ellipse({292, 176}, 42, 34, 0, Paint::flat(kHueAmber, 10));
-    c.fill_ellipse({292, 178}, 35, 28, 0, Paint::radial(kHueViolet, 1, {292, 190}, 0.12f));
+    c.fill_ellipse({292, 154}, 42, 34, 0, Paint::flat(kHueAmber, 10));
+    c.fill_ellipse({292, 156}, 35, 28, 0, Paint::radial(kHueViolet, 1, {292, 168}, 0.12f));
     headline(c, "BEETLE", kW / 2, 10, 4);
     headline(c, "BURROWS", kW / 2, 50, 4);
     // Pellets ahead of the beetle, the ghosts out of the burrow behind it.
-    for (int k = 0; k < 3; ++k) stamp_scaled(c, pellet_picture(), 8 + 15 * k, 176, 1);
-    stamp_scaled(c, ghost_picture(2, MazeView::Side), 252, 134, 2);
-    stamp_scaled(c, ghost_picture(1, MazeView::Side), 190, 120, 2);
-    stamp_scaled(c, ghost_picture(0, MazeView::Side), 128, 128, 2);
-    stamp_scaled(c, player_picture(MazeView::Side), 50, 124, 2);
+    for (int k = 0; k < 3; ++k) stamp_scaled(c, pellet_picture(), 8 + 15 * k, 154, 1);
+    stamp_scaled(c, ghost_picture(2, MazeView::Side), 252, 104, 2);
+    stamp_scaled(c, ghost_picture(1, MazeView::Side), 190, 98, 2);
+    stamp_scaled(c, ghost_picture(0, MazeView::Side), 128, 106, 2);
+    stamp_scaled(c, player_picture(MazeView::Side), 50, 102, 2);
     return c;
 }
 
