@@ -4,6 +4,8 @@
 // the level-start countdown during which nothing moves.
 #pragma once
 
+#include <algorithm>
+
 #include "engine/types.h"
 #include "mazegame/maze_state.h"
 #include "mazegame/step_height.h"
@@ -30,6 +32,11 @@ inline u8 reverse_direction(u8 direction) { return static_cast<u8>(direction ^ 1
 inline bool along_z(u8 direction) { return direction <= DIRECTION_DOWN; }
 
 inline bool start_timer_running() { return level_start_timer > 0.0f; }
+
+// `value` moved toward `target` by `rate`, without passing it.
+inline double approach(double value, double target, double rate) {
+    return value < target ? std::min(value + rate, target) : std::max(value - rate, target);
+}
 
 inline bool in_range(s32 value, s32 first, s32 last) { return value >= first && value <= last; }
 

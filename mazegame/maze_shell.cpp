@@ -9,6 +9,7 @@
 #include "mazegame/level_setup.h"
 #include "mazegame/maze_state.h"
 #include "mazegame/maze_step.h"
+#include "mazegame/maze_camera.h"
 #include "mazegame/player.h"
 #include "mazegame/player_state.h"
 #include "shell/display_choices.h"

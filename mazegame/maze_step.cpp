@@ -5,6 +5,7 @@
 
 #include "mazegame/ghosts.h"
 #include "mazegame/maze_state.h"
+#include "mazegame/maze_camera.h"
 #include "mazegame/player.h"
 #include "mazegame/step_height.h"
 #include "shell/game_data.h"

@@ -51,11 +51,7 @@ constexpr float kRiseStart = 1.0f, kRiseRate = 3.0f, kRiseEnd = 210.0f;
 
 constexpr s32 kHorizonMax = 300, kTiltLimit = 50;
 
-constexpr double kCameraDistance = 200.0;
-constexpr double kCameraStartDistance = 60.0;
-constexpr float kCameraStartDistanceFactor = 4.0f;
 constexpr s32 kDeathDistanceOffset = -185, kRiseDistanceOffset = -50, kWinDistanceOffset = -150;
-constexpr double kNearestCamera = 1.0;       // Render_View divides by the camera distance
 
 enum Sound : s32 {
     kSoundPellet = 1, kSoundPower = 2, kSoundDeath = 3, kSoundJump = 5, kSoundKey = 6, kSoundGlue = 7,
@@ -295,10 +291,6 @@ void push_by_arrow() {
     }
 }
 
-double approach(double value, double target, double rate) {
-    return value < target ? std::min(value + rate, target) : std::max(value - rate, target);
-}
-
 void move_player() {
     if (dying() || start_timer_running()) return;
     MazePlayer& p = maze_player;
@@ -440,43 +432,4 @@ void Step_Collisions() {
     Place_Enemy_Objects();
     Collide_Enemies();
     if (maze_player.death_state == 2) start_death();
-}
-
-void Step_Camera() {
-    MazeCamera& c = maze_camera;
-    const double distance_target = kCameraDistance + c.distance_offset;
-    const double height_target = c.height_offset;
-    const double lateral_target = c.lateral_offset;
-    if (c.first_step) {
-        c.lateral = lateral_target;
-        c.height = viewport.horizon_shift * 43 / 22;
-        c.height_factor = static_cast<float>(std::fabs(c.height) / 35.0);
-        c.distance_factor = kCameraStartDistanceFactor;
-        c.distance = kCameraStartDistance;
-        c.first_step = 0;
-    }
-    if (std::abs(saturating_trunc(c.lateral) - saturating_trunc(lateral_target)) < c.lateral_rate)
-        c.lateral = lateral_target;
-    else
-        c.lateral = approach(c.lateral, lateral_target, c.lateral_rate);
-    c.height = approach(c.height, height_target, c.height_rate);
-    if (c.lateral == lateral_target) c.distance = approach(c.distance, distance_target, c.distance_rate);
-    c.previous_distance_target = distance_target;
-    c.previous_height_target = height_target;
-}
-
-MazeCameraPoint Maze_Camera_Point() {
-    const ViewportState& v = viewport;
-    const double distance = std::max(maze_camera.distance, kNearestCamera);
-    const double focal = v.focal_y;
-    const double object_height = objects[player_object].height;
-    const double raise = (object_height * focal / distance) * 0.5 + v.max_y * 40 / 100 -
-                         (v.horizon_shift * v.max_y / 100 + v.horizon);
-    const double y = maze_player.height - maze_camera.tilt * distance / 180.0 + raise * distance / focal;
-    return {maze_player.x + maze_camera.lateral, y, maze_player.z + distance};
-}
-
-void Render_View() {
-    const MazeCameraPoint camera = Maze_Camera_Point();
-    render_3d_view(camera.x, camera.height, camera.z, 0);
 }

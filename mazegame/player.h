@@ -2,8 +2,8 @@
 // pause and cheat keys, the player itself (input or a demo's recorded
 // inputs, jumps, extra lives, turning and eating, arrows, movement, the view
 // keys, its object or its death rise), the meeting with the enemies and the
-// start of a death, and the camera that follows. Render_View draws the frame
-// from that camera.
+// start of a death. The player's deaths and wins set the camera's targets;
+// the camera itself follows in maze_camera.h.
 #pragma once
 
 #include "engine/types.h"
@@ -27,13 +27,3 @@ void Step_Pause_Keys();
 void Step_Player();
 // The enemies placed and meeting the player, then a death taken up.
 void Step_Collisions();
-// The camera's offsets approach their targets.
-void Step_Camera();
-// Where the camera behind the player sees from; the panorama follows its x
-// and height.
-struct MazeCameraPoint {
-    double x, height, z;
-};
-MazeCameraPoint Maze_Camera_Point();
-// The 3D view from the camera behind the player.
-void Render_View();

@@ -3,6 +3,7 @@
 // the test puts it, on the floor plus its jump, and the enemies stay home.
 #include "mazegame/ghosts.h"
 #include "mazegame/maze_state.h"
+#include "mazegame/maze_camera.h"
 #include "mazegame/player.h"
 #include "tile3d/renderer.h"
 #include "tile3d/world_objects.h"

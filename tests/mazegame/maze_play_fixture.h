@@ -13,6 +13,7 @@
 
 #include "maze_level/maze_level_fixture.h"
 #include "mazegame/ghosts.h"
+#include "mazegame/maze_camera.h"
 #include "mazegame/maze_step.h"
 #include "mazegame/player.h"
 #include "mazegame/player_state.h"
