@@ -3,7 +3,8 @@
 #include "atomic_file.h"
 #include "frame_convert.h"
 
-#include <algorithm>
+#include <zlib.h>
+
 #include <cctype>
 #include <cstdio>
 #include <string_view>
@@ -42,38 +43,10 @@ void put_chunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* dat
     const size_t type_at = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data, data + size);
-    put_be32(out, crc32_update(0, out.data() + type_at, size + 4));
+    put_be32(out, static_cast<uint32_t>(crc32_z(0, out.data() + type_at, size + 4)));
 }
 
 }  // namespace
-
-uint32_t crc32_update(uint32_t crc, const uint8_t* data, size_t size) {
-    // Reflected polynomial 0xEDB88320, table built on first use.
-    static const auto table = [] {
-        struct Table {
-            uint32_t v[256];
-        } t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t.v[n] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i) crc = table.v[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-uint32_t adler32(const uint8_t* data, size_t size) {
-    constexpr uint32_t kBase = 65521;
-    uint32_t a = 1, b = 0;
-    for (size_t i = 0; i < size; ++i) {
-        a = (a + data[i]) % kBase;
-        b = (b + a) % kBase;
-    }
-    return (b << 16) | a;
-}
 
 ImageFileType image_file_type(const std::string& path) {
     if (ends_with_lower(path, ".ppm")) return ImageFileType::Ppm;
@@ -105,25 +78,12 @@ bool encode_png(const uint32_t* pixels, int width, int height, std::vector<uint8
         for (int x = 0; x < width; ++x) put_rgb(raw, pixels[(size_t)y * (size_t)width + (size_t)x]);
     }
 
-    // zlib: header 0x78 0x01 (deflate, 32 KiB window, no dictionary, check
-    // bits making it a multiple of 31), stored blocks of up to 65535 bytes
-    // (BFINAL on the last, LEN, then its ones' complement), Adler-32.
-    constexpr size_t kMaxStored = 65535;
-    const size_t blocks = (raw.size() + kMaxStored - 1) / kMaxStored;
-    std::vector<uint8_t> z;
-    z.reserve(2 + raw.size() + blocks * 5 + 4);
-    z.push_back(0x78);
-    z.push_back(0x01);
-    for (size_t at = 0; at < raw.size(); at += kMaxStored) {
-        const size_t len = std::min(kMaxStored, raw.size() - at);
-        z.push_back(at + len == raw.size() ? 1 : 0);
-        z.push_back((uint8_t)len);
-        z.push_back((uint8_t)(len >> 8));
-        z.push_back((uint8_t)~len);
-        z.push_back((uint8_t)(~len >> 8));
-        z.insert(z.end(), raw.begin() + (ptrdiff_t)at, raw.begin() + (ptrdiff_t)(at + len));
-    }
-    put_be32(z, adler32(raw.data(), raw.size()));
+    // The image data: one zlib stream.
+    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> z(packed_size);
+    if (compress2(z.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return false;
+    z.resize(packed_size);
 
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out.reserve(8 + 25 + z.size() + 12 + 12);

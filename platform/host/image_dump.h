@@ -1,7 +1,6 @@
 // Writing an XRGB image (0x00RRGGBB, rows packed) to disk for inspection:
-// binary PPM (P6) or PNG. The PNG encoder is our own and minimal: 8-bit RGB,
-// no interlace, filter 0 on every row, the zlib stream made of stored
-// (uncompressed) deflate blocks. Files are replaced atomically.
+// binary PPM (P6) or PNG (8-bit RGB, no interlace, filter 0 on every row,
+// the image data compressed by zlib). Files are replaced atomically.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +21,5 @@ bool encode_png(const uint32_t* pixels, int width, int height, std::vector<uint8
 // Writes the image as the type the extension names. False on an unknown
 // extension, bad sizes or a failed write; the old file is then untouched.
 bool write_image_file(const std::string& path, const uint32_t* pixels, int width, int height);
-
-// The checksums PNG and zlib use, exposed for tests.
-uint32_t crc32_update(uint32_t crc, const uint8_t* data, size_t size);  // start and finish as in zlib: crc32(0, ...)
-uint32_t adler32(const uint8_t* data, size_t size);
 
 }  // namespace host

@@ -22,19 +22,6 @@ std::vector<uint32_t> test_image(int width, int height) {
     return px;
 }
 
-TEST(ImageDump, ChecksumsMatchTheirStandardCheckValues) {
-    const char* digits = "123456789";
-    EXPECT_EQ(crc32_update(0, reinterpret_cast<const uint8_t*>(digits), 9), 0xCBF43926u);
-    const char* wiki = "Wikipedia";
-    EXPECT_EQ(adler32(reinterpret_cast<const uint8_t*>(wiki), 9), 0x11E60398u);
-    EXPECT_EQ(adler32(nullptr, 0), 1u);
-    // Adler sums wrap at 65521: a long run of 0xFF crosses it many times.
-    std::vector<uint8_t> ones(100000, 0xFF);
-    uint32_t a = 1, b = 0;
-    for (uint8_t v : ones) a = (a + v) % 65521, b = (b + a) % 65521;
-    EXPECT_EQ(adler32(ones.data(), ones.size()), (b << 16) | a);
-}
-
 TEST(ImageDump, PpmRoundTrips) {
     ScratchDir dir;
     const auto px = test_image(5, 3);
@@ -48,8 +35,7 @@ TEST(ImageDump, PpmRoundTrips) {
     EXPECT_EQ(back, px);
 }
 
-// An odd width, and one tall enough that the zlib stream needs several
-// stored blocks (each holds at most 65535 bytes).
+// An odd width, and one large enough for several deflate blocks.
 TEST(ImageDump, PngReadsBackThroughAnIndependentDecoder) {
     ScratchDir dir;
     const struct {
@@ -70,6 +56,14 @@ TEST(ImageDump, PngReadsBackThroughAnIndependentDecoder) {
         EXPECT_EQ(h, s.h);
         EXPECT_EQ(back, px) << s.w << "x" << s.h;
     }
+}
+
+// A picture of few colours packs to a small part of its pixels' bytes.
+TEST(ImageDump, PngIsCompressed) {
+    const std::vector<uint32_t> flat(320 * 200, 0x336699u);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(encode_png(flat.data(), 320, 200, png));
+    EXPECT_LT(png.size(), flat.size() * 3 / 50);
 }
 
 TEST(ImageDump, RefusesWhatItCannotWrite) {
