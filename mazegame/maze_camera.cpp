@@ -16,6 +16,11 @@ constexpr double kCameraDistance = 200.0;
 constexpr double kCameraStartDistance = 60.0;
 constexpr float kCameraStartDistanceFactor = 4.0f;
 constexpr double kNearestCamera = 1.0;  // Maze_Camera_Point divides by the camera distance
+// The eye keeps at least this far above the floor under it. The camera
+// comes within 15 units of a dying player, low enough to skim or sink into
+// a raised cell behind it (a wall), which then fills the view; it rises
+// over such a cell instead.
+constexpr double kEyeClearance = 8.0;
 
 }  // namespace
 
@@ -50,7 +55,8 @@ MazeCameraPoint Maze_Camera_Point() {
     const double raise = (object_height * focal / distance) * 0.5 + v.max_y * 40 / 100 -
                          (v.horizon_shift * v.max_y / 100 + v.horizon);
     const double y = maze_player.height - maze_camera.tilt * distance / 180.0 + raise * distance / focal;
-    return {maze_player.x + maze_camera.lateral, y, maze_player.z + distance};
+    const double x = maze_player.x + maze_camera.lateral, z = maze_player.z + distance;
+    return {x, std::max(y, floor_height_at(x, z) + kEyeClearance), z};
 }
 
 void Render_View() {

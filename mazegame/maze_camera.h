@@ -6,8 +6,8 @@
 
 // The camera's offsets approach their targets.
 void Step_Camera();
-// Where the camera behind the player sees from; the panorama follows its x
-// and height.
+// Where the camera behind the player sees from, its eye at least a little
+// above the floor under it; the panorama follows its x and height.
 struct MazeCameraPoint {
     double x, height, z;
 };

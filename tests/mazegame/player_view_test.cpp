@@ -10,6 +10,7 @@
 
 #include "maze_play_fixture.h"
 #include "tile3d/frame_png.h"
+#include "tile3d/renderer.h"
 #include "tile3d/viewport.h"
 #include "tile3d/world_objects.h"
 
@@ -93,6 +94,39 @@ TEST_F(PlayerViewTest, ThePlayerShowsWhileDying) {
     EXPECT_TRUE(view("dying"));
     while (maze_player.death_rise < 20.0f) Maze_Step();
     EXPECT_TRUE(view("rising"));
+}
+
+// A death in a corridor along x with a wall behind the player: the camera
+// comes down to 15 units behind the player, over the wall, and rises out of
+// the maze with it; all the while its eye stays well above the wall's top,
+// which would otherwise fill the bottom of the view as a grey band.
+TEST_F(PlayerViewTest, TheDeathCameraKeepsClearOfTheWallBehindThePlayer) {
+    run_start();
+    steps(30);
+    ASSERT_EQ(maze_player.direction, DIRECTION_LEFT);
+    Enemy& ghost = EnemyTable[0];
+    ghost.in_house = ghost.waiting = 0;
+    ghost.frightened = 0;
+    ghost.x = maze_player.x;
+    ghost.z = maze_player.z;
+    maze_player.jumping = 0;
+    maze_player.jump_height = 0.0;
+    for (int i = 0; i < 5 && !maze_player.death_state; ++i) Maze_Step();
+    ASSERT_EQ(maze_player.death_state, 1);
+    const double player_floor = floor_height_at(maze_player.x, maze_player.z);
+    bool came_close = false;
+    for (int i = 0; i < 300 && maze_player.death_state && !life_lost; ++i) {
+        Maze_Step();
+        const MazeCameraPoint camera = Maze_Camera_Point();
+        const double floor = floor_height_at(camera.x, camera.z);
+        EXPECT_GE(camera.height, floor + 8.0) << "step " << i << ", " << camera.z - maze_player.z << " behind";
+        if (maze_camera.distance == 15.0 && !came_close) {
+            came_close = true;
+            EXPECT_GT(floor, player_floor) << "the camera over the wall behind the player";
+            EXPECT_TRUE(view("dying_at_a_wall"));
+        }
+    }
+    EXPECT_TRUE(came_close);
 }
 
 }  // namespace
