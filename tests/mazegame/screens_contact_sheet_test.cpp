@@ -5,7 +5,7 @@
 // beside the test programs for a person to look at:
 //   maze_menus_<language>.png        every page over each world and the title, 320 x 200
 //   maze_menus_<language>_640.png    every page over one world each, 640 x 480
-//   maze_hud.png, maze_hud_640.png   the status bar over each panorama, turned
+//   maze_hud.png, maze_hud_640.png   the status bar over each panorama, the camera across each level
 //   maze_attract.png, maze_attract_640.png   the demos' texts and badge, each world and the title
 // Beside the pictures, the checks: the menu's choices stand out from what
 // lies behind them, letters of the narrowest line keep a gap, and the badge,
@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,7 +28,6 @@
 #include "shell/high_scores.h"
 #include "shell/name_entry.h"
 #include "shell/screen_sheets.h"
-#include "tile3d/colour_tables.h"
 #include "tile3d/frame_sheet.h"
 #include "tile3d/viewport.h"
 
