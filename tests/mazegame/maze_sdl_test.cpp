@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "maze_run.h"
-#include "platform/x_input.h"
 #include "shell/game_window_fixture.h"
 
 namespace {
@@ -38,46 +37,6 @@ protected:
 
     // The game's window once it shows the maze in 3D.
     bool read_maze(Picture& shown) { return read_window_until(shown, maze_run::ShowsMaze); }
-
-    // The window as it is now.
-    bool read_now(Picture& shown) {
-        return read_window_until(shown, [](const Picture&) { return true; });
-    }
-
-    // The pixels that change by themselves while nothing is pressed (water,
-    // animated sprites, the colour the game cycles), seen in pictures taken
-    // over a second.
-    std::vector<bool> moving_pixels(const Picture& first) {
-        std::vector<bool> moving(first.pixels.size(), false);
-        for (int i = 0; i < 12; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(90));
-            Picture later;
-            if (!read_now(later)) break;
-            for (size_t p = 0; p < moving.size(); ++p) moving[p] = moving[p] || later.pixels[p] != first.pixels[p];
-        }
-        return moving;
-    }
-
-    // The lines of the menu whose still pixels differ between two pictures:
-    // a moved selection changes the line it left and the one it reached.
-    // Line i stands at 14 + 16 i and is 14 high in the menu's units, of
-    // 1.66 rows each in a frame of 320 x 200.
-    static std::vector<int> changed_menu_lines(const Picture& a, const Picture& b, const std::vector<bool>& moving) {
-        std::vector<int> lines;
-        for (int line = 0; line < kMenuLines; ++line) {
-            int differ = 0;
-            const int top = game_run::kStrip + (14 + 16 * line) * 166 / 100;
-            for (int y = top; y < top + 14 * 166 / 100; ++y)
-                for (int x = 0; x < game_run::kFrameWidth; ++x) {
-                    const size_t p = static_cast<size_t>(y) * a.width + x;
-                    differ += !moving[p] && a.pixels[p] != b.pixels[p];
-                }
-            if (differ > 20) lines.push_back(line);
-        }
-        return lines;
-    }
-
-    static constexpr int kMenuLines = 6;
 };
 
 // Once the level's countdown is over the demo's player runs left from its
@@ -122,51 +81,13 @@ TEST_F(SdlMazegame, ASecondCopyRaisesTheFirstAndSaysSoWhileAHeadlessRunBesideItF
     EXPECT_EQ(end(), 0);
 }
 
-// Menu keys held for real time, as a player holds them, with the game
-// paused under its menu (only the menu changes): Down held 30, 80 and
-// 150 ms moves the selection one line each time; held 600 ms it moves one
-// line, then on at a steady pace after 0.3 s (four lines in all; one less or
-// more where a busy machine stretches the hold).
+// Menu keys held for real time, as a player holds them, with a game paused
+// under its menu (GameWindowTest::hold_menu_keys).
 TEST_F(SdlMazegame, EachPressMovesTheMenuOneLineAndAHeldKeyRepeatsSteadily) {
-    constexpr xcb_keysym_t kEscape = 0xFF1B, kReturn = 0xFF0D, kDown = 0xFF54;
     ASSERT_NO_FATAL_FAILURE(start(maze_run::MazegamePath()));
     Picture shown;
     ASSERT_TRUE(read_maze(shown)) << read_text(dir_.file("game.out"));
-    const uint32_t window = x_.find_window(maze_run::Setting(dir_, "Title"));
-    int x = 0, y = 0, w = 0, h = 0;
-    ASSERT_TRUE(x_.geometry(window, x, y, w, h));
-    XInput input;
-    input.pointer(x + w / 2, y + h / 2);  // the keyboard follows the pointer
-    const auto press = [&](xcb_keysym_t key, int held_ms, int settle_ms) {
-        ASSERT_TRUE(input.hold(key, held_ms));
-        std::this_thread::sleep_for(std::chrono::milliseconds(settle_ms));
-    };
-    // The attract mode's menu, "new game", then the game's menu over it.
-    press(kEscape, 40, 500);
-    press(kReturn, 40, 2500);
-    press(kEscape, 40, 500);
-    Picture before;
-    ASSERT_TRUE(read_now(before));
-    const std::vector<bool> moving = moving_pixels(before);
-
-    int selection = 0;  // the menu opens on its first line
-    struct Hold {
-        int ms, lines_least, lines_most;
-    };
-    for (const Hold hold : {Hold{30, 1, 1}, Hold{80, 1, 1}, Hold{150, 1, 1}, Hold{600, 3, 5}}) {
-        press(kDown, hold.ms, 400);
-        Picture after;
-        ASSERT_TRUE(read_now(after));
-        std::vector<int> changed = changed_menu_lines(before, after, moving);
-        std::erase(changed, selection);
-        ASSERT_LE(changed.size(), 1u) << hold.ms << " ms";
-        const int reached = changed.empty() ? selection : changed[0];
-        const int lines = (reached - selection + kMenuLines) % kMenuLines;
-        EXPECT_GE(lines, hold.lines_least) << hold.ms << " ms";
-        EXPECT_LE(lines, hold.lines_most) << hold.ms << " ms";
-        selection = reached;
-        before = after;
-    }
+    hold_menu_keys();
     EXPECT_EQ(end(), 0);
 }
 

@@ -53,4 +53,15 @@ TEST_F(SdlSpacegame, TheWindowShowsTheTitleAsTheHeadlessHostDrawsItThenTheDemoPl
     EXPECT_NE(read_text(ini).find("[Preferences]"), std::string::npos);
 }
 
+// Menu keys held for real time, as a player holds them, with a game paused
+// under its menu (GameWindowTest::hold_menu_keys).
+TEST_F(SdlSpacegame, EachPressMovesTheMenuOneLineAndAHeldKeyRepeatsSteadily) {
+    game_run::WritePlaylist(dir_, "#DATA\\DEMO1.DEM\r\n");
+    ASSERT_NO_FATAL_FAILURE(start(SpacegamePath()));
+    Picture shown;
+    ASSERT_TRUE(read_window_until(shown, game_run::ShowsView)) << read_text(dir_.file("game.out"));
+    hold_menu_keys();
+    EXPECT_EQ(end(), 0);
+}
+
 }  // namespace
