@@ -84,6 +84,17 @@ RegistryPair* empty_pair() {
     return &added->pairs[0];
 }
 
+// The registry's pair of `block`, or null (always for null).
+RegistryPair* find_pair(const void* block) {
+    if (!block) return nullptr;
+    for (RegistryBlock* b = &registry; b; b = b->next) {
+        for (RegistryPair& pair : b->pairs) {
+            if (pair.block == block) return &pair;
+        }
+    }
+    return nullptr;
+}
+
 // --- Pools -----------------------------------------------------------------
 
 // Copies the first min(rows) rows of a 2-D array, each row cut to the
@@ -471,6 +482,100 @@ void zq_song_restart() {
     restart_locked();
 }
 
+namespace {
+
+// Everything an empty song holds, in one block; the header comes first, so
+// the block is the song's address.
+struct EmptySong {
+    SongHeader header;
+    SongInfo info;
+    char name[120];
+    u16 orders[2];
+    u8 volumes[16];
+    u8 pans[16];
+    u8 flags[16];
+    InstrumentMap* map_list[1];
+    InstrumentMap map;
+    MixNode node;
+};
+
+constexpr u8 kChannelEnabled = 0x10;
+constexpr u8 kInstrumentSwitchMode = 0x08;  // channel_mode bits 3-4 = 1
+
+}  // namespace
+
+s32 zq_song_create_empty(u32 slot) {
+    std::lock_guard<std::recursive_mutex> hold(zq_song_lock());
+    if (slot >= ZQ_SONG_SLOTS) return 1;
+    auto* song = static_cast<EmptySong*>(zq_song_alloc_tracked(sizeof(EmptySong)));
+    if (!song) return 1;
+    memset(song, 0, sizeof *song);
+    memcpy(song->name, "empty", 5);
+    song->orders[0] = 0;
+    song->orders[1] = ZQ_ORDER_END;
+    memset(song->volumes, kDefaultChannelVolume, sizeof song->volumes);
+    memset(song->pans, kCentrePan, sizeof song->pans);
+    memset(song->flags, kChannelEnabled, sizeof song->flags);
+    SongInfo& info = song->info;
+    info.master_volume = 64;
+    info.speed = kDefaultSpeed;
+    info.tick_period = kDefaultTickPeriod;
+    info.pan_depth = 0x80;
+    info.channel_mode = kInstrumentSwitchMode;
+    info.order_count = 2;
+    info.last_default_channel = 15;
+    info.default_volumes = song->volumes;
+    info.default_pans = song->pans;
+    info.channel_flags = song->flags;
+    info.orders = song->orders;
+    song->node = MixNode{ZQ_NODE_OUTPUT, 0, 0, 0, 0, nullptr};
+    song->map = InstrumentMap{0, 1, &song->node};
+    song->map_list[0] = &song->map;
+    SongHeader& header = song->header;
+    header.name = song->name;
+    header.info = &info;
+    header.map_count = 1;
+    header.maps = song->map_list;
+    zq_song.slots[slot] = &header;
+    return 0;
+}
+
+void zq_song_destroy(u32 slot) {
+    std::lock_guard<std::recursive_mutex> hold(zq_song_lock());
+    if (slot >= ZQ_SONG_SLOTS || !zq_song.slots[slot]) return;
+    SongHeader* song = zq_song.slots[slot];
+    if (!zq_song_is_tracked(song)) return;
+    if (zq_song.song == song) zq_song_deselect();
+    zq_song.slots[slot] = nullptr;
+    zq_song_free_tracked(song);
+}
+
+void zq_song_play_sample(const s8* data, u32 frequency, u8 volume, u8 pan, u16 flags, u32 loop_start, u32 end,
+                         u32* voice) {
+    std::lock_guard<std::recursive_mutex> hold(zq_song_lock());
+    *voice = ZQ_SONG_NO_VOICE;
+    const bool looped = flags & ZQ_INSTRUMENT_LOOPED;
+    if (!zq_song.initialised || !zq_song.voices || !data || end == 0 || (looped && loop_start >= end)) return;
+    const u32 v = zq_song_alloc_voice();
+    SongVoice& sample = zq_song.voices[v];
+    sample = SongVoice{};
+    memset(zq_song_voice_slots(v), 0, zq_song.slots_per_voice * sizeof(EffectSlot));
+    sample.owner = 0xFF;
+    sample.data = data;
+    sample.end = end;
+    sample.loop_length = looped ? end - loop_start : 0;
+    sample.flags = static_cast<u16>((flags & ZQ_INSTRUMENT_FORMAT) |
+                                    (((flags >> ZQ_INSTRUMENT_CLASS_SHIFT) & 3) << ZQ_VOICE_CLASS_SHIFT) |
+                                    (looped ? ZQ_VOICE_LOOPED : 0) | ZQ_VOICE_DIRECT);
+    sample.volume = std::min<u8>(volume, 128);
+    sample.global_volume = 128;
+    sample.pan = std::min<u8>(pan, 128);
+    sample.frequency = frequency;
+    sample.step = std::max<u32>(zq_mix_step(frequency), 1);
+    zq_mix_clear_voice(v);
+    *voice = v;
+}
+
 void zq_song_render(void* buffer, u32 bytes) {
     std::lock_guard<std::recursive_mutex> hold(zq_song_lock());
     render_locked(static_cast<u8*>(buffer), bytes / bytes_per_frame());
@@ -553,18 +658,16 @@ void* zq_song_alloc_tracked(u32 size) {
     return block;
 }
 
+bool zq_song_is_tracked(const void* block) {
+    return find_pair(block) != nullptr;
+}
+
 void zq_song_free_tracked(void* block) {
-    if (!block) return;
-    for (RegistryBlock* b = &registry; b; b = b->next) {
-        for (RegistryPair& pair : b->pairs) {
-            if (pair.block == block) {
-                void* handle = pair.handle;
-                pair = RegistryPair{};
-                song_free(handle);
-                return;
-            }
-        }
-    }
+    RegistryPair* pair = find_pair(block);
+    if (!pair) return;
+    void* handle = pair->handle;
+    *pair = RegistryPair{};
+    song_free(handle);
 }
 
 s32 zq_song_grow_voice_slots() {

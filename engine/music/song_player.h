@@ -203,6 +203,28 @@ void zq_song_restart();
 // the current encoding when no song is selected.
 void zq_song_render(void* buffer, u32 bytes);
 
+// Builds a song with no instruments and no tracks in `slot`: order list 0
+// then the end, speed 6 at tempo 125, full channel volumes, centred pans and
+// one output map, all in one registered block. A song to play samples over
+// (zq_song_play_sample). 0 ok, 1 for a slot above 15 or an allocation
+// failure (the slot is then left as it was).
+s32 zq_song_create_empty(u32 slot);
+// Frees the song in `slot` when the player's registry holds it (a song of
+// zq_song_create_empty; a loader's song is left to its loader) and empties
+// the slot; the song is deselected first when it is the current one.
+void zq_song_destroy(u32 slot);
+// Plays `data` without a channel on a voice taken as a note takes one (the
+// voice is marked ZQ_VOICE_DIRECT): at `frequency` Hz, volume 0..128 and
+// pan 0..128, with SongInstrument flags for its format, loop and
+// interpolation class, looping from `loop_start` to `end` when looped, else
+// ending at `end` (samples from data). It sounds while a song is selected,
+// mixed straight into the first output. `*voice` gets the voice, or
+// ZQ_SONG_NO_VOICE when nothing starts (no pools, no data, end 0, or a loop
+// start not before the end).
+constexpr u32 ZQ_SONG_NO_VOICE = 0xFFFFFFFF;
+void zq_song_play_sample(const s8* data, u32 frequency, u8 volume, u8 pan, u16 flags, u32 loop_start, u32 end,
+                         u32* voice);
+
 // Voices (the sequencer, the effects and the mixer use these).
 u32 zq_song_alloc_voice();
 void zq_song_free_voice(u32 voice);
@@ -226,6 +248,8 @@ void zq_song_free_all();
 void* zq_song_alloc_tracked(u32 size);
 // A pointer the registry does not hold is ignored.
 void zq_song_free_tracked(void* block);
+// Whether the registry holds `block`.
+bool zq_song_is_tracked(const void* block);
 
 // Grows the voice or song-wide effect slots by 4 and rebuilds the pools;
 // indices into them stay valid, pointers do not. 0 ok, 1 on failure.

@@ -354,3 +354,59 @@ TEST_F(MusicTest, ARefillThreadAgainstStartStopVolumeAndFree) {
 }
 
 }  // namespace
+
+namespace {
+
+// The 16-bit output of a directly played 8-bit sample value at volume 128,
+// centre pan: gain 32768 split in two halves of 16384, shifted right by 8.
+s16 direct_output(int value) { return static_cast<s16>(64 * value); }
+
+TEST_F(MusicTest, AnEmptySongPlaysSamplesWithoutAChannel) {
+    ASSERT_EQ(zq_song_create_empty(16), 1);
+    ASSERT_EQ(zq_song_create_empty(3), 0);
+    ASSERT_EQ(zq_song_select(3), 0);
+    EXPECT_EQ(zq_song.channel_count, 1u);
+    zq_song_set_params(kFullVolume, 44100, kGamesFormat, 0, 0, 0x100, 0x80);
+    zq_song_restart();
+    for (s16 value : render(6000)) ASSERT_EQ(value, 0) << "no tracks: silence";
+    EXPECT_EQ(zq_song.order, 0u) << "order 1 is the end: back at 0";
+
+    std::vector<s8> ramp(64);
+    for (int i = 0; i < 64; ++i) ramp[i] = static_cast<s8>(2 * i - 64);
+    u32 voice = 0;
+    zq_song_play_sample(ramp.data(), 44100, 128, 64, 0, 0, 0, &voice);
+    EXPECT_EQ(voice, ZQ_SONG_NO_VOICE) << "nothing to play";
+    zq_song_play_sample(ramp.data(), 44100, 128, 64, 0, 0, 64, &voice);
+    ASSERT_NE(voice, ZQ_SONG_NO_VOICE);
+    EXPECT_TRUE(zq_song.voices[voice].flags & ZQ_VOICE_DIRECT);
+    std::vector<s16> out = render(4000);
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_EQ(out[2 * i], direct_output(ramp[i])) << i;
+        ASSERT_EQ(out[2 * i + 1], direct_output(ramp[i])) << i;
+    }
+    EXPECT_EQ(out[2 * 3999], 0) << "ended, then ramped down";
+
+    zq_song_play_sample(ramp.data(), 44100, 128, 64, ZQ_INSTRUMENT_LOOPED, 32, 64, &voice);
+    ASSERT_NE(voice, ZQ_SONG_NO_VOICE);
+    out = render(200);
+    for (int i = 0; i < 200; ++i) {
+        const int at = i < 64 ? i : 32 + (i - 64) % 32;
+        ASSERT_EQ(out[2 * i], direct_output(ramp[at])) << "looped, frame " << i;
+    }
+
+    zq_song_destroy(3);
+    EXPECT_EQ(zq_song.slots[3], nullptr);
+    EXPECT_EQ(zq_song.song, nullptr) << "the current song was deselected first";
+    for (s16 value : render(100)) ASSERT_EQ(value, 0);
+    // The fixture's tear-down checks that the song's block went back.
+}
+
+TEST_F(MusicTest, DestroyLeavesALoadersSongToItsLoader) {
+    SongHeader* song = load(one_pattern({note_cell(0, 0, kC4)}));
+    ASSERT_NE(song, nullptr);
+    zq_song_register(0, song);
+    zq_song_destroy(0);
+    EXPECT_EQ(zq_song.slots[0], song);
+}
+
+}  // namespace
