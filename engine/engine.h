@@ -23,5 +23,6 @@
 #include "engine/input.h"
 #include "engine/player.h"
 #include "engine/sound.h"
+#include "engine/wave_stream.h"
 #include "engine/music/song_player.h"
 #include "engine/music/s3m_loader.h"

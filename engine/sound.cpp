@@ -1,7 +1,9 @@
 #include "engine/sound.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "engine/display.h"
 #include "engine/io.h"
@@ -11,8 +13,10 @@
 #include "engine/music/song_player.h"
 #include "engine/music_stream.h"
 #include "engine/string_file.h"
+#include "engine/wave_stream.h"
 #include "menus.h"
 #include "messages.h"
+#include "mmtimer.h"
 
 ZQ_SOUND_STATE zq_sound_state;
 
@@ -112,16 +116,6 @@ void probe_primary_format() {
     s.primary->Play(0, 0, DSBPLAY_LOOPING);
 }
 
-// One second of the primary format, played looping by the music stream.
-void create_stream_buffer() {
-    ZQ_SOUND_STATE& s = state();
-    WAVEFORMATEX format = primary_format(s.rate_high);
-    DSBUFFERDESC desc{kDsBufferDescSize32, ZQ_SOUND_STREAM_FLAGS, format.nAvgBytesPerSec, 0, &format};
-    if (s.device->CreateSoundBuffer(&desc, &s.stream, nullptr) != DS_OK) {
-        s.stream = nullptr;
-        zq_message_box("CreateSoundBuffer failed", kTerminating, 0);
-    }
-}
 
 void set_up_song_player() {
     zq_s3m_install();
@@ -150,6 +144,52 @@ void release_effect_data(ZQ_SOUND* sound) {
     sound->buffer = nullptr;
     if (sound->pcm) zq_mem_free(sound->pcm);
     sound->pcm = nullptr;
+}
+
+// ---- effects played once
+
+constexpr u32 kOnceMax = 32;       // effects of zq_sound_play_once sounding at once
+constexpr UINT kOncePollMs = 200;  // how often they are looked at
+
+// The effects started by zq_sound_play_once and not yet released, and the
+// one poll timer that looks at them all while any is held (0: none); set by
+// play_once, emptied by the poll and by deinit.
+ZQ_SOUND* once_sounds[kOnceMax];
+UINT once_timer = 0;
+std::mutex once_lock;  // guards both against the timer thread
+
+// Releases the effects that have stopped playing; the timer ends with the
+// last of them.
+void poll_once(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+    std::lock_guard<std::mutex> hold(once_lock);
+    bool any = false;
+    for (ZQ_SOUND*& sound : once_sounds) {
+        if (sound && !zq_sound_is_playing(sound)) {
+            zq_sound_destroy(sound);
+            sound = nullptr;
+        }
+        any = any || sound;
+    }
+    if (!any && once_timer) {
+        timeKillEvent(once_timer);
+        once_timer = 0;
+    }
+}
+
+// Stops the poll, then releases what is left: before the device goes.
+void release_once_sounds() {
+    ZQ_SOUND* left[kOnceMax];
+    UINT timer = 0;
+    {
+        std::lock_guard<std::mutex> hold(once_lock);
+        std::copy(std::begin(once_sounds), std::end(once_sounds), left);
+        std::fill(std::begin(once_sounds), std::end(once_sounds), nullptr);
+        std::swap(timer, once_timer);
+    }
+    if (timer) timeKillEvent(timer);
+    for (ZQ_SOUND* sound : left) {
+        if (sound) zq_sound_destroy(sound);
+    }
 }
 
 // ---- WAV reader
@@ -183,6 +223,23 @@ void read_format(const u8* bytes, WAVEFORMATEX& fmt) {
 }
 
 }  // namespace
+
+s32 create_buffer(DirectSoundBuffer** out) {
+    ZQ_SOUND_STATE& s = state();
+    *out = nullptr;
+    if (!s.device) {
+        zq_message_box("m_pDirectSoundObj is NULL in create_buffer()", kTerminating, 0);
+        return 0;
+    }
+    WAVEFORMATEX format = primary_format(s.rate_high);
+    DSBUFFERDESC desc{kDsBufferDescSize32, ZQ_SOUND_STREAM_FLAGS, format.nAvgBytesPerSec, 0, &format};
+    if (s.device->CreateSoundBuffer(&desc, out, nullptr) != DS_OK) {
+        *out = nullptr;
+        zq_message_box("CreateSoundBuffer failed", kTerminating, 0);
+        return 0;
+    }
+    return 1;
+}
 
 // ---------------------------------------------------------------- settings
 
@@ -314,7 +371,7 @@ s32 zq_sound_init(ZQ_SOUND_CONFIG* config) {
         return device_failure("CreatePrimarySoundBuffer failed");
     }
     probe_primary_format();
-    create_stream_buffer();
+    create_buffer(&s.stream);
     set_up_song_player();
     allocate_ring();
     return 1;
@@ -325,6 +382,8 @@ s32 zq_sound_deinit() {
     if (!s.config) return 0;
     zq_sound_save_settings();
     const bool had_device = s.device != nullptr;
+    release_once_sounds();
+    zq_wave_stream_stop();
     if (had_device) {
         if (s.song) zq_s3m_unload(0);
         zq_song_free_pools();
@@ -467,6 +526,24 @@ s32 zq_sound_destroy(ZQ_SOUND* sound) {
     const DWORD left = sound->buffer->Release();
     zq_mem_free(sound);
     return left ? report(ZQ_SOUND_ERR_RELEASE_BUFFER) : 1;
+}
+
+s32 zq_sound_play_once(const char* wav_name) {
+    std::lock_guard<std::mutex> hold(once_lock);
+    ZQ_SOUND** slot = std::find(std::begin(once_sounds), std::end(once_sounds), nullptr);
+    if (slot == std::end(once_sounds)) return report(ZQ_SOUND_ERR_STACK_OVERFLOW), 1;
+    ZQ_SOUND* sound = zq_sound_create(wav_name);
+    if (!sound) return 1;
+    if (zq_sound_play(sound, 0, 0) && !once_timer) {
+        once_timer = timeSetEvent(kOncePollMs, 0, poll_once, 0, TIME_PERIODIC);
+    }
+    if (!once_timer || !zq_sound_is_playing(sound)) {
+        zq_sound_destroy(sound);
+        return 1;
+    }
+    sound->timer_id = once_timer;
+    *slot = sound;
+    return 0;
 }
 
 // ---------------------------------------------------------------- messages

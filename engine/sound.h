@@ -97,6 +97,11 @@ struct ZQ_SOUND {
 constexpr u32 ZQ_SOUND_EFFECT_FLAGS = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
 constexpr u32 ZQ_SOUND_STREAM_FLAGS = DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
 
+// The music stream buffer: one second of the device's primary format,
+// looping, with volume, pan and frequency control, in `*out`. 0 (and null)
+// after a "Terminating" box without a device or when it cannot be made.
+s32 create_buffer(DirectSoundBuffer** out);
+
 // 1, or 0 after a "Terminating" box when the device cannot be set up.
 s32 zq_sound_init(ZQ_SOUND_CONFIG* config);
 // Saves the settings and releases the song player, ring, buffers and device.
@@ -126,6 +131,12 @@ s32 zq_sound_stop(ZQ_SOUND* sound);
 s32 zq_sound_set_volume(ZQ_SOUND* sound, s32 hundredths_db);
 s32 zq_sound_is_playing(ZQ_SOUND* sound);
 s32 zq_sound_destroy(ZQ_SOUND* sound);
+// Creates and plays the effect once, and releases it after it has finished
+// (one 200 ms timer looks at all such effects while any is held). 0 when it
+// started; 1 when it did not: effects off, a file that does not load, or 32
+// such effects already sounding (ZQ_SOUND_ERR_STACK_OVERFLOW). Deinit
+// releases any still sounding.
+s32 zq_sound_play_once(const char* wav_name);
 
 // The message hook: activation, F2/F3 and the Sound menu's commands. 1.
 LRESULT zq_sound_wndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);

@@ -350,3 +350,72 @@ TEST_F(SoundTest, WithoutADeviceEveryCallIsHarmless) {
         EXPECT_EQ(stop_sound(), 1);
     }
 }
+
+// ---------------------------------------------------------------- library operations
+
+TEST_F(SoundTest, CreateBufferMakesOneSecondOfTheDeviceFormat) {
+    ASSERT_EQ(start_sound(), 1);
+    DirectSoundBuffer* buffer = nullptr;
+    ASSERT_EQ(create_buffer(&buffer), 1);
+    ASSERT_NE(buffer, nullptr);
+    WAVEFORMATEX format{};
+    ASSERT_EQ(buffer->GetFormat(&format, sizeof format, nullptr), DS_OK);
+    EXPECT_EQ(format.nAvgBytesPerSec, ZQ_SOUND_RING_BYTES);
+    EXPECT_EQ(format.nChannels, 2);
+    EXPECT_EQ(format.wBitsPerSample, 16);
+    buffer->Release();
+    EXPECT_EQ(stop_sound(), 1);
+    const size_t boxes_before = host_.boxes().size();
+    EXPECT_EQ(create_buffer(&buffer), 0);
+    EXPECT_EQ(buffer, nullptr);
+    ASSERT_EQ(host_.boxes().size(), boxes_before + 1);
+    EXPECT_EQ(host_.boxes().back().title, "Terminating");
+    EXPECT_EQ(host_.boxes().back().text, "m_pDirectSoundObj is NULL in create_buffer()");
+}
+
+TEST_F(SoundTest, AnEffectPlayedOnceIsReleasedWhenItHasFinished) {
+    ASSERT_EQ(start_sound(), 1);
+    write_wav("short.wav", wav_bytes(WavLayout{}));  // 100 bytes: under 5 ms
+    const s32 before = zq_mem_total();
+    for (int i = 0; i < 32; ++i) ASSERT_EQ(zq_sound_play_once("short.wav"), 0) << i;
+    EXPECT_GT(zq_mem_total(), before);
+    EXPECT_EQ(zq_sound_play_once("short.wav"), 1) << "32 already sounding";
+    EXPECT_EQ(sound_code(), ZQ_SOUND_ERR_STACK_OVERFLOW);
+    EXPECT_EQ(zq_sound_play_once("missing.wav"), 1);
+    host_.sleep_us(250000);
+    EXPECT_EQ(zq_mem_total(), before) << "all released by the poll";
+    EXPECT_EQ(zq_sound_play_once("short.wav"), 0);
+    zq_sound_toggle_effects();
+    EXPECT_EQ(zq_sound_play_once("short.wav"), 1) << "effects off";
+    EXPECT_GT(zq_mem_total(), before);
+    EXPECT_EQ(stop_sound(), 1) << "the one still held is released at shut-down (the fixture checks)";
+}
+
+// Three seconds of a steady level streamed through the 1.2-second buffer:
+// heard for three seconds, then silence, and the stream lets go.
+TEST_F(SoundTest, AWaveStreamPlaysTheWholeFileThenStops) {
+    ASSERT_EQ(start_sound(), 1);
+    WavLayout layout;
+    layout.data_bytes = 3 * 22050;
+    layout.fill = 0xC0;
+    write_wav("long.wav", wav_bytes(layout));
+    zq_wave_stream_start("missing.wav");
+    EXPECT_FALSE(zq_wave_stream_playing());
+    host_.set_audio_capture(true);
+    zq_wave_stream_start("long.wav");
+    EXPECT_TRUE(zq_wave_stream_playing());
+    host_.sleep_us(5000000);
+    EXPECT_FALSE(zq_wave_stream_playing()) << "ended after the file";
+    const std::vector<int16_t>& heard = host_.captured_audio();
+    ASSERT_GE(heard.size(), 2u * 44100 * 5);
+    size_t loud_frames = 0, last_loud = 0;
+    for (size_t f = 0; f < heard.size() / 2; ++f) {
+        if (heard[2 * f] != 0) {
+            ++loud_frames;
+            last_loud = f;
+        }
+    }
+    EXPECT_NEAR(double(loud_frames), 3.0 * 44100, 0.01 * 44100);
+    EXPECT_LT(last_loud, 3.1 * 44100) << "no part of the buffer played twice";
+    EXPECT_EQ(stop_sound(), 1);
+}
