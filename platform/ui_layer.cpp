@@ -99,8 +99,10 @@ bool strip_is_current(const View& v) {
            v.strip_bar == menu_bar::revision();
 }
 
-// Makes `shown` the strip, the picture and what covers it, and shows it.
-void compose_and_show(View& v) {
+// Makes `shown` the strip, the picture and what covers it, and shows it;
+// `picture_changed` false: the picture's rows are those shown last.
+void compose_and_show(View& v, bool picture_changed) {
+    bool redrawn = covered(v);
     const int width = v.frame_width, height = v.frame_height + v.strip;
     if (covered(v) && !v.picture_kept) {
         v.picture.resize(static_cast<size_t>(width) * static_cast<size_t>(v.frame_height));
@@ -122,6 +124,7 @@ void compose_and_show(View& v) {
         v.strip_bar = menu_bar::revision();
         v.strip_width = v.strip ? width : 0;
         v.strip_start = v.start;
+        redrawn = true;
     }
     apply_logical_size(v);
     host::Frame f;
@@ -130,7 +133,23 @@ void compose_and_show(View& v) {
     f.format = host::PixelFormat::Xrgb32;
     f.pixels = v.shown.data() + v.start;
     f.pitch = width * 4;
+    f.unchanged = !picture_changed && !redrawn;
     host::get().present(v.id, f);
+}
+
+// Copies the picture's rows into `target`; false when every row was there
+// already (then nothing is written).
+bool copy_picture(View& v, std::vector<uint32_t>& target, const host::Frame& frame, bool compare) {
+    const auto* src = static_cast<const uint8_t*>(frame.pixels);
+    const size_t row_bytes = static_cast<size_t>(frame.width) * sizeof(uint32_t);
+    bool changed = !compare;
+    for (int y = 0; y < frame.height; ++y, src += frame.pitch) {
+        uint32_t* row = picture_row(v, target, y);
+        if (compare && std::memcmp(row, src, row_bytes) == 0) continue;
+        std::memcpy(row, src, row_bytes);
+        changed = true;
+    }
+    return changed;
 }
 
 bool is_mouse(const host::Event& e) {
@@ -159,21 +178,25 @@ void present(host::WindowId id, const host::Frame& frame, bool fullscreen) {
     }
     View& v = view_of(id);
     if (v.hwnd && HostWindowOf(v.hwnd) != id) v.hwnd = nullptr;
+    const int width_before = v.frame_width, height_before = v.frame_height, strip_before = v.strip;
+    const bool fullscreen_before = v.fullscreen, was_covered = v.picture_kept;
     v.fullscreen = fullscreen;
     v.strip = !fullscreen && v.hwnd && WindowHasMenuStrip(v.hwnd) ? kMenuBarHeight : 0;
     v.frame_width = frame.width;
     v.frame_height = frame.height;
-    lay_out_shown(v, frame.pixels);
+    // A flip chain's pages take turns: the picture stays where the first
+    // one laid it while its size does not change.
+    const bool same_size = width_before == v.frame_width && height_before == v.frame_height &&
+                           strip_before == v.strip && fullscreen_before == v.fullscreen;
+    if (!same_size) lay_out_shown(v, frame.pixels);
     // Covered, the picture goes aside and is laid under the covers; else
-    // straight into place.
+    // straight into place, where a picture laid out as the last one is
+    // compared row by row so that an unchanged one is not shown again.
     v.picture_kept = covered(v);
     if (v.picture_kept) v.picture.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
-    std::vector<uint32_t>& target = v.picture_kept ? v.picture : v.shown;
-    const auto* src = static_cast<const uint8_t*>(frame.pixels);
-    for (int y = 0; y < frame.height; ++y)
-        std::memcpy(picture_row(v, target, y), src + static_cast<size_t>(y) * static_cast<size_t>(frame.pitch),
-                    static_cast<size_t>(frame.width) * sizeof(uint32_t));
-    compose_and_show(v);
+    const bool same_place = same_size && !v.picture_kept && !was_covered;
+    const bool changed = copy_picture(v, v.picture_kept ? v.picture : v.shown, frame, same_place);
+    compose_and_show(v, changed);
 }
 
 bool take_event(HWND hwnd, host::Event& e) {
@@ -200,7 +223,7 @@ bool take_event(HWND hwnd, host::Event& e) {
 
 void redraw(HWND hwnd) {
     View* v = view_of(hwnd);
-    if (v && v->frame_width > 0) compose_and_show(*v);
+    if (v && v->frame_width > 0) compose_and_show(*v, true);
 }
 
 void reset_for_tests() {

@@ -37,6 +37,10 @@ struct Frame {
     const void* pixels = nullptr;
     int pitch = 0;                   // bytes per row
     const Rgb* palette = nullptr;    // 256 entries, Indexed8 only
+    // The caller knows the frame is the one it presented to this window
+    // last: the host need not compare it, only draw it where the window
+    // no longer shows it.
+    bool unchanged = false;
 };
 
 // ---------------------------------------------------------------- windows

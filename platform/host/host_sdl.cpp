@@ -413,7 +413,8 @@ void SdlHost::draw_texture(Window& w) {
 void SdlHost::present(WindowId id, const Frame& frame) {
     Window* w = find(id);
     if (!w || !frame_is_valid(frame) || !ensure_texture(*w, frame)) return;
-    if (!keep_frame(*w, frame) && !w->stale) return;
+    const bool changed = !frame.unchanged && keep_frame(*w, frame);
+    if (!changed && !w->stale) return;
     w->stale = !upload(*w, frame);
     if (w->stale) return;
     draw_texture(*w);

@@ -1,0 +1,126 @@
+// The layer between the display adapter and the host: a picture the same
+// as the one it showed last reaches the host marked unchanged, so the host
+// need not compare it again; any changed row, a flip chain's other page
+// with new contents, a size change or a menu over it is shown as new.
+#include "ui_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "host_headless.h"
+#include "keymap.h"
+#include "menu_bar.h"
+#include "menu_fixture.h"
+#include "menus.h"
+#include "messages.h"
+
+namespace {
+
+namespace mf = menu_fixture;
+
+LRESULT quiet_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    return DefWindowProc(hwnd, msg, wparam, lparam);
+}
+
+// The headless host, noting how each present came.
+class NotingHost : public host::HeadlessHost {
+public:
+    void present(host::WindowId id, const host::Frame& frame) override {
+        unchanged.push_back(frame.unchanged);
+        HeadlessHost::present(id, frame);
+    }
+    std::vector<bool> unchanged;
+};
+
+class UiLayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::set_for_tests(&host_);
+        ResetMessagesForTests();
+        ResetMenusForTests();
+        ui_layer::reset_for_tests();
+        mf::install();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = quiet_proc;
+        wc.lpszClassName = "UiLayerTest";
+        wc.lpszMenuName = mf::kName;
+        ASSERT_NE(RegisterClass(&wc), 0);
+        hwnd_ = CreateWindowEx(0, "UiLayerTest", "Layer", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150, nullptr, nullptr,
+                               nullptr, nullptr);
+        ASSERT_TRUE(IsWindow(hwnd_));
+        ShowWindow(hwnd_, SW_SHOW);
+        ASSERT_TRUE(SetMenu(hwnd_, LoadMenuLanguage(nullptr, mf::kName, LANG_ENGLISH_US)));
+    }
+    void TearDown() override {
+        ResetMessagesForTests();
+        ResetMenusForTests();
+        ui_layer::reset_for_tests();
+        host::set_for_tests(nullptr);
+    }
+
+    // What the display adapter does with a picture of `width` x `height`.
+    bool present(const std::vector<uint32_t>& page, int width, int height, bool fullscreen = false) {
+        host::Frame f;
+        f.width = width;
+        f.height = height;
+        f.format = host::PixelFormat::Xrgb32;
+        f.pixels = page.data();
+        f.pitch = width * 4;
+        ui_layer::present(HostWindowOf(hwnd_), f, fullscreen);
+        return host_.unchanged.back();
+    }
+
+    // A key pressed and let go, through the message pump as the player's.
+    void press(const char* name) {
+        const host::KeyEntry* k = host::key_by_name(name);
+        ASSERT_NE(k, nullptr) << name;
+        for (const bool down : {true, false}) {
+            host::Event e;
+            e.type = down ? host::EventType::KeyDown : host::EventType::KeyUp;
+            e.key = {k->vk, k->scan, false, false};
+            host_.push_event(e);
+        }
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    }
+
+    NotingHost host_;
+    HWND hwnd_ = nullptr;
+};
+
+TEST_F(UiLayer, OnlyAPictureShownJustBeforeComesUnchanged) {
+    constexpr int kWidth = 64, kHeight = 40;
+    std::vector<uint32_t> page(kWidth * kHeight, 0x112233), other_page = page;
+    EXPECT_FALSE(present(page, kWidth, kHeight)) << "the first picture";
+    EXPECT_TRUE(present(page, kWidth, kHeight)) << "the same picture again";
+    EXPECT_TRUE(present(other_page, kWidth, kHeight)) << "a flip chain's other page holding the same picture";
+    other_page[kWidth * kHeight - 1] = 0x445566;
+    EXPECT_FALSE(present(other_page, kWidth, kHeight)) << "the last pixel changed";
+    EXPECT_FALSE(present(page, kWidth, kHeight)) << "and changed back";
+    EXPECT_TRUE(present(page, kWidth, kHeight));
+    std::vector<uint32_t> smaller(kWidth * (kHeight - 1), 0x112233);
+    EXPECT_FALSE(present(smaller, kWidth, kHeight - 1)) << "a size change";
+    EXPECT_FALSE(present(smaller, kWidth, kHeight - 1, true)) << "full screen";
+    EXPECT_TRUE(present(smaller, kWidth, kHeight - 1, true));
+}
+
+TEST_F(UiLayer, APictureUnderAnOpenMenuIsNeverUnchanged) {
+    constexpr int kWidth = 160, kHeight = 100;
+    const std::vector<uint32_t> page(kWidth * kHeight, 0x112233);
+    present(page, kWidth, kHeight);
+    ASSERT_TRUE(present(page, kWidth, kHeight));
+    press("F10");
+    ASSERT_TRUE(menu_bar::is_open(hwnd_));
+    EXPECT_FALSE(present(page, kWidth, kHeight));
+    EXPECT_FALSE(present(page, kWidth, kHeight));
+    const size_t shown_before_close = host_.unchanged.size();
+    press("Escape");
+    ASSERT_FALSE(menu_bar::is_open(hwnd_));
+    ASSERT_GT(host_.unchanged.size(), shown_before_close) << "closing shows the picture without the menu";
+    EXPECT_FALSE(host_.unchanged.back());
+    EXPECT_TRUE(present(page, kWidth, kHeight));
+}
+
+}  // namespace
