@@ -120,7 +120,7 @@ INT_PTR DialogBoxParam(HINSTANCE instance, const char* template_name, HWND owner
     while (!g.ended && IsWindow(dialog) && (!owner || IsWindow(owner))) {
         MSG m;
         if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            Sleep(1);
+            WaitMessage();
             continue;
         }
         if (m.message == WM_QUIT) {

@@ -807,9 +807,11 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT rem
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
     if (!msg) return FALSE;
-    while (!PeekMessage(msg, hwnd, filter_min, filter_max, PM_REMOVE)) host::get().wait_event(kIdleWaitUs);
+    while (!PeekMessage(msg, hwnd, filter_min, filter_max, PM_REMOVE)) WaitMessage();
     return msg->message != WM_QUIT;
 }
+
+void WaitMessage() { host::get().wait_event(kIdleWaitUs); }
 
 BOOL TranslateMessage(const MSG* msg) {
     return msg && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN);

@@ -130,6 +130,9 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 // WM_QUIT comes once every other message has been taken, and only with
 // PM_REMOVE is it consumed.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove);
+// Sleeps until a host event, a post or a timer callback may have brought a
+// message (on a virtual clock: a millisecond).
+void WaitMessage();
 // Waits (sleeping, never spinning) for a message. FALSE on WM_QUIT.
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max);
 // Characters already arrive as WM_CHAR from the host: nothing to do here.
