@@ -631,10 +631,9 @@ uint64_t SdlHost::ticks_us() {
 
 void SdlHost::sleep_us(uint64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); }
 
-// Sleeps on the display connection and the wake-up counter. SDL takes what
-// is readable into its queue first, and what Xlib already holds counts as
-// pending. Off X11, or with joysticks (which SDL reads only when pumped),
-// the host polls.
+// Sleeps on the display connection and the wake-up counter; what SDL or
+// Xlib already holds (read by an earlier call) counts as pending. Off X11,
+// or with joysticks (which SDL reads only when pumped), the host polls.
 void SdlHost::wait_event(uint64_t timeout_us) {
     start_input();
     if (pending_count_ > 0 || g_hangup || (x11_connection_lost() && !loss_reported_)) return;
@@ -643,7 +642,6 @@ void SdlHost::wait_event(uint64_t timeout_us) {
         sleep_us(std::min<uint64_t>(timeout_us, kPollStepUs));
         return;
     }
-    SDL_PumpEvents();
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || x11_events_queued()) return;
     pollfd fds[2] = {{display_fd, POLLIN, 0}, {g_wake_fd, POLLIN, 0}};
     const int timeout_ms = (int)std::clamp<uint64_t>((timeout_us + 999) / 1000, 1, kLongestWaitMs);
