@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -23,6 +24,31 @@ namespace game_run {
 // The program `name` the build put beside the tests.
 inline std::string ProgramPath(const std::string& name) { return TestBinDir() + "/../bin/" + name; }
 
+// The value of an [Application] key in the copied settings ("" if none).
+inline std::string Setting(const ScratchDir& dir, const std::string& key) {
+    const std::string texts = read_text(dir.file("DATA/TEXTS.TXT"));
+    const size_t at = texts.find("\r\n" + key + "=");
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size() + 3;
+    return texts.substr(start, texts.find("\r\n", start) - start);
+}
+
+// What a player's own runs left beside the generated data (the settings,
+// the high scores, the saved games), removed from the copy in `dir`, so that
+// every run starts from the generated data alone.
+inline void RemovePlayersFiles(const ScratchDir& dir) {
+    const auto lower = [](std::string name) {
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    };
+    const std::set<std::string> written = {lower(Setting(dir, "INIFile")), "data/hi_score.dat", "data/games.dat"};
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        if (written.count(lower(std::filesystem::relative(entry.path(), dir.path()).generic_string())))
+            found.push_back(entry.path());
+    for (const auto& path : found) std::filesystem::remove(path);
+}
+
 // The generated data of `game` copied into `dir`. Without the packed file
 // `packed_file` the game reads the loose files, whose settings then name the
 // window class `test_class` plus this process's id, so that runs of other
@@ -31,6 +57,7 @@ inline void CopyData(const ScratchDir& dir, const std::string& game, const std::
                      const std::string& test_class, bool packed) {
     const std::filesystem::path data = TestDataDir() + "/" + game;
     std::filesystem::copy(data, dir.path(), std::filesystem::copy_options::recursive);
+    RemovePlayersFiles(dir);
     if (packed) return;
     std::filesystem::remove(dir.file(packed_file));
     const std::string texts_path = dir.file("DATA/TEXTS.TXT");
@@ -47,15 +74,6 @@ inline void CopyData(const ScratchDir& dir, const std::string& game, const std::
 // generated playlist.
 inline void WritePlaylist(const ScratchDir& dir, const std::string& lines) {
     write_text(dir.file("DATA/DEMOS.DAT"), lines);
-}
-
-// The value of an [Application] key in the copied settings ("" if none).
-inline std::string Setting(const ScratchDir& dir, const std::string& key) {
-    const std::string texts = read_text(dir.file("DATA/TEXTS.TXT"));
-    const size_t at = texts.find("\r\n" + key + "=");
-    if (at == std::string::npos) return "";
-    const size_t start = at + key.size() + 3;
-    return texts.substr(start, texts.find("\r\n", start) - start);
 }
 
 // The environment without the tests' own settings, plus `extra`.
