@@ -109,8 +109,10 @@ void draw_level_start() {
     draw_numbered_banner(kMessageLevel, game_progress.level[game_progress.world], kStartLine2);
 }
 
+// The hub's countdown and the game-over banner stand still while the menu is
+// open, so they wait under it instead of showing through its pages.
 void draw_banners() {
-    if (In_Hub_Level()) {
+    if (In_Hub_Level() && menu_closed()) {
         char seconds[16];
         std::snprintf(seconds, sizeof seconds, "%d", static_cast<s32>(hub_countdown / kHubCountdownUnit));
         draw_banner(seconds, kHubCountdown);
@@ -125,7 +127,8 @@ void draw_banners() {
     draw_level_start();
     if (frightened_timer > kFrightenedBanner && menu_closed() && !level_complete)
         draw_banner(message_text(kMessageFrightened), kFrightened);
-    if (game_over_timer > kNameEntryTimer) draw_banner(message_text(kMessageGameOver), kGameOverBanner);
+    if (game_over_timer > kNameEntryTimer && menu_closed())
+        draw_banner(message_text(kMessageGameOver), kGameOverBanner);
     if (extra_life_banner_timer > 0.0) draw_banner(message_text(kMessageExtraLife), kExtraLife);
     if (level_complete) draw_banner(message_text(kMessageLevelDone), kLevelDone);
     if (portal_world && menu_closed()) {

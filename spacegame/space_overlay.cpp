@@ -125,11 +125,13 @@ void end_game() {
 
 // The banner's countdown, then the rank: a name to enter, or the attract
 // mode. The countdown waits while the menu is open, so that the name entry
-// never starts under the menu and shares its keys. False once the game
+// never starts under the menu and shares its keys, and its banner waits
+// with it instead of showing through the menu's pages. False once the game
 // has ended.
 bool run_game_over(float ticks) {
     if (game_over_timer <= 0.0f) return true;
-    if (game_over_timer > kNameEntryTimer) draw_centred(message_text(kMessageGameOver), kBannerWidth, kBannerHeight);
+    if (game_over_timer > kNameEntryTimer && !menu_open)
+        draw_centred(message_text(kMessageGameOver), kBannerWidth, kBannerHeight);
     if (name_entry_open || menu_open) return true;
     game_over_timer -= ticks;
     if (game_over_timer > 0.0f) return true;

@@ -527,6 +527,29 @@ TEST_F(OverlayTextTest, EachBannerIsCentredOnItsColumn) {
     }
 }
 
+// The hub's countdown and the game-over banner stand still while the menu
+// is open and wait under it: the frame is the same with and without them.
+TEST_F(OverlayTextTest, TheHubCountdownAndGameOverWaitUnderTheMenu) {
+    char over[] = "GAME OVER";
+    game_messages[22] = over;
+    std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "%s", HUB_LEVEL_DEFINITION);
+    const auto overlay_with = [&](float countdown, float game_over) {
+        std::fill(frame.begin(), frame.end(), 0);
+        hub_countdown = countdown;
+        game_over_timer = game_over;
+        Game_Overlay(1.0f);
+        return frame;
+    };
+    overlay_with(HUB_TIME, 50.0f);
+    EXPECT_EQ(read_line(15 + 7).size(), 2u) << "the countdown's two digits";
+    menu_open = 1;
+    const auto under_menu = overlay_with(HUB_TIME, 50.0f);
+    EXPECT_EQ(hub_countdown, HUB_TIME) << "the countdown waits";
+    EXPECT_EQ(game_over_timer, 50.0f) << "the game over waits";
+    EXPECT_EQ(under_menu, overlay_with(0.0f, 0.0f));
+    menu_open = 0;
+}
+
 // The generated first level while its countdown runs: the level-start banner
 // over the view and the status bar, kept as a picture to look at.
 class GameFlowPictureTest : public FirstLevelTest {

@@ -96,6 +96,27 @@ TEST_F(SpaceOverlayTest, BannersAreCentredAndNarrowedToFit) {
     }
 }
 
+// The game-over countdown waits while the menu is open, and its banner waits
+// with it under the menu: the frame is the same with and without it.
+TEST_F(SpaceOverlayTest, TheGameOverBannerWaitsUnderTheMenu) {
+    char over[] = "GAME OVER";
+    game_messages[21] = over;
+    camera.fly_in = 0;
+    const auto overlay_with = [&](float timer) {
+        frame.assign(frame.size(), 0);
+        game_over_timer = timer;
+        Game_Overlay(1.0f);
+        return frame;
+    };
+    overlay_with(50.0f);
+    EXPECT_EQ(text_of(52), "GAMEOVER");
+    menu_open = 1;
+    const std::vector<u8> under_menu = overlay_with(50.0f);
+    EXPECT_EQ(game_over_timer, 50.0f) << "the countdown waits";
+    EXPECT_EQ(under_menu, overlay_with(0.0f));
+    menu_open = 0;
+}
+
 TEST_F(SpaceOverlayTest, TheAttractModeShowsItsTextsButNoBar) {
     char demo[] = "DEMO", press[] = "PRESS ANY KEY";
     game_messages[19] = demo;
