@@ -111,8 +111,12 @@ void set_fullscreen_style(HWND hwnd) {
                                     WS_BORDER));
 }
 
+s32 run_failed = 0;  // a fatal box was shown; set by zq_display_fatal_box
+s32 gave_way = 0;    // init found a running copy and raised it; set by report_running_copy
+
 // The one line a start that gives way to a running copy leaves.
 void report_running_copy(const ZQ_DISPLAY_CONFIG* config) {
+    gave_way = 1;
     std::fprintf(stderr, "%s is already running; its window was brought to the front.\n",
                  config->title ? config->title : "");
 }
@@ -150,12 +154,25 @@ void zq_display_fit_frame(s32 width, s32 height) {
     d.view = RECT{frame.x, frame.y, frame.x + frame.width, frame.y + frame.height};
 }
 
-s32 zq_display_fatal(const char* text) {
+void zq_display_fatal_box(const char* text, const char* title) {
+    run_failed = 1;
     const ZQ_DISPLAY_CONFIG* config = zq_display_state.config;
-    zq_message_box(text, config ? config->title : nullptr, MB_OK);
+    if (!title && config && config->title && config->title[0]) title = config->title;
+    char shown[ZQ_BOX_TEXT_SIZE];
+    zq_box_printable(shown, sizeof shown, text ? text : "");
+    zq_message_box(shown, title, MB_OK);
+}
+
+s32 zq_display_fatal(const char* text) {
+    zq_display_fatal_box(text);
+    const ZQ_DISPLAY_CONFIG* config = zq_display_state.config;
     if (config) PostMessage(config->main_window, WM_CLOSE, 0, 0);
     return 0;
 }
+
+s32 zq_display_failed() { return run_failed; }
+
+s32 zq_display_gave_way() { return gave_way; }
 
 // ---------------------------------------------------------------- life cycle
 

@@ -136,9 +136,21 @@ const ZQ_VIDEO_MODE* zq_display_current_mode();
 // following it.
 void zq_display_fit_frame(s32 width, s32 height);
 
-// A box with the game's title, then WM_CLOSE posted to the main window.
-// Result 0.
+// The exit code of a run that a fatal box or a failed start-up ended. A
+// player's quit ends with 0, and so does a start that gave way to a running
+// copy of the game.
+constexpr s32 ZQ_FAILURE_EXIT_CODE = 1;
+
+// The box of a fatal condition: `text` as zq_box_printable shows it, under
+// `title` (null: the game's title, or "Error" before the display knows it),
+// and the run marked failed. Posts nothing: the caller ends the program.
+void zq_display_fatal_box(const char* text, const char* title = nullptr);
+// zq_display_fatal_box, then WM_CLOSE posted to the main window. Result 0.
 s32 zq_display_fatal(const char* text);
+// Whether this run showed a fatal box.
+s32 zq_display_failed();
+// Whether zq_display_init gave way to a running copy of the game.
+s32 zq_display_gave_way();
 
 // Starts the display: the single-instance rule (a running instance of the
 // same class is brought to the front and init gives 0), the state reset, the

@@ -348,7 +348,7 @@ void zq_display_change_mode(s32 index) {
     if (zq_display_set_mode()) {
         zq_message_box("An error occured while switching video mode. Using default video mode.", nullptr, MB_OK);
     } else {
-        zq_message_box("Error switching mode, Quitting!", "Fatal Error", MB_OK);
+        zq_display_fatal_box("Error switching mode, Quitting!", "Fatal Error");
         PostMessage(main_window(), WM_CLOSE, 0, 0);
     }
 }

@@ -143,7 +143,12 @@ s32 zq_dsp_present() { return zq_depth_routines.present ? zq_depth_routines.pres
 
 u8* zq_dsp_load_palette(const char* name) {
     ZQ_FILE* file = zq_io_file_open(name, "rb");
-    if (!file) return nullptr;
+    if (!file) {
+        char text[160];
+        std::snprintf(text, sizeof(text), "The palette file %s cannot be opened", name ? name : "");
+        zq_display_fatal(text);
+        return nullptr;
+    }
     // The palette is the file's tail; a file too short to hold one has none.
     s32 size = -1;
     if (zq_io_file_seek(file, 0, 2) == 0) size = zq_io_file_tell(file);

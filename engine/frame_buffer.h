@@ -44,9 +44,9 @@ void zq_dsp_draw_image(ZQ_IMAGE* image, u32 flags);
 s32 zq_dsp_present();
 
 // Reads a palette file (ZQ_PALETTE_FILE): the last 768 bytes of any file, 256 x red, green,
-// blue. Null when it cannot be opened or the block cannot be allocated; a file
-// shorter than 768 bytes (or read short) gives null after a fatal box saying
-// so, never a palette left unread.
+// blue. Null when the block cannot be allocated, and after a fatal box
+// saying so when the file cannot be opened or is shorter than 768 bytes (or
+// reads short): the game cannot start without it.
 u8* zq_dsp_load_palette(const char* name);
 void zq_dsp_free_palette(u8* palette);
 // Copies 768 bytes into the engine palette and applies them.

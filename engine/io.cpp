@@ -1,5 +1,6 @@
 #include "engine/io.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -403,6 +404,20 @@ ZQ_FILE* zq_io_file_open(const char* name, const char* mode) {
     file->open = 1;
     open_file_count++;
     return file;
+}
+
+const char* zq_io_file_problem(const char* name) {
+    if (ZQ_FILE* file = zq_io_file_open(name, "rb")) {
+        const bool empty = zq_io_file_seek(file, 0, SEEK_END) != 0 || zq_io_file_tell(file) <= 0;
+        zq_io_file_close(file);
+        return empty ? "the file is empty" : nullptr;
+    }
+    struct stat state;
+    const std::string path = resolve_read_path(name ? name : "");
+    if (::stat(path.c_str(), &state) != 0) return errno == ENOENT ? "the file does not exist" : std::strerror(errno);
+    if (S_ISDIR(state.st_mode)) return "the name is a folder";
+    if (!S_ISREG(state.st_mode)) return "the name is not a regular file";
+    return ::access(path.c_str(), R_OK) != 0 ? std::strerror(errno) : "the file cannot be opened";
 }
 
 s32 zq_io_file_close(ZQ_FILE* file) {

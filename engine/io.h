@@ -109,6 +109,12 @@ s32 zq_io_file_remove(ZQ_FILE* file);
 s32 zq_io_member_count();
 const char* zq_io_member_name(s32 index, s32 alternative);
 
+// What keeps `name` from being read as a data file, for a message that
+// names it: null when it opens (a member or a loose file) and holds bytes,
+// else "the file is empty", "the file does not exist", "the name is a
+// folder", "the name is not a regular file" or the system's reason.
+const char* zq_io_file_problem(const char* name);
+
 // The record behind an open: zeroed, with an empty name, in the open-file
 // list. Null (code 0) when it cannot be allocated.
 ZQ_FILE* zq_io_file_init();

@@ -1,5 +1,6 @@
 #include "engine/string_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,9 @@ namespace {
 constexpr s32 kLineBufferSize = 256;
 constexpr s32 kLineReadSize = 255;
 constexpr s32 kIntValueSize = 256;
+
+// A failed settings write was reported on stderr this run; set by zq_io_strfile_put.
+s32 put_failure_reported = 0;
 
 bool starts_with(const char* text, const char* prefix, size_t prefix_length) {
     return strncmp(text, prefix, prefix_length) == 0;
@@ -131,7 +135,12 @@ s32 zq_io_strfile_get_file_name(const char* section, const char* key, char* out,
 }
 
 void zq_io_strfile_put(const char* section, const char* key, const char* value, const char* file) {
-    WritePrivateProfileString(section, key, value, file);
+    errno = 0;
+    if (WritePrivateProfileString(section, key, value, file)) return;
+    if (put_failure_reported) return;  // every key of the file fails alike
+    put_failure_reported = 1;
+    std::fprintf(stderr, "The settings file %s cannot be written (%s): the settings are not saved.\n",
+                 file ? file : "", errno ? std::strerror(errno) : "refused");
 }
 
 void zq_io_strfile_put_int(const char* section, const char* key, s32 value, const char* file) {

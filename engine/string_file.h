@@ -34,6 +34,9 @@ s32 zq_io_strfile_get_int(const char* section, const char* key, s32* out, const 
 // with out empty, never a shortened name that would open another file.
 s32 zq_io_strfile_get_file_name(const char* section, const char* key, char* out, s32 size, const char* file);
 
+// A file that cannot be written (a folder in its place, a read-only folder,
+// a full disk) loses the value; the first such failure of a run says so on
+// stderr, naming the file.
 void zq_io_strfile_put(const char* section, const char* key, const char* value, const char* file);
 // The value as decimal text, then zq_io_strfile_put.
 void zq_io_strfile_put_int(const char* section, const char* key, s32 value, const char* file);

@@ -41,7 +41,7 @@ bool head_in_range(const DemoHead& head) {
 void set_entry_level(const char* name) {
     const s32 stem = static_cast<s32>(std::strcspn(name, "."));
     const s32 length = std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "%.*s.DEF", stem, name);
-    if (length < 0 || length >= LEVEL_PATH_SIZE) fatal_error(0, "Level name too long: %s", name);
+    if (length < 0 || length >= LEVEL_PATH_SIZE) fatal_error("Level name too long: %s", name);
     std::snprintf(level_map_path, LEVEL_PATH_SIZE, "%.*s.MAP", stem, name);
 }
 

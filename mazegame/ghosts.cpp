@@ -89,7 +89,7 @@ void roaming_sprite(s32 index) {
 void start_fruit_animation(s32 index) {
     static constexpr const char* kName = "spr_animated_fruit_start";
     const s32 animation = find_sprite_animation(kName);
-    if (animation < 0) fatal_error(0, "Cant find animated sprite bitmap '%s'", kName);
+    if (animation < 0) fatal_error("Cant find animated sprite bitmap '%s'", kName);
     asign_animation_to_object(enemy_object[index], animation, 1, 0);
 }
 

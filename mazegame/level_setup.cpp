@@ -44,17 +44,17 @@ void find_starts() {
         if (tile != TILE_PLAYER_START && tile != TILE_ENEMY_START) continue;
         const StartPosition centre{cell_centre(i % width), cell_centre(i / width)};
         if (tile == TILE_PLAYER_START) {
-            if (player_start.x != NOT_FOUND_POSITION) fatal_error(0, "ERROR!: Player Start is already defined\n");
+            if (player_start.x != NOT_FOUND_POSITION) fatal_error("ERROR!: Player Start is already defined\n");
             player_start = centre;
             maze_player.x = centre.x;
             maze_player.z = centre.z;
         } else {
-            if (enemy_start.x != NOT_FOUND_POSITION) fatal_error(0, "ERROR!: Enemy Start is already defined\n");
+            if (enemy_start.x != NOT_FOUND_POSITION) fatal_error("ERROR!: Enemy Start is already defined\n");
             enemy_start = centre;
         }
     }
-    if (player_start.x == NOT_FOUND_POSITION) fatal_error(0, "Player Start Tile Not Found\n");
-    if (enemy_start.x == NOT_FOUND_POSITION) fatal_error(0, "Enemy Start Tile Not Found\n");
+    if (player_start.x == NOT_FOUND_POSITION) fatal_error("Player Start Tile Not Found\n");
+    if (enemy_start.x == NOT_FOUND_POSITION) fatal_error("Enemy Start Tile Not Found\n");
 }
 
 // A door moves all eight corners by its travel, so each must stay an s16.
@@ -71,10 +71,10 @@ void find_doors() {
         if (!number_in(world[i].tile, TILE_DOOR_FIRST, TILE_DOOR_LAST)) continue;
         const s32 kind_number = world[i].tile - TILE_DOOR_FIRST;
         DoorKind& kind = DoorTable[kind_number];
-        if (kind.count == DOORS_PER_KIND) fatal_error(0, "TOO MUCH DOORS OF TILE\n");
+        if (kind.count == DOORS_PER_KIND) fatal_error("TOO MUCH DOORS OF TILE\n");
         const s32 shift = kind_number < DOOR_KINDS_SINKING ? -DOOR_TRAVEL : DOOR_TRAVEL;
         if (!door_fits(world[i], shift))
-            fatal_error(0, "A door at cell %d cannot move %d units from its height\n", i, DOOR_TRAVEL);
+            fatal_error("A door at cell %d cannot move %d units from its height\n", i, DOOR_TRAVEL);
         kind.cell[kind.count] = static_cast<s16>(i);
         kind.target[kind.count] = static_cast<s16>(world[i].lower[0] + shift);
         ++kind.count;
@@ -90,7 +90,7 @@ s32 count_pellets() {
 
 s16* water_column(const char* tag, const char* no_memory_text) {
     auto* column = static_cast<s16*>(zq_mem_alooc(WATER_TABLE_SIZE * sizeof(s16), tag));
-    if (!column) fatal_error(0, "%s", no_memory_text);
+    if (!column) fatal_error("%s", no_memory_text);
     return column;
 }
 
@@ -107,7 +107,7 @@ void find_water() {
         WaterTable.x[n] = static_cast<s16>(i % width);
         WaterTable.z[n] = static_cast<s16>(i / width);
         WaterTable.original_altitude[n] = world[i].lower[0];
-        if (++WaterTable.count == WATER_TABLE_SIZE) fatal_error(0, " TOO MANY WATER CELLS\n");
+        if (++WaterTable.count == WATER_TABLE_SIZE) fatal_error(" TOO MANY WATER CELLS\n");
     }
 }
 
@@ -143,7 +143,7 @@ void create_actors() {
 // ends the program.
 void level_path(char* path, const char* stem, const char* extension) {
     const s32 length = std::snprintf(path, LEVEL_PATH_SIZE, "LEVEL\\%s%s", stem, extension);
-    if (length < 0 || length >= LEVEL_PATH_SIZE) fatal_error(0, "Level name too long: %s", stem);
+    if (length < 0 || length >= LEVEL_PATH_SIZE) fatal_error("Level name too long: %s", stem);
 }
 
 }  // namespace
@@ -152,9 +152,9 @@ void change_level(s32 world_number, s32 level) {
     Show_Loading();
     Unload_Level();
     // The tables hold worlds 1..3 and their counted levels only.
-    if (!number_in(world_number, 1, WORLDS)) fatal_error(0, "Wrong xworld number in change_level!");
+    if (!number_in(world_number, 1, WORLDS)) fatal_error("Wrong xworld number in change_level!");
     const WorldInfo& info = WorldList[world_number - 1];
-    if (!number_in(level, 1, info.level_count)) fatal_error(0, "Wrong xlevel number in change_level!");
+    if (!number_in(level, 1, info.level_count)) fatal_error("Wrong xlevel number in change_level!");
     const WorldLevel& entry = info.level[level - 1];
     level_path(level_definition_path, entry.stem, ".DEF");
     level_path(level_map_path, entry.stem, ".MAP");
@@ -176,10 +176,10 @@ void Setup_Level(s32 max_x, s32 max_y) {
     WaterTable.count = 0;
     fruit_flight_height = kFruitFlightHeight;
     if (Load_Level(level_definition_path, level_map_path, 1) != 0)
-        fatal_error(0, "Error opening %s", level_definition_path);
+        fatal_error("Error opening %s", level_definition_path);
     // Cell indexes are kept in s16 tables.
     if (level_settings.world_width * level_settings.world_height > MAX_LEVEL_CELLS)
-        fatal_error(0, "Level too big for the maze: %d x %d cells, at most %d\n", level_settings.world_width,
+        fatal_error("Level too big for the maze: %d x %d cells, at most %d\n", level_settings.world_width,
                     level_settings.world_height, MAX_LEVEL_CELLS);
     set_3d_viewport(max_y, max_x);
     load_transparency_tables(kColourTables);

@@ -65,6 +65,7 @@ const GameVariant maze_variant = {
     .effect_names = maze_effects,
     .effect_count = static_cast<s32>(sizeof maze_effects / sizeof maze_effects[0]),
     .file_name_size = 20,
+    .messages_shown = 50,  // up to 49, the "get ready" banner
     .seed_rand = 1,
     .game_data_before_timer = 1,
     .bind_start_keys = nullptr,

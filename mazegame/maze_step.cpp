@@ -173,7 +173,7 @@ void count_demo_step() {
     }
     if (level_start_timer > 0.0f) return;
     if (demo_step_index >= demo_step_count) demo_over = 1;
-    if (++demo_step_index > PLAYER_MOVEMENT_TABLE_SIZE - 1) fatal_error(0, "Too many demo steps...");
+    if (++demo_step_index > PLAYER_MOVEMENT_TABLE_SIZE - 1) fatal_error("Too many demo steps...");
 }
 
 }  // namespace

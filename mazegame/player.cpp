@@ -89,7 +89,7 @@ s32 enemy_speed_setting() {
 
 void start_animation(s32 object, const char* name) {
     const s32 animation = find_sprite_animation(name);
-    if (animation < 0) fatal_error(0, "Cant find animated sprite bitmap '%s'", name);
+    if (animation < 0) fatal_error("Cant find animated sprite bitmap '%s'", name);
     asign_animation_to_object(object, animation, 1, 0);
 }
 

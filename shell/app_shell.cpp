@@ -114,6 +114,17 @@ void set_up_frame() {
     if (game_variant->set_view_limits) game_variant->set_view_limits(view_max_x, view_max_y);
 }
 
+// Every setting and text comes from the texts file: without it nothing can
+// start, and the box says what is wrong with it.
+bool texts_file_readable() {
+    const char* problem = shell_modules.file_problem(SHELL_TEXTS_FILE);
+    if (!problem) return true;
+    char text[160];
+    std::snprintf(text, sizeof text, "Cant read %s: %s", SHELL_TEXTS_FILE, problem);
+    shell_modules.message_box(text, nullptr, 0);
+    return false;
+}
+
 // Steps 1 to 14 of start-up: the engine's modules, settings and window.
 s32 start_engine(HINSTANCE instance, const char* command_line, s32 show_command) {
     frame_counter = 0;
@@ -128,6 +139,7 @@ s32 start_engine(HINSTANCE instance, const char* command_line, s32 show_command)
         return 0;
     }
     shell_modules.io_init(&io_config);
+    if (!texts_file_readable()) return 0;
     read_file_name("INIFile", ini_file_name);
     show_splash();
     read_text("Title", title_text, kTextSize);
@@ -192,7 +204,8 @@ bool Language_File_Name(const char* kind, const char* code, char* file, s32 size
 
 ShellModules Real_Shell_Modules() {
     return ShellModules{zq_dx_check,       zq_error_init,     zq_list_init,       zq_mem_init,
-                        zq_string_init,    LoadString,        zq_io_init,         zq_display_read_language,
+                        zq_string_init,    LoadString,        zq_io_init,         zq_io_file_problem,
+                        zq_display_read_language,
                         zq_splash_create,  zq_display_init,   zq_input_init,      zq_player_init,
                         zq_sound_init,     zq_sound_create,   zq_player_add,      zq_input_check_joystick,
                         zq_display_start,  zq_dsp_load_palette, zq_timer_init,    zq_splash_destroy,
@@ -214,11 +227,13 @@ s32 Shell_Startup(const GameVariant* variant, HINSTANCE instance, const char* co
 }
 
 int Shell_WinMain(const GameVariant* variant, HINSTANCE instance, const char* command_line, s32 show_command) {
-    if (!Shell_Startup(variant, instance, command_line, show_command)) return 0;
+    if (!Shell_Startup(variant, instance, command_line, show_command))
+        return zq_display_gave_way() ? 0 : ZQ_FAILURE_EXIT_CODE;
     for (;;) {
         MSG message;
         if (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE | (app_active ? UINT{PM_NOYIELD} : UINT{0}))) {
-            if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
+            if (message.message == WM_QUIT)
+                return zq_display_failed() ? ZQ_FAILURE_EXIT_CODE : static_cast<int>(message.wParam);
             TranslateMessage(&message);
             DispatchMessage(&message);
         }

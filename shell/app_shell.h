@@ -23,6 +23,7 @@ struct ShellModules {
     s32 (*string_init)(const ZQ_CONFIG* config);
     int (*load_string)(HINSTANCE instance, UINT id, char* buffer, int max);
     s32 (*io_init)(const ZQ_IO_CONFIG* config);
+    const char* (*file_problem)(const char* name);
     s32 (*read_language)(ZQ_DISPLAY_CONFIG* config);
     s32 (*splash_create)(const char* file, const char* section, ZQ_DISPLAY_CONFIG* config);
     s32 (*display_init)(ZQ_DISPLAY_CONFIG* config);
@@ -92,8 +93,10 @@ const char* Current_Language_Code();
 // (`size` bytes, its NUL included); false when it names none.
 bool Language_File_Name(const char* kind, const char* code, char* file, s32 size);
 
-// The whole program: start-up, then the loop. 0 when start-up fails, else
-// the exit code WM_QUIT carries.
+// The whole program: start-up, then the loop. Its exit code: the one
+// WM_QUIT carries (0 after a player's quit), but ZQ_FAILURE_EXIT_CODE when
+// start-up failed or a fatal box ended the run; a start that gave way to a
+// running copy ends with 0.
 int Shell_WinMain(const GameVariant* variant, HINSTANCE instance, const char* command_line, s32 show_command);
 // Start-up alone: 1 when the loop may run.
 s32 Shell_Startup(const GameVariant* variant, HINSTANCE instance, const char* command_line, s32 show_command);

@@ -53,5 +53,5 @@ void data_lines_fatal(const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
     release_data_lines();
-    fatal_error(0, "%s", text);
+    fatal_error("%s", text);
 }

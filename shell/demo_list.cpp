@@ -56,7 +56,7 @@ void Start_Demo_Entry(s32* playlist_index, DemoEntry* entry, bool (*start)(const
     for (;;) {
         Read_Demo_Entry(playlist_index, entry);
         const s32 taken = *playlist_index - 1;
-        if (taken == first_passed) fatal_error(0, "No entry of demos.dat can be played");
+        if (taken == first_passed) fatal_error("No entry of demos.dat can be played");
         if (start(*entry)) return;
         if (first_passed < 0) first_passed = taken;
     }
@@ -64,7 +64,7 @@ void Start_Demo_Entry(s32* playlist_index, DemoEntry* entry, bool (*start)(const
 
 u32 Read_Demo_File(const char* name, u8* buffer, u32 capacity) {
     ZQ_FILE* file = zq_io_file_open(name, "rb");
-    if (!file) fatal_error(0, "Cant open demo file");
+    if (!file) fatal_error("Cant open demo file");
     // Reads of a packed member run past its end: its length bounds them.
     s32 length = -1;
     if (zq_io_file_seek(file, 0, 2) == 0) length = zq_io_file_tell(file);

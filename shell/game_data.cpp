@@ -1,5 +1,7 @@
 #include "shell/game_data.h"
 
+#include <cstdio>
+
 #include "engine/memory.h"
 #include "shell/data_lines.h"
 #include "shell/data_names.h"
@@ -31,6 +33,12 @@ void Load_Game_Messages(const char* file_name) {
     while (data_lines_next())
         if (data_line[0] == '#') add_message();
     release_data_lines();
+}
+
+void Check_Message_Count(const char* file_name, s32 shown) {
+    if (game_message_count >= shown) return;
+    std::fprintf(stderr, "%s holds %d of the game's %d messages: the missing texts are not shown.\n", file_name,
+                 game_message_count, shown);
 }
 
 void Free_Game_Messages() {

@@ -29,6 +29,10 @@ extern u8* Player_Movement_Table;
 // the rest of the line its text. A name that is not a safe data path is not
 // opened. Failures end the program.
 void Load_Game_Messages(const char* file_name);
+// One line on stderr, naming the file, when the messages file `file_name`
+// held fewer than the `shown` messages the game draws: the others draw as
+// nothing.
+void Check_Message_Count(const char* file_name, s32 shown);
 // Frees the texts, last first; the count becomes 0.
 void Free_Game_Messages();
 // Clears the keys the game reads once per frame; other entries stay.

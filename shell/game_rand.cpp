@@ -10,7 +10,7 @@ u8 demo_playback = 0;
 float level_start_timer = 0.0f;
 
 s32 Game_Rand() {
-    if (level_start_timer > 0.0f) fatal_error(0, "DORB!!");
+    if (level_start_timer > 0.0f) fatal_error("DORB!!");
     if (!demo_playback) return crt_rand();
     // A demo that asks for more than it recorded is damaged: it gets zeros
     // rather than values it never held.

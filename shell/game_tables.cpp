@@ -8,7 +8,7 @@
 
 void* Game_Table(u32 size, const char* tag, const char* no_memory_text) {
     void* block = zq_mem_alooc(size, tag);
-    if (!block) fatal_error(0, "%s", no_memory_text);
+    if (!block) fatal_error("%s", no_memory_text);
     return block;
 }
 

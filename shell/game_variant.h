@@ -17,6 +17,7 @@ struct GameVariant {
     const char* const* effect_names;     // effect n is entry n-1; empty or null: no sample
     s32 effect_count;                    // entries of effect_names (at most SHELL_MAX_EFFECTS)
     s32 file_name_size;                  // bytes of the resource, INI, help and palette names (20 or 15)
+    s32 messages_shown;                  // the messages the game draws: numbers 0 to messages_shown - 1
 
     // Start-up.
     u8 seed_rand;                        // seed the C runtime's generator from the clock

@@ -163,7 +163,7 @@ void Menu_Volume_Line(char* line, size_t size, const char* bar_text, const char*
     std::snprintf(line, size, "%s", bar_text);
     if (!bar_text[0]) return;  // a missing message draws as empty text
     char* dash = std::strchr(line, '-');
-    if (!dash) fatal_error(0, "%s", missing);
+    if (!dash) fatal_error("%s", missing);
     if (volume > MENU_VOLUME_MAX) volume = MENU_VOLUME_MAX;
     // A volume under one step still marks the first '-'; the mark never
     // leaves the copied text.

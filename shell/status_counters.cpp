@@ -16,7 +16,7 @@ enum : s32 { P_WORD_X, P_WORD_Y, P_NUMBER_X, P_NUMBER_Y, P_CHAR_HEIGHT, P_CHAR_W
 // The definition of `sprite`, which the bar cannot do without.
 const SpriteDef& required_sprite(s16 sprite, const char* role) {
     if (!sprites || !sprites[sprite].defined)
-        fatal_error(0, "you must define sprite number %d (%s)", sprite, role);
+        fatal_error("you must define sprite number %d (%s)", sprite, role);
     return sprites[sprite];
 }
 

@@ -99,6 +99,7 @@ void Language_Changed() {
     if (Language_File_Name("Messages", code, file, kFileNameSize)) {
         Free_Game_Messages();
         Load_Game_Messages(file);
+        Check_Message_Count(file, game_variant->messages_shown);
     }
     if (game_variant->language_changed) game_variant->language_changed(code);
 }

@@ -1,6 +1,7 @@
 #include "spacegame/levels_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -116,6 +117,8 @@ void Levels_Init() {
     }
     release_data_lines();
     level_count = level - 1;
+    // Allowed, but most likely a damaged file: the one line that says so.
+    if (level_count == 0) std::fprintf(stderr, "%s defines no level: every wave is the default one.\n", LEVELS_FILE);
 }
 
 void Free_Levels() {

@@ -50,7 +50,8 @@ extern s32 level_count;                        // levels defined (N); slot N + 1
 
 // Sets every slot's defaults and the rings, then reads the file. Any fault
 // (file missing, keys out of order, a wrong type, length or bomb kind, a
-// 49th level) ends the program with its message.
+// 49th level) ends the program with its message. A file that defines no
+// level is played with the default level only, after a line on stderr.
 void Levels_Init();
 // Frees the buffers the slots own.
 void Free_Levels();

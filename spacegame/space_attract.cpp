@@ -57,7 +57,7 @@ bool start_still_picture(const DemoEntry& entry) {
     const s32 stem = static_cast<s32>(std::strcspn(entry.name, "."));
     char definition[SCENE_PATH_SIZE], map[SCENE_PATH_SIZE];
     const s32 length = std::snprintf(definition, sizeof definition, "%.*s.def", stem, entry.name);
-    if (length < 0 || length >= SCENE_PATH_SIZE) fatal_error(0, "Scene name too long: %.60s", entry.name);
+    if (length < 0 || length >= SCENE_PATH_SIZE) fatal_error("Scene name too long: %.60s", entry.name);
     std::snprintf(map, sizeof map, "%.*s.map", stem, entry.name);
     next_level = 0;
     Unload_Level();

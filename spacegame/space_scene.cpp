@@ -37,7 +37,7 @@ u16 create_parked(s16 sprite) { return static_cast<u16>(create_object(sprite, PA
 
 // A path into a scene path buffer; one too long for it ends the program.
 void copy_path(char* buffer, const char* path) {
-    if (std::strlen(path) >= SCENE_PATH_SIZE) fatal_error(0, "Scene name too long: %.60s", path);
+    if (std::strlen(path) >= SCENE_PATH_SIZE) fatal_error("Scene name too long: %.60s", path);
     std::strcpy(buffer, path);
 }
 
@@ -68,7 +68,7 @@ void Load_Scene(const char* definition_path, const char* map_path) {
     copy_path(scene_definition_path, definition_path);
     copy_path(scene_map_path, map_path);
     if (Load_Level(scene_definition_path, scene_map_path, 1) != 0)
-        fatal_error(0, "Error opening the level file : %s", scene_definition_path);
+        fatal_error("Error opening the level file : %s", scene_definition_path);
     load_transparency_tables(kColourTables);
     init_3d_engine();
     shading.fog_start = kFogStart;
@@ -92,10 +92,10 @@ void Create_Object_Pools() {
 void Check_Space_Scene() {
     const LevelSettings& s = level_settings;
     if (s.world_width < SPACE_SCENE_MIN_COLUMNS || s.world_height < SPACE_SCENE_MIN_ROWS)
-        fatal_error(0, "The space scene should be at least %d cells across and %d deep, not %d x %d",
+        fatal_error("The space scene should be at least %d cells across and %d deep, not %d x %d",
                     SPACE_SCENE_MIN_COLUMNS, SPACE_SCENE_MIN_ROWS, s.world_width, s.world_height);
     for (s32 tile = 1; tile <= SPACE_SCENE_TILES; ++tile)
-        if (!tiles[tile].defined) fatal_error(0, "The space scene should define tile %d", tile);
+        if (!tiles[tile].defined) fatal_error("The space scene should define tile %d", tile);
 }
 
 void Unload_Level() {

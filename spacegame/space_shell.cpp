@@ -50,6 +50,7 @@ const GameVariant space_variant = {
     .effect_names = SoundEffectTable,
     .effect_count = SPACE_EFFECTS,
     .file_name_size = SPACE_FILE_NAME_SIZE,
+    .messages_shown = 49,  // up to 48, the name entry's end marker
     .seed_rand = 0,
     .game_data_before_timer = 0,
     .bind_start_keys = bind_start_keys,

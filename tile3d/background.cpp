@@ -34,7 +34,7 @@ void resize_background(s32 height, s32 width) {
     u8* pixels = size <= UINT32_MAX ? static_cast<u8*>(zq_mem_alooc(static_cast<u32>(size),
                                                                     "background data in resize background"))
                                     : nullptr;
-    if (!pixels) fatal_error(0, "Not enough memory for background");
+    if (!pixels) fatal_error("Not enough memory for background");
     const PcxPicture& picture = panorama.picture;
     const int64_t step_across = static_cast<int64_t>(picture.width) * 65536 / width;
     const int64_t step_down = static_cast<int64_t>(picture.height) * 65536 / height;

@@ -15,7 +15,7 @@ namespace {
 [[noreturn]] void fail(ZQ_FILE* file, const char* format, const char* detail) {
     free_transparency_tables();
     if (file) zq_io_file_close(file);
-    fatal_error(0, format, detail);
+    fatal_error(format, detail);
 }
 
 s32 clamp15(s32 value) { return value < 0 ? 0 : value > 15 ? 15 : value; }

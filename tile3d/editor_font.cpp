@@ -31,7 +31,7 @@ u8* EditorFont = nullptr;
 [[noreturn]] void fail(ZQ_FILE* file, const char* message, const char* path) {
     free_editor_font();
     if (file) zq_io_file_close(file);
-    fatal_error(0, "%s%s", message, path);
+    fatal_error("%s%s", message, path);
 }
 
 }  // namespace

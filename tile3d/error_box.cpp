@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/message_box.h"
+#include "engine/display.h"
 #include "tile3d/shell_hooks.h"
-#include "win_defs.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ void show_box(const char* format, va_list arguments) {
     static constexpr char kPrefix[] = "Error: ";
     char text[ERROR_BOX_TEXT_SIZE] = "Error: ";
     std::vsnprintf(text + sizeof kPrefix - 1, sizeof text - (sizeof kPrefix - 1), format, arguments);
-    zq_message_box(text, nullptr, MB_OK);
+    zq_display_fatal_box(text);
     request_quit();
 }
 
@@ -30,13 +29,13 @@ void error_box(const char* format, ...) {
     va_end(arguments);
 }
 
-void fatal_error(s32 exit_code, const char* format, ...) {
+void fatal_error(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     show_box(format, arguments);
     va_end(arguments);
-    if (fatal_exit_hook) fatal_exit_hook(exit_code);
-    std::exit(exit_code);
+    if (fatal_exit_hook) fatal_exit_hook(ZQ_FAILURE_EXIT_CODE);
+    std::exit(ZQ_FAILURE_EXIT_CODE);
 }
 
 void set_fatal_exit_hook(FatalExitHook hook) { fatal_exit_hook = hook; }

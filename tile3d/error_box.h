@@ -1,11 +1,12 @@
 // The 3D engine's report of a fatal condition, and the end of the process
 // that follows it.
 //
-// error_box shows "Error: " followed by the formatted text in the engine's
-// message box and asks the program to close (request_quit), then returns.
-// Every box of the 3D engine ends the program: callers whose condition is
-// fatal go through fatal_error, which ends the process at once; the others
-// carry on until the posted close is processed.
+// error_box shows "Error: " followed by the formatted text as the display's
+// fatal box (under the game's title, text from files shown escaped and cut)
+// and asks the program to close (request_quit), then returns. Every box of
+// the 3D engine ends the program, with ZQ_FAILURE_EXIT_CODE: callers whose
+// condition is fatal go through fatal_error, which ends the process at once;
+// the others carry on until the posted close is processed.
 #pragma once
 
 #include "engine/types.h"
@@ -16,9 +17,8 @@ constexpr s32 ERROR_BOX_TEXT_SIZE = 500;
 
 void error_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// error_box, then the process ends with `exit_code` (0 unless the condition
-// says otherwise).
-[[noreturn]] void fatal_error(s32 exit_code, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// error_box, then the process ends with ZQ_FAILURE_EXIT_CODE.
+[[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // What ends the process after a fatal box; null restores std::exit. Tests
 // and fuzz targets install one that unwinds to them instead (it must not

@@ -53,7 +53,7 @@ void definition_fatal(const char* format, ...) {
     va_end(arguments);
     if (definition_file) zq_io_file_close(definition_file);
     definition_file = nullptr;
-    fatal_error(0, "%s", text);
+    fatal_error("%s", text);
 }
 
 // ------------------------------------------------------------ tokens
@@ -634,7 +634,7 @@ s32 copy_bitmap_to_page(s32 picture_height, s32 picture_width, const u8* pixels,
 
 s32 read_level_definition(const char* path) {
     line_buffer = static_cast<char*>(zq_mem_alooc(kLineBufferSize, "buffer in load level"));
-    if (!line_buffer) fatal_error(0, "Not enough memory for 'buffer' in Load_Level()");
+    if (!line_buffer) fatal_error("Not enough memory for 'buffer' in Load_Level()");
     definition_file = zq_io_file_open(path, "rb");
     if (!definition_file) {
         release_definition_reader();

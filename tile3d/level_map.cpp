@@ -37,7 +37,7 @@ void close_map() {
 }
 
 void read_exactly(void* buffer, u32 size, const char* path) {
-    if (zq_io_file_read(map_file, buffer, 1, size) != size) fatal_error(0, "The map file is damaged : %s", path);
+    if (zq_io_file_read(map_file, buffer, 1, size) != size) fatal_error("The map file is damaged : %s", path);
 }
 
 s32 read_s16(const char* path) {
@@ -49,10 +49,10 @@ s32 read_s16(const char* path) {
 void allocate_grid() {
     const s32 cells = level_settings.world_width * level_settings.world_height;
     world = static_cast<WorldCell*>(zq_mem_alooc(static_cast<u32>(sizeof(WorldCell) * cells), "world in load level"));
-    if (!world) fatal_error(0, "Not enough memory for 'world'");
+    if (!world) fatal_error("Not enough memory for 'world'");
     tiles_obj = static_cast<CellObjectList*>(
         zq_mem_alooc(static_cast<u32>(sizeof(CellObjectList) * cells), "tiles obj in load level"));
-    if (!tiles_obj) fatal_error(0, "Not enough memory for 'tiles_obj'");
+    if (!tiles_obj) fatal_error("Not enough memory for 'tiles_obj'");
     reset_world();
 }
 
@@ -65,7 +65,7 @@ void warn(const char* text) {
 void read_objects(s32 stored_cell, u8 create_animated_objects, const char* path) {
     const s32 last = read_s16(path);
     const s32 created = create_animated_objects ? ani_objects_count : 0;
-    if (last < 0 || last + created > MAX_CREATED_OBJECT) fatal_error(0, "Too many objects in the map -> %d", last);
+    if (last < 0 || last + created > MAX_CREATED_OBJECT) fatal_error("Too many objects in the map -> %d", last);
     for (s32 i = 0; i <= last; ++i) {
         u8 record[WORLD_OBJECT_FILE_SIZE];
         read_exactly(record, sizeof record, path);
@@ -79,7 +79,7 @@ void read_objects(s32 stored_cell, u8 create_animated_objects, const char* path)
         }
         // Positions become cell indexes: none may be infinite or NaN, scaled or not.
         if (i > 0 && !(std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z)))
-            fatal_error(0, "Wrong position of object %d in the map", i);
+            fatal_error("Wrong position of object %d in the map", i);
     }
     last_object = last;
 }
@@ -95,7 +95,7 @@ void read_cells(const char* path) {
         for (s32 c = 0; c < columns; ++c) {
             const WorldCell cell = decode_world_cell(&row_bytes[static_cast<size_t>(c) * WORLD_CELL_FILE_SIZE]);
             if (cell.tile != 0 && (cell.tile > MAX_TILE_NUMBER || cell.tile < 0 || !tiles[cell.tile].defined))
-                fatal_error(0, "A tile number used in the map is not defined in the def file! -> %d", cell.tile);
+                fatal_error("A tile number used in the map is not defined in the def file! -> %d", cell.tile);
             if (c < width) world[r * width + c] = cell;
         }
     }
@@ -209,7 +209,7 @@ void free_level_data() {
 
 void save_level_map(const char* path, const WorldCell* cells, [[maybe_unused]] s32 rows,
                     [[maybe_unused]] s32 columns, const WorldObject* objects_to_save, s32 last) {
-    if (last < 0 || last >= MAX_OBJECTS) fatal_error(0, "Wrong object count for the map -> %d", last);
+    if (last < 0 || last >= MAX_OBJECTS) fatal_error("Wrong object count for the map -> %d", last);
     const s32 width = level_settings.world_width, height = level_settings.world_height;
     std::vector<u8> bytes;
     const auto put = [&bytes](u32 value, int count) {
@@ -231,5 +231,5 @@ void save_level_map(const char* path, const WorldCell* cells, [[maybe_unused]] s
         bytes.insert(bytes.end(), record, record + sizeof record);
     }
     if (!write_file_atomically(resolve_write_path(path), bytes.data(), bytes.size()))
-        fatal_error(0, "Cant create map file!");
+        fatal_error("Cant create map file!");
 }

@@ -35,10 +35,10 @@ bool parse_header(const u8 (&header)[PCX_TEXTURE_HEADER_SIZE], PcxHeader& out) {
 }
 
 // Releases what the load holds, then ends the process with the message.
-[[noreturn]] void fail(ZQ_FILE* file, u8* pixels, s32 exit_code, const char* message, const char* path) {
+[[noreturn]] void fail(ZQ_FILE* file, u8* pixels, const char* message, const char* path) {
     if (pixels) zq_mem_alooc_free(pixels);
     if (file) zq_io_file_close(file);
-    fatal_error(exit_code, "%s%s", message, path);
+    fatal_error("%s%s", message, path);
 }
 
 // Bytes between the header and the palette, or -1 when the file cannot hold
@@ -62,28 +62,28 @@ void cargar_pcx(const char* path, [[maybe_unused]] s32 colours, s32 first_file_e
     }
     *picture = {0, 0, nullptr};
     ZQ_FILE* file = is_plain_relative_name(path) ? zq_io_file_open(path, "rb") : nullptr;
-    if (!file) fail(nullptr, nullptr, 1, "Cant open the file : ", path);
+    if (!file) fail(nullptr, nullptr, "Cant open the file : ", path);
     u8 header[PCX_TEXTURE_HEADER_SIZE];
     if (zq_io_file_read(file, header, 1, sizeof header) != sizeof header)
-        fail(file, nullptr, 1, "The PCX file is damaged : ", path);
+        fail(file, nullptr, "The PCX file is damaged : ", path);
     PcxHeader size{};
-    if (!parse_header(header, size)) fail(file, nullptr, 1, "The file is not a PCX picture we can read : ", path);
+    if (!parse_header(header, size)) fail(file, nullptr, "The file is not a PCX picture we can read : ", path);
     s32 data_left = data_size(file);
-    if (data_left < 0) fail(file, nullptr, 1, "The PCX file is damaged : ", path);
+    if (data_left < 0) fail(file, nullptr, "The PCX file is damaged : ", path);
     // A run of two bytes gives at most 63 pixels: data too short for the
     // picture is refused before its block is taken.
     if (static_cast<int64_t>(size.height) * size.bytes_per_line > static_cast<int64_t>(data_left) * 63 / 2)
-        fail(file, nullptr, 1, "The PCX file is damaged : ", path);
+        fail(file, nullptr, "The PCX file is damaged : ", path);
 
     auto* pixels = static_cast<u8*>(zq_mem_alooc(static_cast<u32>(size.width * size.height), "pcx data in load pcx file"));
-    if (!pixels) fail(file, nullptr, 1, "Not enough memory for loading the file : ", path);
+    if (!pixels) fail(file, nullptr, "Not enough memory for loading the file : ", path);
     auto* line = static_cast<u8*>(zq_mem_alooc(static_cast<u32>(size.bytes_per_line), "buffer_aux in load pcx file"));
-    if (!line) fail(file, pixels, 0, "Not enough memory for buffer_aux", "");
+    if (!line) fail(file, pixels, "Not enough memory for buffer_aux", "");
     const auto colour_offset = static_cast<u8>(destination_entry - first_file_entry);
     for (s32 y = 0; y < size.height; ++y) {
         if (!decode_pcx_rle(line, file, size.bytes_per_line, colour_offset, &data_left)) {
             zq_mem_alooc_free(line);
-            fail(file, pixels, 1, "The PCX file is damaged : ", path);
+            fail(file, pixels, "The PCX file is damaged : ", path);
         }
         for (s32 x = 0; x < size.width; ++x) pixels[y * size.width + x] = line[x];
     }

@@ -32,11 +32,11 @@ constexpr s32 PCX_TEXTURE_MAX_SIDE = 8192;  // widths and heights 1..8192
 // Loads `path` into `picture`, every index moved by destination entry -
 // first file entry (modulo 256). `colours` is the count of palette entries
 // the program wants from the file; neither game uses the file's palette.
-// Failures end the process: "Cant open the file : " (exit code 1) for a
-// name that does not open or is not plain, "Not enough memory for loading the
-// file : " (1), "Not enough memory for buffer_aux" (0), "The file is not a
-// PCX picture we can read : " (1) for a refused header and "The PCX file is
-// damaged : " (1) for data that ends too soon, each followed by the path.
+// Failures end the process: "Cant open the file : " for a name that does
+// not open or is not plain, "Not enough memory for loading the file : ",
+// "Not enough memory for buffer_aux", "The file is not a PCX picture we can
+// read : " for a refused header and "The PCX file is damaged : " for data
+// that ends too soon, each but the buffer's followed by the path.
 void cargar_pcx(const char* path, s32 colours, s32 first_file_entry, s32 destination_entry, PcxPicture* picture);
 
 // Decodes one scan line of `count` bytes into `destination` from `file`,

@@ -414,7 +414,7 @@ void init_3d_engine() {
     close_3d_engine();
     cua = static_cast<u8*>(zq_mem_alooc(POLYGON_BUFFER_SIZE, "cua in init 3d engine"));
     RowLengthTable = static_cast<u8*>(zq_mem_alooc(ROW_LENGTH_ENTRIES, "row lenght table in init 3d engine"));
-    if (!cua || !RowLengthTable) fatal_error(0, "Not enough memory!");
+    if (!cua || !RowLengthTable) fatal_error("Not enough memory!");
     std::memset(cua, 0, POLYGON_BUFFER_SIZE);
     const s32 half = viewport.max_x / 2;
     const double cell = level_settings.cell_size;

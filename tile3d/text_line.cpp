@@ -24,7 +24,7 @@ s32 read_text_line(ZQ_FILE* file, char* buffer, size_t size) {
     for (; c != kEndOfFile && c != kCarriageReturn; c = next_byte(file)) {
         if (++counted > limit) {
             buffer[stored] = '\0';
-            fatal_error(0, "ERROR : Line is too long! ( maximun 9999 )");
+            fatal_error("ERROR : Line is too long! ( maximun 9999 )");
         }
         if (c >= 32) buffer[stored++] = static_cast<char>(c);
     }

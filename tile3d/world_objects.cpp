@@ -42,7 +42,7 @@ s16 to_s16(s32 value) { return static_cast<s16>(value < -32768 ? -32768 : value 
 void apply_sprite_definition(s32 object) {
     WorldObject& o = objects[object];
     if (o.sprite < 0 || o.sprite > MAX_SPRITE_NUMBER || !sprites[o.sprite].defined)
-        fatal_error(0, "Sprite is NOT defined!!! -> %d", o.sprite);
+        fatal_error("Sprite is NOT defined!!! -> %d", o.sprite);
     const SpriteDef& s = sprites[o.sprite];
     o.sprite_bitmap = s.bitmap;
     o.height = s.height;
@@ -81,7 +81,7 @@ void relink_objects(s32 first) {
 
 s32 create_object(s32 sprite, double x, double y, double z) {
     const s32 index = last_object + 1;
-    if (index > MAX_CREATED_OBJECT) fatal_error(0, "I cant create more objects\n\n");
+    if (index > MAX_CREATED_OBJECT) fatal_error("I cant create more objects\n\n");
     WorldObject& o = objects[index];
     o = {};
     o.sprite = static_cast<s16>(sprite);
@@ -96,16 +96,16 @@ s32 create_object(s32 sprite, double x, double y, double z) {
 
 void asign_animation_to_object(s32 object, s32 animation, s32 loops, s32 start_frame) {
     if (animation < 0 || animation >= animated_bitmap_count)
-        fatal_error(0, "There is no animation %d ( asign_animation_to_object )", animation);
+        fatal_error("There is no animation %d ( asign_animation_to_object )", animation);
     const AnimatedBitmap& source = animated_bitmap_index[animation];
     if (start_frame < 0 || start_frame >= source.frame_count)
-        fatal_error(0, "Animation %d has no frame %d ( asign_animation_to_object )", animation, start_frame);
+        fatal_error("Animation %d has no frame %d ( asign_animation_to_object )", animation, start_frame);
     ObjectExtra& extra = Object_EStuff[object];
     if (extra.own_sprite_bitmap == -1) {
         if (sprite_bitmap_count >= MAX_SPRITE_BITMAPS)
-            fatal_error(0, "Too many Sprite Bitmaps! ( asign_animation_to_object )");
+            fatal_error("Too many Sprite Bitmaps! ( asign_animation_to_object )");
         if (animated_bitmap_count >= MAX_ANIMATED_BITMAPS)
-            fatal_error(0, "Too many animated Bitmaps! ( asign_animation_to_object )");
+            fatal_error("Too many animated Bitmaps! ( asign_animation_to_object )");
         extra.own_sprite_bitmap = static_cast<s16>(sprite_bitmap_count++);
         extra.own_animation = static_cast<s16>(animated_bitmap_count++);
     }

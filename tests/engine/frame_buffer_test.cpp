@@ -319,14 +319,17 @@ TEST_F(DisplayTest, PaletteFilesGiveTheirLast768Bytes) {
     }
     EXPECT_TRUE(boxes().empty());
 
+    // The game cannot start without its palette: both faults are fatal boxes
+    // that name the file.
     EXPECT_EQ(zq_dsp_load_palette("MISSING.PAL"), nullptr);
-    EXPECT_TRUE(boxes().empty()) << "a file that does not open gives none quietly";
-
     EXPECT_EQ(zq_dsp_load_palette("SHORT.PAL"), nullptr);
-    ASSERT_EQ(boxes().size(), 1u);
+    ASSERT_EQ(boxes().size(), 2u);
     EXPECT_EQ(boxes()[0].title, "Test Game");
-    EXPECT_EQ(boxes()[0].text, "The palette file SHORT.PAL is shorter than 768 bytes");
+    EXPECT_EQ(boxes()[0].text, "The palette file MISSING.PAL cannot be opened");
+    EXPECT_EQ(boxes()[1].text, "The palette file SHORT.PAL is shorter than 768 bytes");
+    EXPECT_TRUE(zq_display_failed());
     MSG msg;
+    EXPECT_TRUE(PeekMessage(&msg, hwnd_, WM_CLOSE, WM_CLOSE, PM_REMOVE));
     EXPECT_TRUE(PeekMessage(&msg, hwnd_, WM_CLOSE, WM_CLOSE, PM_REMOVE));
 }
 

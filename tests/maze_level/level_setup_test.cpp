@@ -35,7 +35,7 @@ TEST_F(LevelSetupTest, StartTilesMustBeThereOnceEach) {
     };
     for (const auto& c : cases) {
         write_maze(c.layout);
-        expect_fatal([] { Setup_Level(319, 199); }, 0, c.box);
+        expect_fatal([] { Setup_Level(319, 199); }, c.box);
         Unload_Level();
     }
 }
@@ -130,7 +130,7 @@ TEST_F(LevelSetupTest, SixDoorsOfAKindAndNoMore) {
     EXPECT_EQ(DoorTable[0].count, 6);
     Unload_Level();
     write_maze({"###########", "#P0000000E#", "###########"});
-    expect_fatal([] { Setup_Level(319, 199); }, 0, "Error: TOO MUCH DOORS OF TILE\n");
+    expect_fatal([] { Setup_Level(319, 199); }, "Error: TOO MUCH DOORS OF TILE\n");
 }
 
 // A door moves every corner 50 units: a corner that would leave the s16
@@ -146,7 +146,7 @@ TEST_F(LevelSetupTest, ADoorThatCannotMoveFiftyUnitsIsRefused) {
             EXPECT_EQ(DoorTable[0].count, 1);
             Unload_Level();
         } else {
-            expect_fatal([] { Setup_Level(319, 199); }, 0, "Error: A door at cell 7 cannot move 50 units from its height\n");
+            expect_fatal([] { Setup_Level(319, 199); }, "Error: A door at cell 7 cannot move 50 units from its height\n");
         }
     }
 }
@@ -166,7 +166,7 @@ TEST_F(LevelSetupTest, WaterCellsUpTo199) {
     Unload_Level();
     layout[9] = std::string(20, 'W');
     write_maze(layout);
-    expect_fatal([] { Setup_Level(319, 199); }, 0, "Error:  TOO MANY WATER CELLS\n");
+    expect_fatal([] { Setup_Level(319, 199); }, "Error:  TOO MANY WATER CELLS\n");
 }
 
 TEST_F(LevelSetupTest, LevelsOverCellsTheTablesHoldAreRefused) {
@@ -174,7 +174,7 @@ TEST_F(LevelSetupTest, LevelsOverCellsTheTablesHoldAreRefused) {
     layout[0][0] = 'P';
     layout[0][1] = 'E';
     write_maze(layout);
-    expect_fatal([] { Setup_Level(319, 199); }, 0, "Error: Level too big for the maze: 181 x 182 cells, at most 32767\n");
+    expect_fatal([] { Setup_Level(319, 199); }, "Error: Level too big for the maze: 181 x 182 cells, at most 32767\n");
     Unload_Level();
     layout.resize(181);  // 32761 cells
     setup(layout);
@@ -190,7 +190,7 @@ TEST_F(LevelSetupTest, LightsAndLampsStartDark) {
 
 TEST_F(LevelSetupTest, AMissingLevelIsFatal) {
     std::snprintf(level_definition_path, LEVEL_PATH_SIZE, "LEVEL\\NONE.DEF");
-    expect_fatal([] { Setup_Level(319, 199); }, 0, "Error: Error opening LEVEL\\NONE.DEF");
+    expect_fatal([] { Setup_Level(319, 199); }, "Error: Error opening LEVEL\\NONE.DEF");
 }
 
 // A lost life puts the player and the enemies back and starts the countdown
@@ -243,9 +243,9 @@ TEST_F(LevelSetupTest, ChangeLevelLoadsTheListedLevel) {
     EXPECT_STREQ(level_definition_path, "LEVEL\\TEST.DEF");
     EXPECT_STREQ(level_map_path, "LEVEL\\TEST.MAP");
     EXPECT_EQ(timer_ticks, 1);
-    expect_fatal([] { change_level(2, 2); }, 0, "Error: Wrong xlevel number in change_level!");
-    expect_fatal([] { change_level(2, 0); }, 0, "Error: Wrong xlevel number in change_level!");
-    expect_fatal([] { change_level(4, 1); }, 0, "Error: Wrong xworld number in change_level!");
+    expect_fatal([] { change_level(2, 2); }, "Error: Wrong xlevel number in change_level!");
+    expect_fatal([] { change_level(2, 0); }, "Error: Wrong xlevel number in change_level!");
+    expect_fatal([] { change_level(4, 1); }, "Error: Wrong xworld number in change_level!");
     WorldList[1] = saved;
 }
 

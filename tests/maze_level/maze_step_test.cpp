@@ -251,7 +251,7 @@ TEST_F(MazeStepTest, ADemoPastTheTableIsFatal) {
     level_start_timer = 0.0f;
     demo_step_index = PLAYER_MOVEMENT_TABLE_SIZE - 2;
     steps(1);
-    expect_fatal([] { Maze_Step(); }, 0, "Error: Too many demo steps...");
+    expect_fatal([] { Maze_Step(); }, "Error: Too many demo steps...");
 }
 
 TEST_F(MazeStepTest, NothingMovesWithoutALevel) {

@@ -393,14 +393,14 @@ TEST_F(AttractModeTest, APlaylistWhereNothingCanStartEndsTheProgram) {
     for (const auto& list : lists) {
         write_list(list);
         playlist_index = 1;
-        expect_fatal(Demo_Init, 0, "Error: No entry of demos.dat can be played");
+        expect_fatal(Demo_Init, "Error: No entry of demos.dat can be played");
         menu_open = 1;
     }
 }
 
 TEST_F(AttractModeTest, ADemoFileThatDoesNotOpenEndsTheProgram) {
     write_list({"#LEVEL\\MISSING.DEM", "$100 LEVEL\\A.PCX"});
-    expect_fatal(Demo_Init, 0, "Error: Cant open demo file");
+    expect_fatal(Demo_Init, "Error: Cant open demo file");
 }
 
 }  // namespace

@@ -59,12 +59,14 @@ TEST_F(MazeScenario, TheArrowsWalkThePlayerThroughTheMaze) {
     EXPECT_GT(maze_run::FrameDifference(before, after), 2000);
 }
 
-TEST_F(MazeScenario, AMissingPaletteEndsStartUpWith0BeforeTheGameDraws) {
+TEST_F(MazeScenario, AMissingPaletteEndsStartUpAsAFailureBeforeTheGameDraws) {
     maze_run::CopyData(dir_, false);
     std::string palette = maze_run::Setting(dir_, "PALFile");
     std::replace(palette.begin(), palette.end(), '\\', '/');
     ASSERT_TRUE(std::filesystem::remove(dir_.file(palette))) << palette;
-    EXPECT_EQ(maze_run::RunHeadless(dir_, "frame 1 dump first.ppm\nframe 5 dump fifth.ppm\nat 600000 end 9\n"), 0);
+    EXPECT_EQ(maze_run::RunHeadless(dir_, "frame 1 dump first.ppm\nframe 5 dump fifth.ppm\nat 600000 end 9\n"), 1);
+    EXPECT_NE(read_text(dir_.file("stderr.txt")).find("The palette file DATA\\GAME.PAL cannot be opened"),
+              std::string::npos);
     // The display's own blank pictures at most: the game drew nothing.
     EXPECT_FALSE(std::filesystem::exists(dir_.file("fifth.ppm")));
     if (std::filesystem::exists(dir_.file("first.ppm"))) {

@@ -391,7 +391,7 @@ TEST_F(PlayerTest, ALevelWithoutItsAnimationsEndsAtTheWinOrTheDeath) {
     play(kRoom, {{1, kSpotColumn, kSpotRow}}, false);
     run_start();
     put_player(kSpotColumn, kSpotRow, DIRECTION_LEFT);
-    expect_fatal([] { Maze_Step(); }, 0, "Error: Cant find animated sprite bitmap 'spr_animated_player_win'");
+    expect_fatal([] { Maze_Step(); }, "Error: Cant find animated sprite bitmap 'spr_animated_player_win'");
 }
 
 TEST_F(PlayerTest, ThePauseKeyTogglesOncePerGuardAndTheCheatLeavesOnePellet) {

@@ -75,7 +75,7 @@ TEST_F(StatusBarTest, AMissingSpriteEndsTheProgramAfterWhatCameBefore) {
     for (const auto& c : cases) {
         frame.assign(frame.size(), 0);
         sprites[c.sprite].defined = 0;
-        expect_fatal(Draw_Status_Bar, 0, c.box);
+        expect_fatal(Draw_Status_Bar, c.box);
         sprites[c.sprite].defined = 1;
         if (c.last_drawn) {
             EXPECT_GT(box_of(c.last_drawn).count, 0) << c.sprite;

@@ -84,7 +84,7 @@ TEST_F(WorldListTest, TwentyFourLevelsFitAndATwentyFifthEndsTheProgram) {
     Free_Worlds();
     lines.push_back("#L25 S.S3M");
     write_world(1, lines);
-    expect_fatal([] { Load_Worlds_Filenames(); }, 0, "Error: Too many levels in a world.dat file!!");
+    expect_fatal([] { Load_Worlds_Filenames(); }, "Error: Too many levels in a world.dat file!!");
 }
 
 // Stems and songs become paths: only plain names of safe characters that
@@ -105,7 +105,7 @@ TEST_F(WorldListTest, UnsafeStemsAndSongsEndTheProgram) {
     };
     for (const Case& c : cases) {
         write_world(2, {"#L1 S.S3M", c.line});
-        expect_fatal([] { Load_Worlds_Filenames(); }, 0, "Error: Unsafe file name in a world.dat file : " + c.shown);
+        expect_fatal([] { Load_Worlds_Filenames(); }, "Error: Unsafe file name in a world.dat file : " + c.shown);
         Free_Worlds();
         release_data_lines();
     }
@@ -113,11 +113,11 @@ TEST_F(WorldListTest, UnsafeStemsAndSongsEndTheProgram) {
 
 TEST_F(WorldListTest, AMissingWorldFileOrAnEmptyFirstWorldEndsTheProgram) {
     std::filesystem::remove(scratch_.file("DATA/WORLD3.DAT"));
-    expect_fatal([] { Load_Worlds_Filenames(); }, 0, "Error: Cant open the world.dat file DATA\\WORLD3.DAT");
+    expect_fatal([] { Load_Worlds_Filenames(); }, "Error: Cant open the world.dat file DATA\\WORLD3.DAT");
     Free_Worlds();
     write_world(3, {"#L1"});
     write_world(1, {"@EMPTY"});
-    expect_fatal([] { Load_Worlds_Filenames(); }, 0, "Error: No levels in the world.dat file DATA\\WORLD1.DAT");
+    expect_fatal([] { Load_Worlds_Filenames(); }, "Error: No levels in the world.dat file DATA\\WORLD1.DAT");
 }
 
 TEST_F(WorldListTest, TheWorldSelectionSettingIsTakenWithTheLists) {

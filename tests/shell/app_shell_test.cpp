@@ -196,8 +196,8 @@ TEST_F(AppShell, AGameMayBindKeysAndInitialiseItsDataAfterTheTimer) {
     EXPECT_EQ(log(), expected);
 }
 
-// Each fatal failure ends start-up at once with 0, undoing nothing; the
-// others leave the game running without what failed.
+// Each fatal failure ends start-up at once, undoing nothing; the others
+// leave the game running without what failed.
 TEST_F(AppShell, FatalAndNonFatalStartUpFailures) {
     struct Case {
         const char* failing;
@@ -234,6 +234,12 @@ TEST_F(AppShell, FatalAndNonFatalStartUpFailures) {
             EXPECT_EQ(sound_effect_samples[0], nullptr);
         }
     }
+    // Without a readable texts file there are no settings: the box names it.
+    log().clear();
+    shell_fake::failing() = {};
+    behaviour().texts_problem = "the name is a folder";
+    EXPECT_EQ(Shell_Startup(&variant_, nullptr, "", 1), 0);
+    EXPECT_EQ(log().back(), "box Cant read DATA\\TEXTS.TXT: the name is a folder");
 }
 
 const Calls kShutDown = {

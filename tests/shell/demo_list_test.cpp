@@ -56,10 +56,10 @@ TEST_F(DemoListTest, StillPicturesTakeTheirTicksFromThreeCharacters) {
 }
 
 TEST_F(DemoListTest, AMissingOrEmptyListEndsTheProgram) {
-    expect_fatal(read_first, 0,
+    expect_fatal(read_first,
                  "Error: Cant open demo file");
     write_list({"; nothing to play", "DEMO1.DEM"});
-    expect_fatal(read_first, 0,
+    expect_fatal(read_first,
                  "Error: There should be at least 1 demo is demos.dat!");
 }
 
@@ -73,7 +73,7 @@ TEST_F(DemoListTest, UnsafeOrMissingPathsEndTheProgram) {
     };
     for (const Case& c : cases) {
         write_list({c.line});
-        expect_fatal(read_first, 0,
+        expect_fatal(read_first,
                      "Error: Unsafe file name in demos.dat : " + c.shown);
     }
 }

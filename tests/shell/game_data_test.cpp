@@ -61,20 +61,20 @@ TEST_F(GameDataTest, SixtyNineMessagesFitAndTheSeventiethEndsTheProgram) {
     Free_Game_Messages();
     lines.push_back("#ONE TOO MANY");
     write_lines("DATA/MSG.TXT", lines);
-    expect_fatal([] { Load_Game_Messages("DATA\\MSG.TXT"); }, 0, "Error: Too many game messages !!");
+    expect_fatal([] { Load_Game_Messages("DATA\\MSG.TXT"); }, "Error: Too many game messages !!");
 }
 
 TEST_F(GameDataTest, AMissingOrUnsafeFileEndsTheProgramUnopened) {
     write_lines("secret.txt", {"#SECRET"});
     for (const char* name : {"DATA\\NONE.TXT", "..\\secret.txt", "/etc/hostname", "C:secret.txt", ""}) {
-        expect_fatal([name] { Load_Game_Messages(name); }, 0, "Error: Cant open messages.txt file");
+        expect_fatal([name] { Load_Game_Messages(name); }, "Error: Cant open messages.txt file");
         EXPECT_EQ(game_message_count, 0) << name;
     }
 }
 
 TEST_F(GameDataTest, ALineLongerThanTheBufferEndsTheProgram) {
     write_lines("DATA/MSG.TXT", {"#" + std::string(998, 'A'), "#" + std::string(999, 'B')});
-    expect_fatal([] { Load_Game_Messages("DATA\\MSG.TXT"); }, 0, "Error: ERROR : Line is too long! ( maximun 9999 )");
+    expect_fatal([] { Load_Game_Messages("DATA\\MSG.TXT"); }, "Error: ERROR : Line is too long! ( maximun 9999 )");
     EXPECT_EQ(game_message_count, 1);
 }
 

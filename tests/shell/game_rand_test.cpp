@@ -72,7 +72,7 @@ TEST_F(GameRandTest, AnIndexOutsideTheTableGivesZero) {
 TEST_F(GameRandTest, AskingWhileTheLevelStartTimerRunsEndsTheProgram) {
     load_demo({1, 2});
     level_start_timer = 50.0f;
-    expect_fatal([] { Game_Rand(); }, 0, "Error: DORB!!");
+    expect_fatal([] { Game_Rand(); }, "Error: DORB!!");
     EXPECT_EQ(rand_index, 0);
     level_start_timer = 0.0f;
     EXPECT_EQ(Game_Rand(), 1);

@@ -40,8 +40,7 @@ TEST_F(MenuLinesTest, VolumeLinesMarkTheirBarInACopy) {
     EXPECT_STREQ(line, "");
     Menu_Volume_Line(line, sizeof line, nullptr, nullptr, 0, "none");
     EXPECT_STREQ(line, "");
-    expect_fatal([&] { Menu_Volume_Line(line, sizeof line, "MUSIC", "OFF", 50, "Cant find volume bar for music!"); },
-                 0, "Error: Cant find volume bar for music!");
+    expect_fatal([&] { Menu_Volume_Line(line, sizeof line, "MUSIC", "OFF", 50, "Cant find volume bar for music!"); }, "Error: Cant find volume bar for music!");
 }
 
 TEST(MenuVolumes, StepByTensWithinTheBar) {

@@ -68,13 +68,13 @@ TEST_F(CreditsTest, TheTableTakes149LinesAndA150thEndsTheProgram) {
     Free_Credits();
     lines.push_back("#ONE TOO MANY");
     write("DATA/CREDITS.TXT", lines);
-    expect_fatal([] { Load_Credits("DATA\\CREDITS.TXT"); }, 0, "Error: Too many credits messages !!");
+    expect_fatal([] { Load_Credits("DATA\\CREDITS.TXT"); }, "Error: Too many credits messages !!");
     Free_Credits();
 }
 
 TEST_F(CreditsTest, AMissingFileOrAnOverlongLineEndsTheProgram) {
-    expect_fatal([] { Load_Credits("DATA\\NONE.TXT"); }, 0, "Error: Cant open credits.txt file");
-    expect_fatal([] { Load_Credits("..\\CREDITS.TXT"); }, 0, "Error: Cant open credits.txt file");
+    expect_fatal([] { Load_Credits("DATA\\NONE.TXT"); }, "Error: Cant open credits.txt file");
+    expect_fatal([] { Load_Credits("..\\CREDITS.TXT"); }, "Error: Cant open credits.txt file");
     write("DATA/LONG.TXT", {"#" + std::string(1200, 'A')});
     try {
         Load_Credits("DATA\\LONG.TXT");

@@ -36,7 +36,7 @@ protected:
     }
     void expect_refused(const std::vector<std::string>& lines, const std::string& message) {
         write_levels(lines);
-        expect_fatal([] { Levels_Init(); }, 0, "Error: " + message);
+        expect_fatal([] { Levels_Init(); }, "Error: " + message);
         Free_Levels();
     }
     s32 held_ = 0;
@@ -194,7 +194,7 @@ TEST_F(LevelsFileTest, FaultsEndTheProgramWithTheirMessage) {
     };
     for (const Case& c : cases) expect_refused(c.lines, c.message);
     std::filesystem::remove(scratch_.file("DATA/LEVELS.TXT"));
-    expect_fatal([] { Levels_Init(); }, 0, "Error: Cant open levels.txt file");
+    expect_fatal([] { Levels_Init(); }, "Error: Cant open levels.txt file");
 }
 
 TEST_F(LevelsFileTest, TheLongestBombKindsFit) {

@@ -172,15 +172,15 @@ TEST_F(SpaceAttract, DemoFilesThatDoNotFitAreRefused) {
     EXPECT_EQ(attract_playlist_index, 2);
     EXPECT_EQ(demo_step_count, 800);
     write_playlist({"#data\\bad.dem", "$000 level\\swarmers.pcx"});
-    expect_fatal(Demo_Init, 0, "Error: No entry of demos.dat can be played");
+    expect_fatal(Demo_Init, "Error: No entry of demos.dat can be played");
 }
 
 TEST_F(SpaceAttract, MissingFilesAndEmptyPlaylistsEndTheProgram) {
-    expect_fatal(Demo_Init, 0, "Error: Cant open demo file");
+    expect_fatal(Demo_Init, "Error: Cant open demo file");
     write_playlist({"#data\\none.dem"});
-    expect_fatal(Demo_Init, 0, "Error: Cant open demo file");
+    expect_fatal(Demo_Init, "Error: Cant open demo file");
     write_playlist({"; nothing", "demo"});
-    expect_fatal(Demo_Init, 0, "Error: There should be at least 1 demo is demos.dat!");
+    expect_fatal(Demo_Init, "Error: There should be at least 1 demo is demos.dat!");
 }
 
 // An animation would hide the open menu: with only animations the playlist
@@ -193,7 +193,7 @@ TEST_F(SpaceAttract, AnimationsArePassedOverWhileTheMenuIsOpen) {
     EXPECT_EQ(attract_playlist_index, 2);
     EXPECT_EQ(demo_step_count, 700);
     write_playlist({"@data\\intro.flc", "@data\\other.flc"});
-    expect_fatal(Demo_Init, 0, "Error: No entry of demos.dat can be played");
+    expect_fatal(Demo_Init, "Error: No entry of demos.dat can be played");
 }
 
 // The song starts with the first entry after the flag is set, and the

@@ -55,7 +55,7 @@ TEST_F(SpaceOverlayTest, TheBarShowsScoreJumpsAndUpToSixLifeIcons) {
 
 TEST_F(SpaceOverlayTest, TheJumpsWordKeepsItsErrorText) {
     sprites[297].defined = 0;
-    expect_fatal(Draw_Status_Bar, 0, "Error: you must define sprite number 297 (pellets word)");
+    expect_fatal(Draw_Status_Bar, "Error: you must define sprite number 297 (pellets word)");
     sprites[297].defined = 1;
 }
 

@@ -130,11 +130,11 @@ TEST_F(SpaceScene, ASceneTooSmallOrWithoutItsTilesEndsTheProgram) {
     };
     for (const Case& c : cases) {
         write_scene(c.shape);
-        expect_fatal([] { Setup_Level(0, 0); }, 0, "Error: " + c.message);
+        expect_fatal([] { Setup_Level(0, 0); }, "Error: " + c.message);
         Unload_Level();
     }
     std::filesystem::remove("level/swarmers.def");
-    expect_fatal([] { Setup_Level(0, 0); }, 0, "Error: Error opening the level file : level\\swarmers.def");
+    expect_fatal([] { Setup_Level(0, 0); }, "Error: Error opening the level file : level\\swarmers.def");
 }
 
 TEST_F(SpaceScene, GameDataInitBuildsItsTablesAndFreeGivesThemBack) {

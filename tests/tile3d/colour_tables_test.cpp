@@ -134,7 +134,7 @@ TEST_F(ColourTablesTest, BadFilesEndTheProgramHoldingNothing) {
         SCOPED_TRACE(c.what);
         std::remove("t.tab");
         if (c.message != cases[0].message) write_raw("t.tab", c.file);
-        expect_fatal([] { load_transparency_tables("t.tab"); }, 0, c.message);
+        expect_fatal([] { load_transparency_tables("t.tab"); }, c.message);
         EXPECT_EQ(colour_table_count, 0);
         EXPECT_EQ(zq_mem_total(), held) << "a file or block left behind";
     }
@@ -152,7 +152,7 @@ TEST_F(ColourTablesTest, AShortResourceMemberIsDamaged) {
     write_resource(members);
     stop_io();
     start_io();
-    expect_fatal([] { load_transparency_tables("data\\transp.tab"); }, 0,
+    expect_fatal([] { load_transparency_tables("data\\transp.tab"); },
                  "Error: The transparency table is damaged : data\\transp.tab");
 }
 

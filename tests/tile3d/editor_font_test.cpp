@@ -134,8 +134,8 @@ TEST_F(EditorFontTest, OurFontLoadsAndMissingOrShortFilesAreFatal) {
     std::vector<uint8_t> short_font = out.data();
     short_font.resize(EDITOR_FONT_GLYPH_BYTES - 1);
     write_raw("short.dat", short_font);
-    expect_fatal([] { load_editor_font("short.dat"); }, 0, "Error: The font file is damaged : short.dat");
-    expect_fatal([] { load_editor_font("data\\none.dat"); }, 0, "Error: Cant open the file : data\\none.dat");
+    expect_fatal([] { load_editor_font("short.dat"); }, "Error: The font file is damaged : short.dat");
+    expect_fatal([] { load_editor_font("data\\none.dat"); }, "Error: Cant open the file : data\\none.dat");
     EXPECT_EQ(zq_mem_total(), held);
     // Without a font nothing is drawn.
     clear();

@@ -55,7 +55,6 @@ struct FatalCase {
     const char* what;
     Lines lines;
     std::string message;  // after "Error: "
-    s32 code = 0;
 };
 
 class LevelDefTest : public LevelTest {
@@ -91,7 +90,7 @@ protected:
         for (const FatalCase& c : cases) {
             SCOPED_TRACE(c.what);
             level_settings = LevelSettings{};
-            expect_fatal([&] { load(base + c.lines); }, c.code, "Error: " + c.message);
+            expect_fatal([&] { load(base + c.lines); }, "Error: " + c.message);
             free_level_data();
         }
     }
@@ -166,8 +165,8 @@ TEST_F(LevelDefTest, BackgroundFaults) {
         {"across below 100", {"@j SKY.PCX, 99, 150"}, "*Scale for background should be at least 100 -> 99"},
         {"no up", {"@j SKY.PCX, 150"}, "Parameter missing in Background (ver)\n"},
         {"up below 100", {"@j SKY.PCX 150 50"}, "Scale for background should be at least 100 -> 50"},
-        {"missing picture", {"@j NOPE.PCX, 150, 150"}, "Cant open the file : NOPE.PCX", 1},
-        {"outside the data folder", {"@j ../T/SKY.PCX, 150, 150"}, "Cant open the file : ../T/SKY.PCX", 1},
+        {"missing picture", {"@j NOPE.PCX, 150, 150"}, "Cant open the file : NOPE.PCX"},
+        {"outside the data folder", {"@j ../T/SKY.PCX, 150, 150"}, "Cant open the file : ../T/SKY.PCX"},
     }, {});
 }
 
@@ -229,8 +228,8 @@ TEST_F(LevelDefTest, PoolBitmapFaults) {
         {"negative blend", kSizes + Lines{"#F=FLOOR.PCX%-1#"}, "Wrong blend value ( 0 to 4 ) : -1 in F"},
         {"name of 40", kSizes + Lines{"#" + std::string(40, 'N') + "=FLOOR.PCX"},
          "Name too long ( maximun 39 ) : " + std::string(40, 'N')},
-        {"missing picture", kSizes + Lines{"#F=NOPE.PCX"}, "Cant open the file : NOPE.PCX", 1},
-        {"absolute path", kSizes + Lines{"$W=/etc/passwd"}, "Cant open the file : /etc/passwd", 1},
+        {"missing picture", kSizes + Lines{"#F=NOPE.PCX"}, "Cant open the file : NOPE.PCX"},
+        {"absolute path", kSizes + Lines{"$W=/etc/passwd"}, "Cant open the file : /etc/passwd"},
     }, {});
 }
 
@@ -315,7 +314,7 @@ TEST_F(LevelDefTest, AnimationFaults) {
 }
 
 TEST_F(LevelDefTest, FortyFirstFrameEndsTheLoadWithTheFirstFortyStored) {
-    expect_fatal([&] { load(kSizes + kBitmaps + Lines{repeated(">A=", 40, "FLOOR,3") + ",HOLE,4"}); }, 0,
+    expect_fatal([&] { load(kSizes + kBitmaps + Lines{repeated(">A=", 40, "FLOOR,3") + ",HOLE,4"}); },
                  "Error: You cant have more than 40 frames in animated bitmap : A");
     const AnimatedBitmap& a = animated_bitmap_index[animated_bitmap_count];
     EXPECT_EQ(a.frame_count, 40);
@@ -359,7 +358,7 @@ TEST_F(LevelDefTest, SeriesFaults) {
         {"typed in lower case", {"]fire=FLAME"}, "Parameters missing in super animated bitmap FIRE"},
         {"count 0", {"]FIRE=FLAME,0,5"}, "An animated bitmap should have at least 1 frame! -> FIRE"},
         {"count 41", {"]FIRE=FLAME,41,5"}, "You cant have more than 40 frames in animated bitmap : FIRE"},
-        {"missing picture", {"]FIRE=FLAME,2,5"}, "Cant open the file : FLAME01.PCX", 1},
+        {"missing picture", {"]FIRE=FLAME,2,5"}, "Cant open the file : FLAME01.PCX"},
         {"name of 38", {"]" + std::string(38, 'N') + "=FLAME,1,5"},
          "Name too long ( maximun 39 ) : " + std::string(38, 'N') + "00"},
     }, kSizes);

@@ -282,7 +282,7 @@ TEST_F(LevelMapTest, MapFaults) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write_bytes("L.MAP", c.map);
-        expect_fatal([&] { Load_Level("L.DEF", "L.MAP", 1); }, 0, "Error: " + c.message);
+        expect_fatal([&] { Load_Level("L.DEF", "L.MAP", 1); }, "Error: " + c.message);
         free_level_data();
     }
 }
@@ -298,7 +298,7 @@ TEST_F(LevelMapTest, ObjectsAndAnimatedObjectsStayWithinTheCreatedRange) {
 
     level.definition.animated_objects = {{kFixtureSprite, {{1, 2, 3, 4, 5}}}};
     write_fixture_level(level, "L");
-    expect_fatal([&] { Load_Level("L.DEF", "L.MAP", 1); }, 0, "Error: Too many objects in the map -> 997");
+    expect_fatal([&] { Load_Level("L.DEF", "L.MAP", 1); }, "Error: Too many objects in the map -> 997");
     free_level_data();
     load_ok("L.MAP", 0);
 }
@@ -318,9 +318,9 @@ TEST_F(LevelMapTest, LoadingOverALoadedLevelReleasesItFirst) {
 TEST_F(LevelMapTest, SaveFaults) {
     write_corridor();
     load_ok();
-    expect_fatal([&] { save_level_map("NO/SUCH/FOLDER/S.MAP", world, 20, 5, objects, last_object); }, 0,
+    expect_fatal([&] { save_level_map("NO/SUCH/FOLDER/S.MAP", world, 20, 5, objects, last_object); },
                  "Error: Cant create map file!");
-    expect_fatal([&] { save_level_map("S.MAP", world, 20, 5, objects, 1000); }, 0,
+    expect_fatal([&] { save_level_map("S.MAP", world, 20, 5, objects, 1000); },
                  "Error: Wrong object count for the map -> 1000");
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/display.h"
+#include "messages.h"
 #include "tile3d/error_box.h"
 #include "tile3d/tile3d_fixture.h"
 
@@ -91,19 +93,34 @@ TEST_F(NamedAllocTest, AFailedAllocationIsReportedAndGivesNull) {
 
 using ErrorBoxTest = Tile3dTest;
 
-TEST_F(ErrorBoxTest, TheTextIsThePrefixAndTheFormattedMessageCutToTheBoxSize) {
+// The box reads the prefix and the formatted message, under the game's
+// title (the text's own "Error: " is not doubled by a caption); bytes
+// outside printable ASCII show as \xNN and a text too long for the box is
+// cut, ending in "...".
+TEST_F(ErrorBoxTest, TheTextIsThePrefixAndTheMessageEscapedAndCut) {
     error_box("Bitmap name already exist : %s", "FLOOR");
     EXPECT_EQ(last_box(), "Error: Bitmap name already exist : FLOOR");
     error_box("You cant have more than %i frames in animated bitmap : %s", 40, "FIRE");
     EXPECT_EQ(last_box(), "Error: You cant have more than 40 frames in animated bitmap : FIRE");
+    error_box("Cant open the file : %s", "A\x01\x1B[2J\xFF.PCX\nnext line");
+    EXPECT_EQ(last_box(), "Error: Cant open the file : A\\x01\\x1B[2J\\xFF.PCX\nnext line");
     const std::string path(2000, 'p');
     error_box("Cant open the file : %s", path.c_str());
-    EXPECT_EQ(last_box(), ("Error: Cant open the file : " + path).substr(0, ERROR_BOX_TEXT_SIZE - 1));
+    EXPECT_EQ(last_box(), ("Error: Cant open the file : " + path).substr(0, ZQ_BOX_TEXT_SIZE - 4) + "...");
+    char title[] = "Beetle Burrows";
+    ZQ_DISPLAY_CONFIG config{};
+    config.title = title;
+    zq_display_state.config = &config;
+    error_box("Too many bitmaps");
+    zq_display_state.config = nullptr;
+    EXPECT_EQ(boxes().back().title, "Beetle Burrows");
+    MSG close;
+    while (PeekMessage(&close, nullptr, 0, 0, PM_REMOVE)) {}  // the close it asked for
 }
 
-TEST_F(ErrorBoxTest, AFatalBoxEndsTheProgramWithItsCode) {
-    for (s32 code : {0, 1})
-        expect_fatal([code] { fatal_error(code, "Too many bitmaps"); }, code, "Error: Too many bitmaps");
+TEST_F(ErrorBoxTest, AFatalBoxEndsTheProgramWithTheFailureCode) {
+    expect_fatal([] { fatal_error("Too many bitmaps"); }, "Error: Too many bitmaps");
+    EXPECT_TRUE(zq_display_failed());
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(PcxTextureTest, RefusedFilesEndTheProgramHoldingNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.file.empty()) write_raw("t.pcx", c.file);
-        expect_fatal([&] { load(c.name); }, 1, c.message);
+        expect_fatal([&] { load(c.name); }, c.message);
         picture_ = {0, 0, nullptr};
         EXPECT_EQ(zq_mem_total(), held) << "a file or block left behind";
     }
@@ -240,7 +240,7 @@ TEST_F(PcxTextureToolTest, NetpbmAndImageMagickFilesLoad) {
 TEST_F(PcxTextureToolTest, ImageMagicks24BitFileIsRefused) {
     if (!tool_on_path("convert")) GTEST_SKIP() << "needs convert (package imagemagick)";
     ASSERT_TRUE(make_with_tool({"convert", "-type", "Palette"}, std::string(4 * 3 * 3, '\x40'), 4, 3));
-    expect_fatal([&] { load("picture.pcx"); }, 1,
+    expect_fatal([&] { load("picture.pcx"); },
                  "Error: The file is not a PCX picture we can read : picture.pcx");
     picture_ = {0, 0, nullptr};
 }

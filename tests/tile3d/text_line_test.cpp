@@ -82,7 +82,7 @@ TEST_F(TextLineTest, ALineLongerThanTheLimitOrTheBufferIsFatal) {
         // Dropped bytes count toward the limit too.
         write_raw("long.txt", bytes_of(std::string(c.length / 2, 'x') + std::string(c.length - c.length / 2, '\n') + "\r\n"));
         if (c.fatal) {
-            expect_fatal([&] { lines_of("long.txt", c.buffer); }, 0, "Error: ERROR : Line is too long! ( maximun 9999 )");
+            expect_fatal([&] { lines_of("long.txt", c.buffer); }, "Error: ERROR : Line is too long! ( maximun 9999 )");
         } else {
             EXPECT_TRUE(lines_of("long.txt", c.buffer) == std::vector<std::string>{std::string(c.length / 2, 'x')})
                 << c.length;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/display.h"
 #include "engine/io_fixture.h"
 #include "tile3d/error_box.h"
 
@@ -32,14 +33,14 @@ protected:
     // The text of the last box shown, "" when none was.
     std::string last_box() const { return boxes().empty() ? "" : boxes().back().text; }
 
-    // Runs `action`, which must end the program with `code` after a last box
-    // reading `text`.
-    void expect_fatal(const std::function<void()>& action, s32 code, const std::string& text) {
+    // Runs `action`, which must end the program with the failure exit code
+    // after a last box reading `text`.
+    void expect_fatal(const std::function<void()>& action, const std::string& text) {
         try {
             action();
             ADD_FAILURE() << "no fatal end; expected \"" << text << "\"";
         } catch (const FatalExit& exit) {
-            EXPECT_EQ(exit.code, code) << text;
+            EXPECT_EQ(exit.code, ZQ_FAILURE_EXIT_CODE) << text;
             EXPECT_EQ(last_box(), text);
         }
     }

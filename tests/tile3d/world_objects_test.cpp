@@ -83,7 +83,7 @@ TEST_F(WorldObjectsTest, SpriteDefinitionIsCopiedAndAnUndefinedOneIsFatal) {
     EXPECT_EQ(objects[i].parameters[7], 8);
     for (s16 sprite : {3, -1, 299}) {
         objects[i].sprite = sprite;
-        expect_fatal([&] { apply_sprite_definition(i); }, 0, "Error: Sprite is NOT defined!!! -> " + std::to_string(sprite));
+        expect_fatal([&] { apply_sprite_definition(i); }, "Error: Sprite is NOT defined!!! -> " + std::to_string(sprite));
     }
 }
 
@@ -112,7 +112,7 @@ TEST_F(WorldObjectsTest, CreatedObjectTakesItsSpriteAndIsListed) {
 TEST_F(WorldObjectsTest, CreationStopsAfterIndex997) {
     last_object = 996;
     EXPECT_EQ(create_object(1, 30, 0, 30), 997);
-    expect_fatal([] { create_object(1, 30, 0, 30); }, 0, "Error: I cant create more objects\n\n");
+    expect_fatal([] { create_object(1, 30, 0, 30); }, "Error: I cant create more objects\n\n");
     EXPECT_EQ(last_object, 997);
 }
 
@@ -176,22 +176,22 @@ TEST_F(ObjectAnimationTest, OwnEntriesAreTakenOnceAndReused) {
 TEST_F(ObjectAnimationTest, MissingAnimationsFramesAndSlotsAreFatal) {
     const s32 object = create_object(kFixtureSprite, 40, 0, 100);
     const s32 count = animated_bitmap_count;
-    expect_fatal([&] { asign_animation_to_object(object, -1, 1, 0); }, 0,
+    expect_fatal([&] { asign_animation_to_object(object, -1, 1, 0); },
                  "Error: There is no animation -1 ( asign_animation_to_object )");
-    expect_fatal([&] { asign_animation_to_object(object, count, 1, 0); }, 0,
+    expect_fatal([&] { asign_animation_to_object(object, count, 1, 0); },
                  "Error: There is no animation " + std::to_string(count) + " ( asign_animation_to_object )");
     const s32 cycle = animation("CYCLE");
-    expect_fatal([&] { asign_animation_to_object(object, cycle, 1, 3); }, 0,
+    expect_fatal([&] { asign_animation_to_object(object, cycle, 1, 3); },
                  "Error: Animation " + std::to_string(cycle) + " has no frame 3 ( asign_animation_to_object )");
 
     // Full tables; the counts are put back for the level's release.
     const s32 bitmaps = sprite_bitmap_count;
     sprite_bitmap_count = MAX_SPRITE_BITMAPS;
-    expect_fatal([&] { asign_animation_to_object(object, cycle, 1, 0); }, 0,
+    expect_fatal([&] { asign_animation_to_object(object, cycle, 1, 0); },
                  "Error: Too many Sprite Bitmaps! ( asign_animation_to_object )");
     sprite_bitmap_count = bitmaps;
     animated_bitmap_count = MAX_ANIMATED_BITMAPS;
-    expect_fatal([&] { asign_animation_to_object(object, cycle, 1, 0); }, 0,
+    expect_fatal([&] { asign_animation_to_object(object, cycle, 1, 0); },
                  "Error: Too many animated Bitmaps! ( asign_animation_to_object )");
     animated_bitmap_count = count;
     EXPECT_EQ(Object_EStuff[object].own_sprite_bitmap, -1) << "nothing taken";
