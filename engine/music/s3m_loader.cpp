@@ -668,6 +668,8 @@ void zq_s3m_unload(u32 slot) {
     std::lock_guard<std::recursive_mutex> hold(zq_song_lock());
     if (slot >= ZQ_SONG_SLOTS || !zq_song.slots[slot]) return;
     SongHeader* song = zq_song.slots[slot];
+    // An empty song of the player's own goes back the player's way.
+    if (zq_song_is_tracked(song)) return zq_song_destroy(slot);
     if (zq_song.song == song) zq_song_deselect();
     zq_mem_free(song->name);
     zq_mem_free(song->info);

@@ -26,7 +26,8 @@ void zq_s3m_install();
 // allocated; a failed load holds nothing.
 SongHeader* zq_s3m_load(const char* name);
 // Frees the song registered in the player's slot and empties the slot;
-// deselects it first when it is the current song. An empty slot does nothing.
+// deselects it first when it is the current song. An empty slot does nothing;
+// an empty song of the player's (zq_song_create_empty) is destroyed.
 void zq_s3m_unload(u32 slot);
 // Empties the allocation list of a load (the blocks it listed stay).
 void zq_s3m_track_reset();

@@ -398,7 +398,10 @@ TEST_F(MusicTest, AnEmptySongPlaysSamplesWithoutAChannel) {
     EXPECT_EQ(zq_song.slots[3], nullptr);
     EXPECT_EQ(zq_song.song, nullptr) << "the current song was deselected first";
     for (s16 value : render(100)) ASSERT_EQ(value, 0);
-    // The fixture's tear-down checks that the song's block went back.
+    ASSERT_EQ(zq_song_create_empty(5), 0);
+    zq_s3m_unload(5);  // the loader hands it back to the player
+    EXPECT_EQ(zq_song.slots[5], nullptr);
+    // The fixture's tear-down checks that both songs' blocks went back.
 }
 
 TEST_F(MusicTest, DestroyLeavesALoadersSongToItsLoader) {
