@@ -25,6 +25,14 @@ void set_active(s32 active) {
 
 void post_click(HWND hwnd) { PostMessage(hwnd, WM_LBUTTONDOWN, 0, 0); }
 
+// The game may run again: its window is the active one, shown, and no
+// modal panel (help, the about box) has it. A click reaching a minimised or
+// inactive window (the one Alt+Tab posts behind its minimise) must not run
+// the game, nor may a resume slip under the help.
+bool may_resume(HWND hwnd) {
+    return GetActiveWindow() == hwnd && !IsIconic(hwnd) && !state().minimised && IsWindowEnabled(hwnd);
+}
+
 void redraw_if_set() {
     if (state().valid) zq_dsp_redraw();
 }
@@ -166,7 +174,9 @@ LRESULT zq_display_wndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (!d.active) zq_display_on_move();
         break;
     case WM_ACTIVATE:
-        set_active(static_cast<s32>(wparam));
+        // The window's own activation while a modal panel has it (the
+        // system's focus coming back) leaves the game paused under it.
+        set_active(wparam && !IsWindowEnabled(hwnd) ? 0 : static_cast<s32>(wparam));
         if (wparam && d.valid) {
             if (d.colour256 && zq_depth_routines.set_palette) zq_depth_routines.set_palette(d.palette);
             zq_dsp_redraw();
@@ -217,15 +227,27 @@ LRESULT zq_display_wndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_LBUTTONDOWN:
         if (d.fullscreen) SetCursor(nullptr);
         redraw_if_set();
-        // A click reaching a minimised or inactive window (the one Alt+Tab
-        // posts behind its minimise) must not run the game.
-        if (GetActiveWindow() == hwnd && !IsIconic(hwnd) && !d.minimised) set_active(1);
+        if (may_resume(hwnd)) set_active(1);
         break;
     case WM_ENTERMENULOOP:
     case WM_ENTERSIZEMOVE:
+        // The loop asked again after a mode switch has ended meanwhile.
+        if (d.repost_pending && !d.modal_loop) {
+            d.repost_pending = 0;
+            break;
+        }
+        d.modal_loop = 1;
         set_active(0);
         if (d.fullscreen) menu_in_fullscreen(hwnd, msg, wparam, lparam);
         SetCursor(d.cursor);
+        break;
+    case WM_EXITMENULOOP:
+    case WM_EXITSIZEMOVE:
+        // A menu closed without a choice, or a move or size ended: nothing
+        // else would resume, and the window would stand still with no pause
+        // shown and its keys going nowhere.
+        d.modal_loop = 0;
+        if (may_resume(hwnd)) set_active(1);
         break;
     case WM_QUERYNEWPALETTE:
     case WM_PALETTECHANGED:

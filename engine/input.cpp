@@ -82,6 +82,10 @@ bool read_state(IDirectInputDeviceA* device, DWORD size, void* data) {
     return !FAILED(hr);
 }
 
+// The window can have the devices: it is active, shown and no modal panel
+// (help, the about box) has its input.
+bool in_foreground(HWND hwnd) { return GetActiveWindow() == hwnd && !IsIconic(hwnd) && IsWindowEnabled(hwnd); }
+
 // The larger movement wins where two directions of a diagonal are both set.
 void filter_diagonal() {
     u8* m = mouse_bytes;
@@ -264,8 +268,15 @@ LRESULT zq_input_wndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM) {
         break;
     case WM_SETFOCUS:
     case WM_LBUTTONDOWN:
-        paused = (GetActiveWindow() == hwnd && !IsIconic(hwnd)) ? 0 : 1;
+        paused = in_foreground(hwnd) ? 0 : 1;
         PostMessage(hwnd, ZQ_INPUT_CLEAR_MESSAGE, 0, 0);
+        break;
+    case WM_EXITMENULOOP:
+    case WM_EXITSIZEMOVE:
+        // A menu closed without a choice and a move's end take the devices
+        // back as the display resumes the game.
+        paused = in_foreground(hwnd) ? 0 : 1;
+        zq_input_apply_pause();
         break;
     case WM_KILLFOCUS:
     case WM_ENTERMENULOOP:

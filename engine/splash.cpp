@@ -11,6 +11,9 @@ namespace {
 
 constexpr const char* kClassName = "Splash Screen";
 constexpr s32 kValueSize = 256;
+// The least time the splash stays up, start-up included: long enough to be
+// seen, short enough not to hold a player up.
+constexpr DWORD kShownAtLeastMs = 2000;
 
 // The splash's state; made by zq_splash_create, released by zq_splash_destroy.
 struct Splash {
@@ -22,6 +25,7 @@ struct Splash {
     char* text;                 // the text line (tracked memory), or null
     s32 x, y;
     COLORREF colour;
+    DWORD shown_at;             // GetTickCount when it was made
 };
 
 Splash g_splash = {};  // the one splash of the process; see Splash
@@ -100,6 +104,7 @@ s32 zq_splash_create(const char* file, const char* section, ZQ_DISPLAY_CONFIG* c
     HWND window = create_window(g_splash.picture, instance);
     if (!window) return 0;
     g_splash.window = window;
+    g_splash.shown_at = GetTickCount();
 
     // Without the header the splash shows with neither picture nor text.
     g_splash.header = make_header(g_splash.picture);
@@ -117,6 +122,7 @@ s32 zq_splash_create(const char* file, const char* section, ZQ_DISPLAY_CONFIG* c
 }
 
 void zq_splash_destroy() {
+    if (g_splash.window) HoldSplashWindow(g_splash.window, g_splash.shown_at, kShownAtLeastMs);
     if (g_splash.window) DestroyWindow(g_splash.window);
     g_splash.window = nullptr;
     zq_display_state.splash = nullptr;

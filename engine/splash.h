@@ -19,8 +19,9 @@
 // when the window cannot be made; the window class stays registered from the
 // first attempt that reaches it, so only the first splash of a run shows.
 s32 zq_splash_create(const char* file, const char* section, ZQ_DISPLAY_CONFIG* config);
-// Closes the splash, frees what it held and shows the main window (when it
-// exists) with the configuration's show command.
+// Closes the splash, once it has been up for two seconds (in real time;
+// see HoldSplashWindow), frees what it held and shows the main window (when
+// it exists) with the configuration's show command.
 void zq_splash_destroy();
 void zq_splash_paint(HWND window);
 LRESULT zq_splash_wndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);

@@ -113,14 +113,17 @@ public:
 
     HRESULT Acquire() override {
         if (!format_) return DIERR_INVALIDPARAM;
-        if (acquired_) return DI_NOEFFECT;
+        if (acquired_) {
+            hold_pointer();  // the window may have gone full screen or back since
+            return DI_NOEFFECT;
+        }
         if (type_ == DIDEVTYPE_JOYSTICK && !joystick()) return DIERR_INPUTLOST;
         if ((flags_ & DISCL_FOREGROUND) && GetActiveWindow() != window_) return DIERR_OTHERAPPHASPRIO;
         acquired_ = true;
         if (type_ == DIDEVTYPE_MOUSE) {
             int dx, dy;  // motion made before the mouse was ours is not reported
             input_state::take_mouse_motion(dx, dy);
-            if (flags_ & DISCL_EXCLUSIVE) host::get().set_relative_mouse(true);
+            hold_pointer();
         }
         return DI_OK;
     }
@@ -151,6 +154,14 @@ public:
     }
 
 private:
+    // An acquired exclusive mouse holds the host's relative mode, but not
+    // over a window that shows the menu strip: there the pointer stays free
+    // to reach the strip (its motion still arrives as deltas).
+    void hold_pointer() {
+        if (type_ == DIDEVTYPE_MOUSE && (flags_ & DISCL_EXCLUSIVE))
+            host::get().set_relative_mouse(!WindowHasMenuStrip(window_));
+    }
+
     ~Device() override = default;
 
     const input_state::Joystick* joystick() const {

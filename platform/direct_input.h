@@ -5,7 +5,9 @@
 // - Keyboard: 256 bytes by DirectInput scan code, 0x80 while down.
 // - Mouse: relative motion since the last read and four buttons (left,
 //   right, middle, X1). An exclusive mouse holds the host's relative mode
-//   while acquired, so the pointer is hidden and captured.
+//   while acquired, so the pointer is hidden and captured, unless its window
+//   shows the menu strip: the pointer then stays free to reach the strip.
+//   Acquiring it again takes up a change of the window's full screen.
 // - Joystick: X and Y scaled into the range set on them, with the dead zone
 //   removed and the travel beyond it stretched so that full deflection still
 //   reaches the range's ends; 32 buttons.

@@ -349,14 +349,17 @@ HWND target_of(const host::Event& e) {
 
 void translate_host_event(host::Event& e) {
     const bool alt_held = input_state::key_down(kScanLeftAlt) || input_state::key_down(kScanRightAlt);
-    // The devices' state sees every event, those the menus and panels take
-    // too, so that a key let go while a menu is open is not held for good.
-    input_state::apply(e);
     HWND hwnd = target_of(e);
+    // The devices' state sees every event but the presses the menus and
+    // panels take (a click on the strip is no fire button): a key let go
+    // while a menu is open is not held for good.
+    const host::Event seen = e;
     // Open menus and panels work on their own input; what they leave has its
     // pointer in client coordinates.
-    if (hwnd && ui_layer::take_event(hwnd, e)) return;
-    if (!hwnd) return;
+    const bool taken = hwnd && ui_layer::take_event(hwnd, e);
+    if (!taken || (seen.type != host::EventType::KeyDown && seen.type != host::EventType::MouseDown))
+        input_state::apply(seen);
+    if (taken || !hwnd) return;
     switch (e.type) {
     case host::EventType::KeyDown:
     case host::EventType::KeyUp: post_key(hwnd, e); break;
@@ -534,6 +537,8 @@ BOOL IsIconic(HWND hwnd) {
     const Window* w = lookup(hwnd);
     return w && w->iconic;
 }
+
+BOOL IsWindowEnabled(HWND hwnd) { return IsWindow(hwnd) && !ui_layer::has_modal_panel(hwnd); }
 
 HWND GetActiveWindow() {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
@@ -862,6 +867,7 @@ void Sleep(DWORD ms) { host::get().sleep_us(static_cast<uint64_t>(ms) * 1000); }
 void PumpHostEvents() {
     host::Event e;
     while (host::get().poll_event(e)) translate_host_event(e);
+    ui_layer::keep_showing_covered();
     ServeSingleInstance();
 }
 

@@ -43,6 +43,9 @@ BOOL ShowWindow(HWND hwnd, int command);
 BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
+// FALSE while a modal panel the layer draws (help, a dialog) covers the
+// window and takes its input, as a modal dialog disables its owner.
+BOOL IsWindowEnabled(HWND hwnd);
 HWND GetActiveWindow();
 // Searches this process's windows only.
 HWND FindWindow(const char* class_name, const char* title);

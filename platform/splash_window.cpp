@@ -16,6 +16,7 @@ struct HBITMAP__ {
 namespace {
 
 constexpr LONG kMaxSide = 8192;
+constexpr DWORD kHoldPollMs = 10;  // between two looks at the splash's messages while it is held
 // Text placed further out than this cannot reach the window; it is not
 // drawn, which also keeps the font's pixel arithmetic far from overflow.
 constexpr int kTextReach = 1 << 20;
@@ -80,4 +81,17 @@ void PaintSplashWindow(HWND hwnd, HBITMAP bitmap, const char* text, int x, int y
     frame.pixels = g_client.data();
     frame.pitch = width * 4;
     host::get().present(id, frame);
+}
+
+void HoldSplashWindow(HWND hwnd, DWORD since, DWORD ms) {
+    if (host::get().virtual_clock()) return;
+    while (IsWindow(hwnd) && GetTickCount() - since < ms) {
+        MSG m;
+        if (!PeekMessage(&m, hwnd, 0, 0, PM_REMOVE)) {
+            Sleep(kHoldPollMs);
+            continue;
+        }
+        if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN || m.message == WM_LBUTTONDOWN) return;
+        DispatchMessage(&m);
+    }
 }

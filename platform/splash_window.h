@@ -59,3 +59,11 @@ BOOL DeleteObject(HBITMAP bitmap);
 // then (if `text` is not null) the text with its top-left at x, y in
 // `colour` over what is there, in the layer's font. Shown at once.
 void PaintSplashWindow(HWND hwnd, HBITMAP bitmap, const char* text, int x, int y, COLORREF colour);
+
+// Keeps the splash window up until `ms` milliseconds after `since`
+// (GetTickCount), painting it whenever the window system asks, so that a
+// player sees it however fast the program starts; a key or a click on it
+// ends the wait. Its own messages are dispatched, no others. The wait is
+// for a player's eyes: on a virtual clock (the headless host) it returns at
+// once.
+void HoldSplashWindow(HWND hwnd, DWORD since, DWORD ms);

@@ -15,6 +15,7 @@ namespace {
 
 constexpr size_t kPage = 4096;
 constexpr size_t kSlack = kPage / sizeof(uint32_t);  // room to move the picture within a page
+constexpr uint64_t kCoveredRepeatUs = 10000;  // how often a covered window is shown again: a game's tick
 
 // One host window the layer has shown pictures in.
 struct View {
@@ -37,6 +38,7 @@ struct View {
     uint32_t strip_menus = 0, strip_bar = 0;
     int strip_width = 0;
     size_t strip_start = 0;
+    uint64_t shown_at_us = 0;        // the host's clock at the last present
 };
 
 // Every host window shown in, by host id; set by present() and the calls
@@ -64,9 +66,7 @@ View* view_of(HWND hwnd) {
     return &v;
 }
 
-bool covered(const View& v) {
-    return v.hwnd && (menu_bar::is_open(v.hwnd) || help_panel::is_open(v.hwnd) || about_panel::is_open(v.hwnd));
-}
+bool covered(const View& v) { return v.hwnd && (menu_bar::is_open(v.hwnd) || has_modal_panel(v.hwnd)); }
 
 void apply_logical_size(View& v) {
     int width = v.wanted_width ? v.wanted_width : v.frame_width;
@@ -135,6 +135,7 @@ void compose_and_show(View& v, bool picture_changed) {
     f.pitch = width * 4;
     f.unchanged = !picture_changed && !redrawn;
     host::get().present(v.id, f);
+    v.shown_at_us = host::get().ticks_us();
 }
 
 // Copies the picture's rows into `target`; false when every row was there
@@ -219,6 +220,14 @@ bool take_event(HWND hwnd, host::Event& e) {
     if (menu_bar::take_event(hwnd, e, x, y, width, height, placement)) return true;
     if (is_mouse(e) && placement.strip) e.mouse.y -= kMenuBarHeight;
     return false;
+}
+
+bool has_modal_panel(HWND hwnd) { return help_panel::is_open(hwnd) || about_panel::is_open(hwnd); }
+
+void keep_showing_covered() {
+    const uint64_t now = host::get().ticks_us();
+    for (View& v : g_views)
+        if (v.frame_width > 0 && covered(v) && now - v.shown_at_us >= kCoveredRepeatUs) compose_and_show(v);
 }
 
 void redraw(HWND hwnd) {

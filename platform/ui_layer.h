@@ -38,6 +38,16 @@ void present(host::WindowId id, const host::Frame& frame, bool fullscreen);
 // into client coordinates, below the strip.
 bool take_event(HWND hwnd, host::Event& event);
 
+// A help or dialog panel is open over the window (menus are not modal).
+bool has_modal_panel(HWND hwnd);
+
+// The message pump, at every pass: a window that menus or panels cover is
+// shown again once a tick has passed since it was last shown, so that,
+// while its program is paused and shows nothing, what counts the host's
+// presents (a script keyed to them) goes on. A host that sees the picture
+// unchanged draws nothing.
+void keep_showing_covered();
+
 // Shows the window again from its last picture (a menu or panel changed).
 void redraw(HWND hwnd);
 

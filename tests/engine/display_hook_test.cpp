@@ -123,7 +123,19 @@ TEST_F(DisplayHook, MessageTable) {
              EXPECT_EQ(zq_display_state.repost_pending, 0);
              EXPECT_EQ(zq_display_current_mode()->width, 1024);
          }},
+        {"the loop asked again in 320x200 full screen after the menu closed pauses nothing", Start::Full320, {},
+         WM_ENTERMENULOOP, 0, 0, 0, {{WM_ENTERMENULOOP, 0}}, [this] {
+             SendMessage(config_.main_window, WM_EXITMENULOOP, 0, 0);
+             SendMessage(config_.main_window, WM_ENTERMENULOOP, 0, 0);
+             EXPECT_EQ(app_active_, 1);
+             EXPECT_EQ(zq_display_state.repost_pending, 0);
+         }},
         {"moving pauses", Start::Window, {}, WM_ENTERSIZEMOVE, 0, 0, 0, {}, nullptr},
+        {"a menu closed without a choice resumes", Start::Window, {{WM_ENTERMENULOOP, 0}}, WM_EXITMENULOOP, 0, 0, 1,
+         {}, nullptr},
+        {"so does the end of a move", Start::Window, {{WM_ENTERSIZEMOVE, 0}}, WM_EXITSIZEMOVE, 0, 0, 1, {}, nullptr},
+        {"but not on a minimised window", Start::Window, {{WM_SYSCOMMAND, SC_MINIMIZE}, {WM_ENTERSIZEMOVE, 0}},
+         WM_EXITSIZEMOVE, 0, 0, 0, {}, nullptr},
         {"the cursor hides over full screen", Start::Full640, {}, WM_SETCURSOR, 0, 1, 1, {},
          [this] { EXPECT_FALSE(desktop_.cursor_shown()); }},
         {"and shows over a window", Start::Window, {}, WM_SETCURSOR, 0, 1, 1, {},
@@ -150,7 +162,7 @@ TEST_F(DisplayHook, MessageTable) {
 }
 
 // A move or size by the player (the host reports a client area of its own)
-// pauses the game and the frame follows the new client size; a client area
+// pauses the game while it lasts and the frame follows the new client size; a client area
 // under the minimum is placed once more at the minimum.
 TEST_F(DisplayHook, ThePlayersSizingMovesTheFrameWithTheWindow) {
     write_ini("[Display]\r\n");
@@ -160,7 +172,7 @@ TEST_F(DisplayHook, ThePlayersSizingMovesTheFrameWithTheWindow) {
     e.size = {0, 0, 400, 300 + kMenuBarHeight};
     desktop_.push_event(e);
     pump();
-    EXPECT_EQ(app_active_, 0);
+    EXPECT_EQ(app_active_, 1) << "the game goes on once the size is taken";
     EXPECT_EQ(zq_display_state.frame.width, 400);
     EXPECT_EQ(zq_display_state.frame.height, 300);
     e.size = {0, 0, 100, 100 + kMenuBarHeight};

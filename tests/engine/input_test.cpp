@@ -109,7 +109,8 @@ TEST_F(InputTest, MenuLoopAndMinimisingPauseTheDevices) {
         WPARAM wparam;
         bool held;
     } steps[] = {
-        {WM_ENTERMENULOOP, 0, false}, {WM_EXITMENULOOP, 0, false}, {WM_ACTIVATE, WA_ACTIVE, true},
+        {WM_ENTERMENULOOP, 0, false}, {WM_EXITMENULOOP, 0, true}, {WM_KILLFOCUS, 0, false},
+        {WM_ACTIVATE, WA_ACTIVE, true}, {WM_ENTERSIZEMOVE, 0, false}, {WM_EXITSIZEMOVE, 0, true},
         {WM_ENTERSIZEMOVE, 0, false}, {WM_SYSCOMMAND, SC_RESTORE, true}, {WM_SYSCOMMAND, SC_MINIMIZE, false},
         {WM_SYSCOMMAND, SC_RESTORE + 1, false}, {WM_SYSCOMMAND, SC_RESTORE, true}, {WM_KILLFOCUS, 0, false},
     };

@@ -2,10 +2,12 @@
 // start-up shows the first level in 3D (the attract mode's first demo), in a
 // game started from the menu the arrows walk the player through it, a window
 // close ends the program with 0 and the settings written; a palette that is
-// missing ends start-up with 0 before any frame.
+// missing ends start-up with 0 before any frame; a script goes on while the
+// help is open.
 #include <algorithm>
 
 #include "maze_run.h"
+#include "ui_canvas.h"
 
 namespace {
 
@@ -72,6 +74,24 @@ TEST_F(MazeScenario, AMissingPaletteEndsStartUpAsAFailureBeforeTheGameDraws) {
     if (std::filesystem::exists(dir_.file("first.ppm"))) {
         EXPECT_FALSE(maze_run::ShowsMaze(dumped("first.ppm")));
     }
+}
+
+// Help chosen from the strip's menus by keys shows its panel, which pauses
+// the game; the script, keyed to presents, goes on while it is open: its Esc
+// closes the panel and the run reaches its end.
+TEST_F(MazeScenario, AScriptGoesOnWhileTheHelpChosenFromTheMenuIsOpen) {
+    maze_run::CopyData(dir_, false);
+    ASSERT_EQ(maze_run::RunHeadless(dir_, "frame 50 key F10\nframe 52 key Right\nframe 54 key Right\n"
+                                          "frame 56 key Right\nframe 58 key Down\nframe 60 key Return\n"
+                                          "frame 70 dump help.ppm\nframe 72 key Escape\nframe 90 dump after.ppm\n"
+                                          "frame 120 end 7\nat 600000 end 9\n"),
+              7)
+        << read_text(dir_.file("stderr.txt"));
+    // The panel's title bar below the strip, then the game's picture again.
+    const int caption_y = maze_run::kStrip + 16;
+    EXPECT_EQ(dumped("help.ppm").at(game_run::kFrameWidth / 2, caption_y), ui_canvas::kCaption);
+    const Picture after = dumped("after.ppm");
+    EXPECT_TRUE(maze_run::ShowsMaze(after));
 }
 
 }  // namespace

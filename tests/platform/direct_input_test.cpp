@@ -8,6 +8,7 @@
 #include "host_headless.h"
 #include "input_state.h"
 #include "keymap.h"
+#include "menus.h"
 #include "messages.h"
 
 namespace {
@@ -159,6 +160,30 @@ TEST_F(DirectInput, ExclusiveMouseHoldsRelativeModeAndReportsMotionSinceTheLastR
     EXPECT_EQ(s.lY, 0);
     EXPECT_EQ(mouse->Unacquire(), DI_OK);
     EXPECT_FALSE(host_.relative_mouse());
+}
+
+// Over a window that shows the menu strip the pointer stays free to reach
+// it, while the motion still counts; full screen, which shows no strip,
+// holds it again once the mouse is acquired anew.
+TEST_F(DirectInput, ExclusiveMouseLeavesThePointerFreeOverTheMenuStrip) {
+    const HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_STRING, 1, "&Game");
+    hwnd_ = CreateWindowEx(0, "DirectInputTest", "", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr, bar, nullptr,
+                           nullptr);
+    ShowWindow(hwnd_, SW_SHOW);
+    ASSERT_TRUE(WindowHasMenuStrip(hwnd_));
+    IDirectInputDeviceA* mouse = create(GUID_SysMouse, c_dfDIMouse, DISCL_EXCLUSIVE | DISCL_FOREGROUND);
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    EXPECT_FALSE(host_.relative_mouse());
+    push_mouse(host::EventType::MouseMotion, 5, -2);
+    PumpHostEvents();
+    DIMOUSESTATE s;
+    ASSERT_EQ(mouse->GetDeviceState(sizeof s, &s), DI_OK);
+    EXPECT_EQ(s.lX, 5);
+    EXPECT_EQ(s.lY, -2);
+    SetHostFullscreen(hwnd_, TRUE);
+    EXPECT_EQ(mouse->Acquire(), DI_NOEFFECT);
+    EXPECT_TRUE(host_.relative_mouse());
 }
 
 // Inside the dead zone an axis reads its centre; beyond it the rest of the

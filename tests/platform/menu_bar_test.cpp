@@ -255,6 +255,26 @@ TEST_F(MenuBar, AKeyLetGoWhileTheMenuIsOpenIsNotHeldAfter) {
     EXPECT_FALSE(input_state::key_down(host::key_by_name("Left")->scan));
 }
 
+// A press on the strip, or F10, is the menus' and no button or key of the
+// program's devices (a game would take the click for its fire button); a
+// press in the client area is both.
+TEST_F(MenuBar, PressesTheMenusTakeDoNotReachTheDevices) {
+    mouse(host::EventType::MouseDown, kDisplayX, kStripY);
+    drain();
+    EXPECT_TRUE(menu_bar::is_open(hwnd_));
+    EXPECT_EQ(input_state::mouse_buttons(), 0);
+    mouse(host::EventType::MouseUp, kDisplayX, kStripY);
+    press("Escape");
+    key("F10", true);
+    drain();
+    EXPECT_TRUE(menu_bar::is_open(hwnd_));
+    EXPECT_FALSE(input_state::key_down(host::key_by_name("F10")->scan));
+    press("Escape");
+    mouse(host::EventType::MouseDown, 10, kMenuBarHeight + 30);
+    drain();
+    EXPECT_EQ(input_state::mouse_buttons(), 1);
+}
+
 TEST_F(MenuBar, LosingTheFocusClosesTheMenu) {
     press("F10");
     host::Event e;
