@@ -91,4 +91,49 @@ TEST_F(SdlMazegame, EachPressMovesTheMenuOneLineAndAHeldKeyRepeatsSteadily) {
     EXPECT_EQ(end(), 0);
 }
 
+// X keysyms of the keys pressed.
+constexpr xcb_keysym_t kReturn = 0xFF0D, kEscape = 0xFF1B, kF10 = 0xFFC7, kLetterP = 'p';
+
+// In a game, F10 opens the strip's menus and Esc closes them without a
+// choice; the next Esc opens the game's own menu, which stops the game, and
+// another closes it. The game then goes on drawing, and P pauses and resumes
+// it.
+TEST_F(SdlMazegame, AfterTheStripClosedWithEscTheGameDrawsAndTakesKeys) {
+    ASSERT_NO_FATAL_FAILURE(start(maze_run::MazegamePath()));
+    Picture shown;
+    ASSERT_TRUE(read_maze(shown)) << read_text(dir_.file("game.out"));
+    ASSERT_NO_FATAL_FAILURE(point_at(game_run::kFrameWidth / 2, game_run::kStrip + game_run::kFrameHeight / 2));
+    press(kReturn);  // the attract mode's menu
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    press(kReturn);  // its first line: a new game
+    ASSERT_TRUE(frame_changes());
+    for (const xcb_keysym_t key : {kF10, kEscape, kEscape}) press(key);
+    EXPECT_TRUE(frame_stays()) << "the game's menu did not open";
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // past the menu's guard against a held Esc
+    press(kEscape);
+    EXPECT_TRUE(frame_changes()) << "the picture froze";
+    press(kLetterP);
+    EXPECT_TRUE(frame_stays()) << "P did not pause";
+    press(kLetterP);
+    EXPECT_TRUE(frame_changes()) << "P did not resume";
+    EXPECT_EQ(end(), 0);
+}
+
+// A click on the strip's "Game" title opens its menu (in the attract mode,
+// where a click in the picture would open the game's menu) and a click on
+// "Exit" chooses it: on the bare server, then under a window manager.
+TEST_F(SdlMazegame, ClicksOnTheStripOpenAMenuAndChooseAnItem) {
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "under a window manager" : "without one");
+        if (managed) {
+            ASSERT_NO_FATAL_FAILURE(use_window_manager());
+        }
+        if (IsSkipped()) return;
+        ASSERT_NO_FATAL_FAILURE(start(maze_run::MazegamePath()));
+        Picture shown;
+        ASSERT_TRUE(read_maze(shown)) << read_text(dir_.file("game.out"));
+        choose_exit_by_clicks();
+    }
+}
+
 }  // namespace

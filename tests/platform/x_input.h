@@ -1,7 +1,7 @@
 // Input made through the X server's test extension, as a player's keyboard
 // and pointer would make it: keys pressed and let go (or held for a real
-// time), and the pointer moved. Each call waits for the server to have done
-// it. Tests that include this link X11::xcb_xtest.
+// time), the pointer moved and the left button clicked. Each call waits for
+// the server to have done it. Tests that include this link X11::xcb_xtest.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -58,6 +58,14 @@ public:
         xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<int16_t>(x),
                             static_cast<int16_t>(y), 0);
         sync();
+    }
+
+    // A press and release of the left button where the pointer is.
+    void click() {
+        for (const uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE}) {
+            xcb_test_fake_input(c_, type, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            sync();
+        }
     }
 
 private:

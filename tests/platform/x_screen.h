@@ -32,16 +32,34 @@ public:
 
     bool connected() const { return root != 0; }
 
-    // The first viewable child of the root titled `title`; 0 when none is.
-    uint32_t find_window(const std::string& title) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root), nullptr);
-        if (!tree) return 0;
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        uint32_t found = 0;
-        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
-            if (viewable(children[i]) && name_of(children[i]) == title) found = children[i];
-        std::free(tree);
-        return found;
+    // The first viewable top-level window titled `title`: a child of the
+    // root, or of a window manager's frame there; 0 when none is.
+    uint32_t find_window(const std::string& title) { return find_below(root, title, 2); }
+
+    // A window manager that follows the desktop conventions runs: the root
+    // names its check window, and that window names itself (one that has
+    // ended leaves the root naming a window that is gone).
+    bool has_window_manager() {
+        const char name[] = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 1, sizeof name - 1, name), nullptr);
+        if (!atom) return false;
+        const uint32_t check = atom->atom;
+        std::free(atom);
+        if (check == XCB_ATOM_NONE) return false;
+        const uint32_t named = window_property(root, check);
+        return named != 0 && window_property(named, check) == named;
+    }
+
+    // Where the window's top-left corner is on the screen.
+    bool origin(uint32_t window, int& x, int& y) {
+        xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, root, 0, 0), nullptr);
+        if (!t) return false;
+        x = t->dst_x;
+        y = t->dst_y;
+        std::free(t);
+        return true;
     }
 
     // The window's place and size on the screen.
@@ -87,6 +105,32 @@ public:
     int height = 0;
 
 private:
+    // The window a WINDOW property of `window` names; 0 when none.
+    uint32_t window_property(uint32_t window, uint32_t property) {
+        xcb_get_property_reply_t* p = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        uint32_t named = 0;
+        if (p && xcb_get_property_value_length(p) == 4)
+            named = *static_cast<const uint32_t*>(xcb_get_property_value(p));
+        std::free(p);
+        return named;
+    }
+
+    uint32_t find_below(uint32_t parent, const std::string& title, int depth) {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, parent), nullptr);
+        if (!tree) return 0;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        uint32_t found = 0;
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            if (!viewable(children[i])) continue;
+            if (name_of(children[i]) == title) found = children[i];
+            else if (depth > 1) found = find_below(children[i], title, depth - 1);
+        }
+        std::free(tree);
+        return found;
+    }
+
     bool viewable(uint32_t window) {
         xcb_get_window_attributes_reply_t* a =
             xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);

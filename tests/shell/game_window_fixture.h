@@ -1,7 +1,8 @@
-// A 3D game run for real on the SDL2 host, on xvfb-run's bare X server,
-// with a copy of its data in a scratch folder: the window tests of both
-// games read back what its window shows and end it as the desktop would.
-// Skipped where no display is set.
+// A 3D game run for real on the SDL2 host, on xvfb-run's bare X server (or
+// under a window manager the test starts there), with a copy of its data in
+// a scratch folder: the window tests of both games play it with real-time
+// keys and clicks, read back what its window shows and end it as the desktop
+// would. Skipped where no display is set.
 #pragma once
 
 #include <signal.h>
@@ -17,6 +18,7 @@
 #include "platform/x_input.h"
 #include "platform/x_screen.h"
 #include "shell/game_run.h"
+#include "ui_canvas.h"
 
 namespace game_run {
 
@@ -29,9 +31,31 @@ protected:
     }
 
     void TearDown() override {
-        if (game_ <= 0) return;
-        ::kill(game_, SIGKILL);
-        wait_exit();
+        // The end the desktop asks for reaches the game through `timeout`;
+        // a kill would end `timeout` alone and leave the game's window up.
+        if (game_ > 0) {
+            ::kill(game_, SIGTERM);
+            if (exit_code_within_seconds() == -1 && game_ > 0) {
+                ::kill(game_, SIGKILL);
+                wait_exit();
+            }
+        }
+        if (window_manager_ > 0) {
+            ::kill(window_manager_, SIGTERM);
+            ::waitpid(window_manager_, nullptr, 0);
+        }
+    }
+
+    // Starts the openbox window manager on the display, once it runs;
+    // skips the test where it is not installed.
+    void use_window_manager() {
+        if (!tool_on_path("openbox")) GTEST_SKIP() << "openbox is not installed";
+        Environment env({});
+        window_manager_ = spawn_program({"openbox"}, dir_.path().c_str(), env.get(), "openbox.out", "");
+        ASSERT_GT(window_manager_, 0);
+        for (int i = 0; i < 400 && !x_.has_window_manager(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        ASSERT_TRUE(x_.has_window_manager()) << read_text(dir_.file("openbox.out"));
     }
 
     // Starts `program` in the scratch folder on the SDL host; its output
@@ -46,6 +70,20 @@ protected:
     int end() {
         ::kill(game_, SIGTERM);
         return wait_exit();
+    }
+
+    // The game's exit code once it ends within 10 seconds (a hang guard);
+    // -1 when it does not.
+    int exit_code_within_seconds() {
+        for (int i = 0; i < 400; ++i) {
+            int status = 0;
+            if (::waitpid(game_, &status, WNOHANG) == game_) {
+                game_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return -1;
     }
 
     int wait_exit() {
@@ -158,9 +196,83 @@ protected:
 
     static constexpr int kMenuLines = 6;  // the main page's, every line selectable
 
+    // The pointer to (x, y) of the window's picture (the strip's rows
+    // first), as a player's hand moves it; the keyboard follows it.
+    void point_at(int x, int y) {
+        const uint32_t window = x_.find_window(Setting(dir_, "Title"));
+        int left = 0, top = 0;
+        ASSERT_TRUE(window && x_.origin(window, left, top));
+        input_.pointer(left + x, top + y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    // Presses a key (an X keysym) for `hold_ms`, as a player's finger does,
+    // and leaves the game a moment to take it.
+    void press(xcb_keysym_t keysym, int hold_ms = 80) {
+        ASSERT_TRUE(input_.hold(keysym, hold_ms)) << "no key gives " << keysym;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+
+    // A left click at (x, y) of the window's picture.
+    void click(int x, int y) {
+        ASSERT_NO_FATAL_FAILURE(point_at(x, y));
+        input_.click();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+
+    // The frame below the strip changes within the read's time: the game
+    // draws.
+    bool frame_changes() {
+        Picture first, later;
+        return read_now(first) &&
+               read_window_until(later, [&](const Picture& p) { return FrameDifference(p, first) > 0; });
+    }
+
+    // The frame stays as it is for a second: the game shows a pause.
+    bool frame_stays() {
+        Picture first, later;
+        if (!read_now(first)) return false;
+        for (int i = 0; i < 10; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!read_now(later) || FrameDifference(later, first) > 0) return false;
+        }
+        return true;
+    }
+
+    // A click on the strip's "Game" opens the Game menu, and one on its
+    // "Exit" ends the game with 0.
+    void choose_exit_by_clicks() {
+        ASSERT_NO_FATAL_FAILURE(click(kGameTitleX, kStrip / 2));
+        Picture shown;
+        EXPECT_TRUE(read_window_until(shown, shows_game_menu)) << "the click on the strip opened no menu";
+        ASSERT_NO_FATAL_FAILURE(click(kGameTitleX, exit_row(shown)));
+        EXPECT_EQ(exit_code_within_seconds(), 0) << "the click on Exit did not end the game";
+    }
+
+    // The Game menu dropped below the strip: its title lit (above its
+    // label), the menu's face under it.
+    static bool shows_game_menu(const Picture& p) {
+        return p.at(kGameTitleX, 1) == ui_canvas::kSelection && p.at(kGameTitleX, kMenuTop) == ui_canvas::kFace;
+    }
+
+    // The middle of the Game menu's last item, "Exit": a row above the
+    // menu's bottom edge, where the face colour of its left margin (left of
+    // the labels) ends.
+    static int exit_row(const Picture& p) {
+        int bottom = kMenuTop;
+        while (bottom + 1 < p.height && p.at(kGameTitleX, bottom + 1) == ui_canvas::kFace) ++bottom;
+        return bottom - kMenuItemHeight / 2;
+    }
+
+    static constexpr int kGameTitleX = 12;       // a point of the strip's first title, "Game", and of its menu's margin
+    static constexpr int kMenuItemHeight = 17;   // a menu item's rows
+    static constexpr int kMenuTop = kStrip + 5;  // a row of the menu's first item
+
     XScreen x_;
+    XInput input_;
     ScratchDir dir_;
     pid_t game_ = -1;
+    pid_t window_manager_ = -1;
 };
 
 }  // namespace game_run

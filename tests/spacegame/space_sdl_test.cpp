@@ -3,6 +3,7 @@
 // as the headless host draws it, then the recorded game after it plays; the
 // end the desktop asks for closes it with 0 and the settings written. Runs
 // as spacegame_display_under_xvfb; skipped where no display is set.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -62,6 +63,84 @@ TEST_F(SdlSpacegame, EachPressMovesTheMenuOneLineAndAHeldKeyRepeatsSteadily) {
     ASSERT_TRUE(read_window_until(shown, game_run::ShowsView)) << read_text(dir_.file("game.out"));
     hold_menu_keys();
     EXPECT_EQ(end(), 0);
+}
+
+// The splash, an untitled window, shows its picture, and stays up two
+// seconds from when it appears before the game's window takes its place.
+TEST_F(SdlSpacegame, TheSplashShowsItsPictureForTwoSecondsBeforeTheWindow) {
+    using Clock = std::chrono::steady_clock;
+    ASSERT_NO_FATAL_FAILURE(start(SpacegamePath()));
+    uint32_t splash = 0;
+    for (int i = 0; i < 400 && !splash; ++i) {
+        splash = x_.find_window("");
+        if (!splash) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(splash, 0u) << "no splash";
+    const Clock::time_point shown = Clock::now();
+    bool painted = false;
+    while (!x_.find_window(game_run::Setting(dir_, "Title")) && Clock::now() - shown < std::chrono::seconds(10)) {
+        int x = 0, y = 0, w = 0, h = 0;
+        if (!painted && x_.geometry(splash, x, y, w, h)) {
+            const std::vector<uint32_t> pixels = x_.pixels(splash, w, h);
+            painted = std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0; });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(painted) << "the splash stayed black";
+    EXPECT_GE(Clock::now() - shown, std::chrono::milliseconds(1900));
+}
+
+// X keysyms of the keys pressed.
+constexpr xcb_keysym_t kReturn = 0xFF0D, kF4 = 0xFFC1, kLetterP = 'p';
+
+// Under a window manager, which places the window again when it comes back
+// from full screen: in a game, P and P, then F4 and F4, and the game goes on
+// drawing; P then pauses and resumes it.
+TEST_F(SdlSpacegame, AfterPauseAndFullScreenAndBackTheGameDrawsAndTakesKeys) {
+    ASSERT_NO_FATAL_FAILURE(use_window_manager());
+    if (IsSkipped()) return;
+    // Away from the screen's corner, where the manager's frame moves it.
+    write_text(dir_.file(game_run::Setting(dir_, "INIFile")), "[Display]\r\nWindowPosition=200,150,320,200\r\n");
+    ASSERT_NO_FATAL_FAILURE(start(SpacegamePath()));
+    Picture shown;
+    ASSERT_TRUE(read_window_until(shown, [](const Picture&) { return true; })) << read_text(dir_.file("game.out"));
+    ASSERT_NO_FATAL_FAILURE(point_at(game_run::kFrameWidth / 2, game_run::kStrip + game_run::kFrameHeight / 2));
+    press(kReturn);  // the attract mode's menu
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    press(kReturn);  // its first line: a new game
+    ASSERT_TRUE(frame_changes());
+    // P and P half a second apart (past the guard against a held P), then
+    // full screen and back a few times, as a player tries it.
+    for (const xcb_keysym_t key : {kLetterP, kLetterP}) {
+        press(key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    for (int i = 0; i < 2; ++i) {
+        press(kF4);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    EXPECT_TRUE(frame_changes()) << "the picture froze";
+    press(kLetterP);
+    EXPECT_TRUE(frame_stays()) << "P did not pause";
+    press(kLetterP);
+    EXPECT_TRUE(frame_changes()) << "P did not resume";
+    EXPECT_EQ(end(), 0);
+}
+
+// A click on the strip's "Game" title opens its menu and a click on "Exit"
+// chooses it: on the bare server, then under a window manager.
+TEST_F(SdlSpacegame, ClicksOnTheStripOpenAMenuAndChooseAnItem) {
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "under a window manager" : "without one");
+        if (managed) {
+            ASSERT_NO_FATAL_FAILURE(use_window_manager());
+        }
+        if (IsSkipped()) return;
+        ASSERT_NO_FATAL_FAILURE(start(SpacegamePath()));
+        Picture shown;
+        ASSERT_TRUE(read_window_until(shown, [](const Picture&) { return true; })) << read_text(dir_.file("game.out"));
+        choose_exit_by_clicks();
+    }
 }
 
 }  // namespace
