@@ -158,9 +158,7 @@ void zq_display_fatal_box(const char* text, const char* title) {
     run_failed = 1;
     const ZQ_DISPLAY_CONFIG* config = zq_display_state.config;
     if (!title && config && config->title && config->title[0]) title = config->title;
-    char shown[ZQ_BOX_TEXT_SIZE];
-    zq_box_printable(shown, sizeof shown, text ? text : "");
-    zq_message_box(shown, title, MB_OK);
+    zq_message_box(text, title, MB_OK);
 }
 
 s32 zq_display_fatal(const char* text) {

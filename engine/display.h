@@ -142,9 +142,9 @@ void zq_display_fit_frame(s32 width, s32 height);
 // copy of the game.
 constexpr s32 ZQ_FAILURE_EXIT_CODE = 1;
 
-// The box of a fatal condition: `text` as zq_box_printable shows it, under
-// `title` (null: the game's title, or "Error" before the display knows it),
-// and the run marked failed. Posts nothing: the caller ends the program.
+// The box of a fatal condition: `text` under `title` (null: the game's
+// title, or "Error" before the display knows it), and the run marked
+// failed. Posts nothing: the caller ends the program.
 void zq_display_fatal_box(const char* text, const char* title = nullptr);
 // zq_display_fatal_box, then WM_CLOSE posted to the main window. Result 0.
 s32 zq_display_fatal(const char* text);

@@ -8,8 +8,10 @@
 #include "win_message_box.h"
 
 s32 zq_message_box(const char* text, const char* title, u32 style) {
+    char shown[ZQ_BOX_TEXT_SIZE];
+    zq_box_printable(shown, sizeof shown, text ? text : "");
     const s32 left_fullscreen = zq_display_leave_fullscreen();
-    const s32 result = MessageBoxA(zq_display_state.box_owner, text, title, style | MB_SYSTEMMODAL);
+    const s32 result = MessageBoxA(zq_display_state.box_owner, shown, title, style | MB_SYSTEMMODAL);
     if (left_fullscreen) zq_display_return_fullscreen();
     return result;
 }

@@ -8,9 +8,10 @@
 // Room for a box text that came from outside, its NUL included.
 constexpr size_t ZQ_BOX_TEXT_SIZE = 320;
 
-// Shows a system-modal box; a null title shows the caption "Error". A box
-// never shows over full screen: the display leaves it for the box and goes
-// back afterwards. Returns the box's result (IDOK).
+// Shows a system-modal box; a null title shows the caption "Error". The
+// text is shown as zq_box_printable makes it. A box never shows over full
+// screen: the display leaves it for the box and goes back afterwards.
+// Returns the box's result (IDOK).
 s32 zq_message_box(const char* text, const char* title, u32 style);
 
 // `text` made fit for a box: every byte outside printable ASCII but line

@@ -61,4 +61,33 @@ TEST_F(MessageBoxes, ABoxInFullScreenShowsOverTheDesktopAndTheGameGoesBackToFull
     EXPECT_EQ(watcher_.boxes()[1].title, "Error");
 }
 
+// Box texts often carry names read from data files: whatever a damaged
+// file put there, a box shows printable text of a bounded length.
+TEST(BoxText, UnprintableBytesAreEscapedAndLongTextsCut) {
+    struct Case {
+        std::string text, shown;
+        size_t size;
+    };
+    const Case cases[] = {
+        {"Cant open SND\\SONG.S3M", "Cant open SND\\SONG.S3M", 64},
+        {"line one\nline two\ttab", "line one\nline two\ttab", 64},
+        {"bad \x01\x1B\x7F\xFF\xC3\xA9 name", "bad \\x01\\x1B\\x7F\\xFF\\xC3\\xA9 name", 64},
+        {std::string(40, 'a'), std::string(12, 'a') + "...", 16},
+        {std::string(15, 'a'), std::string(15, 'a'), 16},
+        {"\xFF\xFF\xFF\xFF", "\\xFF\\xFF...", 12},
+        {"abcdef", "..", 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> out(c.size, '#');
+        zq_box_printable(out.data(), out.size(), c.text.c_str());
+        EXPECT_EQ(std::string(out.data()), c.shown) << c.text;
+    }
+}
+
+TEST_F(MessageBoxes, EveryBoxShowsItsTextPrintable) {
+    zq_message_box("Unable to load SND\\\x01\xE9T\xC9.S3M", nullptr, 0);
+    ASSERT_EQ(watcher_.boxes().size(), 1u);
+    EXPECT_EQ(watcher_.boxes()[0].text, "Unable to load SND\\\\x01\\xE9T\\xC9.S3M");
+}
+
 }  // namespace
