@@ -99,12 +99,14 @@ press() {
 }
 
 # Starts `program` in a scratch copy of its data (the games write their
-# settings there) and waits for its window, titled `title`.
+# settings there) and waits for its window, titled `title`. A 3D game's
+# settings file `ini`, when named, starts it full screen.
 start_game() {
-  local program=$1 title=$2
-  shift 2
+  local program=$1 title=$2 ini=$3
+  shift 3
   rm -rf "$work/run"
   cp -r "$build/data/$program" "$work/run"
+  [ -n "$ini" ] && printf '[Display]\r\nFullscreen=1\r\n' >"$work/run/$ini"
   (cd "$work/run" && exec "$build/bin/$program" "$@" >"$work/game.log" 2>&1) &
   game_pid=$!
   xdotool search --sync --onlyvisible --name "$title" >/dev/null
@@ -115,7 +117,7 @@ start_game() {
 states_shooter() {
   local mode=$1 args=()
   [ "$mode" = window ] && args=(window)
-  start_game shooter "Orlo Quaser" "${args[@]}"
+  start_game shooter "Orlo Quaser" "" "${args[@]}"
   press x                   # ends the intro picture
   sleep 3                   # the title's menu slides in
   local menu play paused
@@ -131,8 +133,7 @@ states_shooter() {
 
 states_mazegame() {
   local mode=$1
-  start_game mazegame "Beetle Burrows"
-  [ "$mode" = full ] && press F4
+  start_game mazegame "Beetle Burrows" "$([ "$mode" = full ] && echo BURROWS.INI)"
   sleep 3                   # a recorded game plays
   local attract menu paused play
   attract=$(measure)
@@ -154,8 +155,7 @@ states_mazegame() {
 
 states_spacegame() {
   local mode=$1
-  start_game spacegame "Zorbital Swarm"
-  [ "$mode" = full ] && press F4
+  start_game spacegame "Zorbital Swarm" "$([ "$mode" = full ] && echo ZORBITAL.INI)"
   xdotool keydown space     # holding a key skips the intro
   sleep 1
   xdotool keyup space
