@@ -133,6 +133,7 @@ void compose_and_show(View& v, bool picture_changed) {
     f.format = host::PixelFormat::Xrgb32;
     f.pixels = v.shown.data() + v.start;
     f.pitch = width * 4;
+    f.changes_known = true;
     f.unchanged = !picture_changed && !redrawn;
     host::get().present(v.id, f);
     v.shown_at_us = host::get().ticks_us();

@@ -37,9 +37,10 @@ struct Frame {
     const void* pixels = nullptr;
     int pitch = 0;                   // bytes per row
     const Rgb* palette = nullptr;    // 256 entries, Indexed8 only
-    // The caller knows the frame is the one it presented to this window
-    // last: the host need not compare it, only draw it where the window
-    // no longer shows it.
+    // The caller knows whether the frame is the one it presented to this
+    // window last, and `unchanged` says which: the host need not compare
+    // it, only draw it when it changed or the window no longer shows it.
+    bool changes_known = false;
     bool unchanged = false;
 };
 

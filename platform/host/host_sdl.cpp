@@ -362,24 +362,26 @@ bool SdlHost::ensure_texture(Window& w, const Frame& frame) {
     w.texture_height = frame.height;
     w.texture_format = frame.format;
     w.shown_pixels.resize((size_t)frame.width * (size_t)bytes_per_pixel(frame.format) * (size_t)frame.height);
+    w.kept = false;
     w.stale = true;
     return w.texture != nullptr;
 }
 
 // Takes the frame (of the texture's size and format) into the window's
-// copy of what it shows; true when anything differed.
+// copy of what it shows; true when anything differed or no copy was kept.
 bool SdlHost::keep_frame(Window& w, const Frame& frame) {
-    bool changed = false;
+    bool changed = !w.kept;
+    w.kept = true;
     if (frame.format == PixelFormat::Indexed8 && std::memcmp(w.shown_palette, frame.palette, sizeof w.shown_palette)) {
         std::memcpy(w.shown_palette, frame.palette, sizeof w.shown_palette);
         changed = true;
     }
     const size_t row_bytes = (size_t)frame.width * (size_t)bytes_per_pixel(frame.format);
     const uint8_t* src = static_cast<const uint8_t*>(frame.pixels);
-    uint8_t* kept = w.shown_pixels.data();
-    for (int y = 0; y < frame.height; ++y, src += frame.pitch, kept += row_bytes) {
-        if (std::memcmp(kept, src, row_bytes) == 0) continue;
-        std::memcpy(kept, src, row_bytes);
+    uint8_t* row = w.shown_pixels.data();
+    for (int y = 0; y < frame.height; ++y, src += frame.pitch, row += row_bytes) {
+        if (std::memcmp(row, src, row_bytes) == 0) continue;
+        std::memcpy(row, src, row_bytes);
         changed = true;
     }
     return changed;
@@ -413,7 +415,13 @@ void SdlHost::draw_texture(Window& w) {
 void SdlHost::present(WindowId id, const Frame& frame) {
     Window* w = find(id);
     if (!w || !frame_is_valid(frame) || !ensure_texture(*w, frame)) return;
-    const bool changed = !frame.unchanged && keep_frame(*w, frame);
+    bool changed;
+    if (frame.changes_known) {
+        changed = !frame.unchanged;
+        w->kept = false;  // a caller that does not know compares afresh
+    } else {
+        changed = keep_frame(*w, frame);
+    }
     if (!changed && !w->stale) return;
     w->stale = !upload(*w, frame);
     if (w->stale) return;

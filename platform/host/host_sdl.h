@@ -106,6 +106,8 @@ private:
         // format, with its palette: an unchanged frame is not drawn again.
         std::vector<uint8_t> shown_pixels;
         Rgb shown_palette[256] = {};
+        bool kept = false;  // shown_pixels and shown_palette hold the last frame
+
         // The window no longer shows the last frame (exposed, resized, a new
         // texture...): the next present draws even an unchanged frame.
         bool stale = true;

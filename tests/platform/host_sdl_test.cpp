@@ -282,6 +282,32 @@ TEST_P(SdlHostWindow, EveryChangeOfAShownFrameReachesTheWindow) {
 
 // A window that was hidden has lost what it showed: the same frame
 // presented again must reach the server, not be skipped as unchanged.
+// A caller that says whether its frame changed is believed: a frame it
+// calls unchanged is not drawn, one it calls changed is; a frame from a
+// caller that does not say is compared afresh afterwards, so the window
+// never keeps showing an old picture.
+TEST_P(SdlHostWindow, ACallerThatKnowsItsChangesIsBelievedAndOneThatDoesNotIsCompared) {
+    IndexedFrame first(64, 48), second(64, 48);
+    second.at(10, 20) = 4;
+    const host::WindowId id = open_window(first.width, first.height);
+    ASSERT_NE(id, 0);
+    int width = 0, height = 0;
+    expect_same_pixels(show_and_read(id, second.frame(), width, height), second.expected(), second.width);
+    host::Frame known = first.frame();
+    known.changes_known = true;
+    expect_same_pixels(show_and_read(id, known, width, height), first.expected(), first.width);
+
+    host::Frame said_unchanged = second.frame();
+    said_unchanged.changes_known = true;
+    said_unchanged.unchanged = true;
+    std::vector<uint32_t> shown;
+    host_->present(id, said_unchanged);
+    ASSERT_TRUE(host_->read_back(id, shown, width, height));
+    expect_same_pixels(shown, first.expected(), first.width);
+
+    expect_same_pixels(show_and_read(id, second.frame(), width, height), second.expected(), second.width);
+}
+
 TEST_P(SdlHostWindow, TheSameFrameIsDrawnAgainAfterTheWindowWasHidden) {
     XScreen x;
     ASSERT_TRUE(x.connected());

@@ -1,7 +1,7 @@
-// The layer between the display adapter and the host: a picture the same
-// as the one it showed last reaches the host marked unchanged, so the host
-// need not compare it again; any changed row, a flip chain's other page
-// with new contents, a size change or a menu over it is shown as new.
+// The layer between the display adapter and the host: it tells the host
+// whether a picture is the one it showed last, so the host need not compare
+// it again; any changed row, a flip chain's other page with new contents, a
+// size change or a menu over it is shown as new.
 #include "ui_layer.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +28,11 @@ LRESULT quiet_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 class NotingHost : public host::HeadlessHost {
 public:
     void present(host::WindowId id, const host::Frame& frame) override {
+        known.push_back(frame.changes_known);
         unchanged.push_back(frame.unchanged);
         HeadlessHost::present(id, frame);
     }
-    std::vector<bool> unchanged;
+    std::vector<bool> known, unchanged;
 };
 
 class UiLayer : public ::testing::Test {
@@ -69,6 +70,7 @@ protected:
         f.pixels = page.data();
         f.pitch = width * 4;
         ui_layer::present(HostWindowOf(hwnd_), f, fullscreen);
+        EXPECT_TRUE(host_.known.back()) << "the layer always knows";
         return host_.unchanged.back();
     }
 
