@@ -228,7 +228,7 @@ bool has_modal_panel(HWND hwnd) { return help_panel::is_open(hwnd) || about_pane
 void keep_showing_covered() {
     const uint64_t now = host::get().ticks_us();
     for (View& v : g_views)
-        if (v.frame_width > 0 && covered(v) && now - v.shown_at_us >= kCoveredRepeatUs) compose_and_show(v);
+        if (v.frame_width > 0 && covered(v) && now - v.shown_at_us >= kCoveredRepeatUs) compose_and_show(v, true);
 }
 
 void redraw(HWND hwnd) {
