@@ -203,7 +203,8 @@ void SdlHost::start_input() {
 // is loaded at all: its library and threads would stay in the process. A
 // renderer asked for by SDL_RENDER_DRIVER is taken as it comes.
 SDL_Renderer* SdlHost::create_renderer(SDL_Window* window) {
-    if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && *asked) {
         if (SDL_strcasecmp(asked, "software") == 0) use_software_renderer();
         if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0)) return renderer;
     } else if (!software_renderer_ && !x11_gl_may_be_accelerated(window)) {

@@ -374,18 +374,19 @@ INSTANTIATE_TEST_SUITE_P(SdlHost, SdlHostWindow, ::testing::Values("", "opengl",
                          });
 
 // Xvfb offers no direct rendering, so OpenGL there could only be a
-// rasteriser on the CPU: a window, chosen or asked for software, draws with
-// SDL's software renderer and no OpenGL library is ever loaded (it would
-// leave its threads and tens of megabytes behind). Each case runs in a new
-// process, since an earlier test may have loaded OpenGL into this one.
+// rasteriser on the CPU: a window whose renderer is chosen (none named, or
+// an empty name) or asked for software draws with SDL's software renderer,
+// and no OpenGL library is ever loaded (it would leave its threads and tens
+// of megabytes behind). Each case runs in a new process, since an earlier
+// test may have loaded OpenGL into this one.
 TEST(SdlHostRenderer, ADisplayWithoutDirectRenderingLoadsNoOpenGL) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; these run under xvfb-run as sdl_host_under_xvfb";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const char* asked : {"", "software"}) {
-        SCOPED_TRACE(*asked ? asked : "chosen");
+    for (const char* asked : {static_cast<const char*>(nullptr), "", "software"}) {
+        SCOPED_TRACE(asked ? "asked for \"" + std::string(asked) + "\"" : "chosen");
         EXPECT_EXIT(
             {
-                if (*asked)
+                if (asked)
                     setenv("SDL_RENDER_DRIVER", asked, 1);
                 else
                     unsetenv("SDL_RENDER_DRIVER");
