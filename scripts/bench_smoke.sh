@@ -3,8 +3,13 @@
 # Runs every benchmark program of a build once, as briefly as each allows,
 # so that none can stop building, crash or lose its data unseen. The
 # figures printed are not judged here; a benchmark that skips itself with
-# an error fails the run.
+# an error fails the run. Without a display the run moves onto a virtual
+# X server, so the benchmarks that open a window run too.
 set -euo pipefail
+
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$top/build}
