@@ -120,6 +120,12 @@ public:
         if (type_ == DIDEVTYPE_JOYSTICK && !joystick()) return DIERR_INPUTLOST;
         if ((flags_ & DISCL_FOREGROUND) && GetActiveWindow() != window_) return DIERR_OTHERAPPHASPRIO;
         acquired_ = true;
+        if (type_ == DIDEVTYPE_KEYBOARD) {
+            // A key tapped before the keyboard was ours (F1 that opened the
+            // help, say) is not reported; keys still held are.
+            uint8_t taps[256];
+            input_state::take_keys(taps);
+        }
         if (type_ == DIDEVTYPE_MOUSE) {
             int dx, dy;  // motion made before the mouse was ours is not reported
             input_state::take_mouse_motion(dx, dy);

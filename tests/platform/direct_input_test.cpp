@@ -120,6 +120,28 @@ TEST_F(DirectInput, ATapBetweenTwoReadsIsReadOnce) {
     EXPECT_EQ(keys[0xD0], 0);
 }
 
+// A key tapped while the keyboard was not acquired (the key that opened a
+// panel, which took the game's devices) is not read once it is acquired
+// again; a key still held is.
+TEST_F(DirectInput, ATapWhileNotAcquiredIsNotReadAfterwards) {
+    IDirectInputDeviceA* kb = create(GUID_SysKeyboard, c_dfDIKeyboard, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND);
+    host::Event e;
+    for (const char* name : {"F1", "Left"}) {
+        e.key.scan = host::key_by_name(name)->scan;
+        e.type = host::EventType::KeyDown;
+        host_.push_event(e);
+    }
+    e.key.scan = host::key_by_name("F1")->scan;
+    e.type = host::EventType::KeyUp;
+    host_.push_event(e);
+    PumpHostEvents();
+    ASSERT_EQ(kb->Acquire(), DI_OK);
+    uint8_t keys[256];
+    ASSERT_EQ(kb->GetDeviceState(sizeof keys, keys), DI_OK);
+    EXPECT_EQ(keys[host::key_by_name("F1")->scan], 0);
+    EXPECT_EQ(keys[host::key_by_name("Left")->scan], 0x80);
+}
+
 // A foreground device needs its window active; losing the activation loses
 // the device until it is acquired again, which works only once the window
 // is back.
