@@ -59,8 +59,11 @@ void run_real_timer(Timer* t) {
         if (t->wake.wait_until(lk, deadline, [t] { return t->stop; })) break;
         lk.unlock();
         t->callback(t->id, 0, t->user, 0, 0);
-        t->host->wake();
         lk.lock();
+        // A timer killed meanwhile (by its own callback, say) wakes no one:
+        // the host may be going away with the program.
+        if (t->stop) break;
+        t->host->wake();
         if (!t->periodic) break;
         deadline += period;
         const auto now = clock::now();
