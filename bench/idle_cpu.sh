@@ -131,40 +131,21 @@ states_shooter() {
   echo "- $menu $paused $play"
 }
 
-states_mazegame() {
-  local mode=$1
-  start_game mazegame "Beetle Burrows" "$([ "$mode" = full ] && echo BURROWS.INI)"
+# The two 3D games go through the same states by the same keys.
+states_3d() {
+  local program=$1 title=$2 ini=$3 mode=$4
+  start_game "$program" "$title" "$([ "$mode" = full ] && echo "$ini")"
+  if [ "$program" = spacegame ]; then
+    xdotool keydown space   # holding a key skips the intro
+    sleep 1
+    xdotool keyup space
+  fi
   sleep 3                   # a recorded game plays
   local attract menu paused play
   attract=$(measure)
   press Escape              # the menu over the attract mode
   sleep 1
-  press Return              # a new game, at the world gates
-  sleep 3
-  play=$(measure)
-  press p
-  sleep 1
-  paused=$(measure)
-  press p
-  sleep 0.5
-  press Escape              # the in-game menu
-  sleep 1
-  menu=$(measure)
-  echo "$attract $menu $paused $play"
-}
-
-states_spacegame() {
-  local mode=$1
-  start_game spacegame "Zorbital Swarm" "$([ "$mode" = full ] && echo ZORBITAL.INI)"
-  xdotool keydown space     # holding a key skips the intro
-  sleep 1
-  xdotool keyup space
-  sleep 3                   # a recorded game plays
-  local attract menu paused play
-  attract=$(measure)
-  press Escape              # the menu over the attract mode
-  sleep 1
-  press Return              # a new game
+  press Return              # a new game (the maze game's at the world gates)
   sleep 4
   play=$(measure)
   press p
@@ -177,6 +158,9 @@ states_spacegame() {
   menu=$(measure)
   echo "$attract $menu $paused $play"
 }
+
+states_mazegame() { states_3d mazegame "Beetle Burrows" BURROWS.INI "$1"; }
+states_spacegame() { states_3d spacegame "Zorbital Swarm" ZORBITAL.INI "$1"; }
 
 echo "CPU time in % of one core, ${seconds} s per state; renderer: ${SDL_RENDER_DRIVER:-chosen by the program}"
 printf '%-10s %-7s %8s %8s %8s %8s\n' program display attract menu paused play

@@ -123,17 +123,7 @@ TEST_F(SdlMazegame, AfterTheStripClosedWithEscTheGameDrawsAndTakesKeys) {
 // where a click in the picture would open the game's menu) and a click on
 // "Exit" chooses it: on the bare server, then under a window manager.
 TEST_F(SdlMazegame, ClicksOnTheStripOpenAMenuAndChooseAnItem) {
-    for (const bool managed : {false, true}) {
-        SCOPED_TRACE(managed ? "under a window manager" : "without one");
-        if (managed) {
-            ASSERT_NO_FATAL_FAILURE(use_window_manager());
-        }
-        if (IsSkipped()) return;
-        ASSERT_NO_FATAL_FAILURE(start(maze_run::MazegamePath()));
-        Picture shown;
-        ASSERT_TRUE(read_maze(shown)) << read_text(dir_.file("game.out"));
-        choose_exit_by_clicks();
-    }
+    choose_exit_by_clicks_with_and_without_a_window_manager(maze_run::MazegamePath(), maze_run::ShowsMaze);
 }
 
 }  // namespace

@@ -55,17 +55,7 @@ protected:
         ResetMenusForTests();
         ui_layer::reset_for_tests();
         g_seen.clear();
-        mf::install();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = log_proc;
-        wc.lpszClassName = "MenuBarTest";
-        wc.lpszMenuName = mf::kName;
-        ASSERT_NE(RegisterClass(&wc), 0);
-        hwnd_ = CreateWindowEx(0, "MenuBarTest", "Menu bar", WS_OVERLAPPEDWINDOW, 0, 0, 408, 346, nullptr, nullptr,
-                               nullptr, nullptr);
-        ASSERT_TRUE(IsWindow(hwnd_));
-        ShowWindow(hwnd_, SW_SHOW);
-        ASSERT_TRUE(SetMenu(hwnd_, LoadMenuLanguage(nullptr, mf::kName, LANG_ENGLISH_US)));
+        ASSERT_NO_FATAL_FAILURE(mf::open_window("MenuBarTest", log_proc, 408, 346, hwnd_));
         RECT client{};
         GetClientRect(hwnd_, &client);
         width_ = client.right;

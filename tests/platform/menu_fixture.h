@@ -11,6 +11,7 @@
 
 #include "menu_resource_writer.h"
 #include "menus.h"
+#include "messages.h"
 
 namespace menu_fixture {
 
@@ -59,6 +60,22 @@ inline void install() {
     const std::vector<uint8_t> b = bytes();
     std::string error;
     ASSERT_TRUE(SetMenuResources(b.data(), b.size(), &error)) << error;
+}
+
+// A window of class `name` whose strip holds the fixture's English menus,
+// made and shown; `proc` is its procedure.
+inline void open_window(const char* name, WNDPROC proc, int width, int height, HWND& hwnd) {
+    install();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    wc.lpszMenuName = kName;
+    ASSERT_NE(RegisterClass(&wc), 0);
+    hwnd = CreateWindowEx(0, name, name, WS_OVERLAPPEDWINDOW, 0, 0, width, height, nullptr, nullptr, nullptr,
+                          nullptr);
+    ASSERT_TRUE(IsWindow(hwnd));
+    ShowWindow(hwnd, SW_SHOW);
+    ASSERT_TRUE(SetMenu(hwnd, LoadMenuLanguage(nullptr, kName, LANG_ENGLISH_US)));
 }
 
 }  // namespace menu_fixture

@@ -42,17 +42,7 @@ protected:
         ResetMessagesForTests();
         ResetMenusForTests();
         ui_layer::reset_for_tests();
-        mf::install();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = quiet_proc;
-        wc.lpszClassName = "UiLayerTest";
-        wc.lpszMenuName = mf::kName;
-        ASSERT_NE(RegisterClass(&wc), 0);
-        hwnd_ = CreateWindowEx(0, "UiLayerTest", "Layer", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150, nullptr, nullptr,
-                               nullptr, nullptr);
-        ASSERT_TRUE(IsWindow(hwnd_));
-        ShowWindow(hwnd_, SW_SHOW);
-        ASSERT_TRUE(SetMenu(hwnd_, LoadMenuLanguage(nullptr, mf::kName, LANG_ENGLISH_US)));
+        ASSERT_NO_FATAL_FAILURE(mf::open_window("UiLayerTest", quiet_proc, 200, 150, hwnd_));
     }
     void TearDown() override {
         ResetMessagesForTests();

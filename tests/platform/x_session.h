@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <vector>
 
 #include "platform/scratch_dir.h"
 #include "platform/x_screen.h"
@@ -35,6 +36,15 @@ inline int MsSince(Clock::time_point start) {
 
 // A program started in the background, killed and reaped if still running
 // when it goes out of scope.
+// The environment of a program on `display`, with the real host.
+inline std::vector<std::string> ProgramEnvironment(const std::string& display) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ARCADE_", 7) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+    env.push_back("DISPLAY=" + display);
+    return env;
+}
+
 class Process {
 public:
     Process() = default;
@@ -51,6 +61,16 @@ public:
         const pid_t pid = spawn_program(args, folder, envp, log, "");
         pid_ = pid > 0 ? pid : 0;
         return pid > 0;
+    }
+
+    // A game on the X server `display`, with the real host.
+    bool StartOnDisplay(const std::vector<std::string>& args, const char* folder, const std::string& display,
+                        const std::string& log) {
+        std::vector<std::string> env = ProgramEnvironment(display);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        return Start(args, folder, envp.data(), log);
     }
 
     bool Running() {
@@ -120,15 +140,6 @@ inline uint32_t WaitForTheWindow(XScreen& x, Process& program, const std::string
             if (pixel != 0) return window;
     }
     return 0;
-}
-
-// The environment of a program on `display`, with the real host.
-inline std::vector<std::string> ProgramEnvironment(const std::string& display) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "ARCADE_", 7) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
-    env.push_back("DISPLAY=" + display);
-    return env;
 }
 
 }  // namespace x_session

@@ -54,13 +54,9 @@ TEST(GameSession, EveryEndOfTheSessionClosesTheGameWithItsSettingsWritten) {
                 XScreen x(server.display);
                 ASSERT_TRUE(x.connected());
 
-                std::vector<std::string> env = x_session::ProgramEnvironment(server.display);
-                std::vector<char*> envp;
-                for (std::string& e : env) envp.push_back(e.data());
-                envp.push_back(nullptr);
                 Process running;
-                ASSERT_TRUE(running.Start({game_run::ProgramPath(game.program)}, dir.path().c_str(), envp.data(),
-                                          "output.txt"));
+                ASSERT_TRUE(running.StartOnDisplay({game_run::ProgramPath(game.program)}, dir.path().c_str(),
+                                                   server.display, "output.txt"));
                 const uint32_t window =
                     x_session::WaitForTheWindow(x, running, game_run::Setting(dir, "Title"), windowed);
                 ASSERT_NE(window, 0u) << "the game never showed its window:\n" << read_text(dir.file("output.txt"));

@@ -249,6 +249,23 @@ protected:
         EXPECT_EQ(exit_code_within_seconds(), 0) << "the click on Exit did not end the game";
     }
 
+    // Starts `program` on the bare server, then under a window manager, and
+    // each time, once a picture `shown` accepts is up, chooses Exit by clicks.
+    template <class Shown>
+    void choose_exit_by_clicks_with_and_without_a_window_manager(const std::string& program, Shown shown) {
+        for (const bool managed : {false, true}) {
+            SCOPED_TRACE(managed ? "under a window manager" : "without one");
+            if (managed) {
+                ASSERT_NO_FATAL_FAILURE(use_window_manager());
+            }
+            if (::testing::Test::IsSkipped()) return;
+            ASSERT_NO_FATAL_FAILURE(start(program));
+            Picture picture;
+            ASSERT_TRUE(read_window_until(picture, shown)) << read_text(dir_.file("game.out"));
+            choose_exit_by_clicks();
+        }
+    }
+
     // The Game menu dropped below the strip: its title lit (above its
     // label), the menu's face under it.
     static bool shows_game_menu(const Picture& p) {

@@ -51,14 +51,10 @@ TEST(ShooterSession, EveryEndOfTheSessionClosesTheGameWithItsSettingsSaved) {
         XScreen x(server.display);
         ASSERT_TRUE(x.connected());
 
-        std::vector<std::string> env = x_session::ProgramEnvironment(server.display);
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
         std::vector<std::string> args = {shooter_run::ShooterPath()};
         if (ending.windowed) args.push_back("window");
         Process shooter;
-        ASSERT_TRUE(shooter.Start(args, dir.path().c_str(), envp.data(), "output.txt"));
+        ASSERT_TRUE(shooter.StartOnDisplay(args, dir.path().c_str(), server.display, "output.txt"));
         const uint32_t window = x_session::WaitForTheWindow(x, shooter, "Orlo Quaser", ending.windowed);
         ASSERT_NE(window, 0u) << "the game never showed its window:\n" << read_text(dir.file("output.txt"));
 

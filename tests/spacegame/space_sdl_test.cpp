@@ -130,17 +130,7 @@ TEST_F(SdlSpacegame, AfterPauseAndFullScreenAndBackTheGameDrawsAndTakesKeys) {
 // A click on the strip's "Game" title opens its menu and a click on "Exit"
 // chooses it: on the bare server, then under a window manager.
 TEST_F(SdlSpacegame, ClicksOnTheStripOpenAMenuAndChooseAnItem) {
-    for (const bool managed : {false, true}) {
-        SCOPED_TRACE(managed ? "under a window manager" : "without one");
-        if (managed) {
-            ASSERT_NO_FATAL_FAILURE(use_window_manager());
-        }
-        if (IsSkipped()) return;
-        ASSERT_NO_FATAL_FAILURE(start(SpacegamePath()));
-        Picture shown;
-        ASSERT_TRUE(read_window_until(shown, [](const Picture&) { return true; })) << read_text(dir_.file("game.out"));
-        choose_exit_by_clicks();
-    }
+    choose_exit_by_clicks_with_and_without_a_window_manager(SpacegamePath(), [](const Picture&) { return true; });
 }
 
 }  // namespace
