@@ -123,6 +123,12 @@ s32 zq_splash_create(const char* file, const char* section, ZQ_DISPLAY_CONFIG* c
 
 void zq_splash_destroy() {
     if (g_splash.window) HoldSplashWindow(g_splash.window, g_splash.shown_at, kShownAtLeastMs);
+    zq_splash_close();
+    HWND main_window = g_splash.config ? g_splash.config->main_window : nullptr;
+    if (IsWindow(main_window)) ShowWindow(main_window, g_splash.config->show_command);
+}
+
+void zq_splash_close() {
     if (g_splash.window) DestroyWindow(g_splash.window);
     g_splash.window = nullptr;
     zq_display_state.splash = nullptr;
@@ -135,7 +141,6 @@ void zq_splash_destroy() {
     zq_image_free(&g_splash.picture);
     g_splash = Splash{};
     g_splash.config = config;
-    if (IsWindow(main_window)) ShowWindow(main_window, config->show_command);
 }
 
 void zq_splash_paint(HWND window) {

@@ -23,5 +23,8 @@ s32 zq_splash_create(const char* file, const char* section, ZQ_DISPLAY_CONFIG* c
 // see HoldSplashWindow), frees what it held and shows the main window (when
 // it exists) with the configuration's show command.
 void zq_splash_destroy();
+// Closes the splash at once and frees what it held, leaving the main window
+// as it is: for a start that failed or gave way to a running copy.
+void zq_splash_close();
 void zq_splash_paint(HWND window);
 LRESULT zq_splash_wndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);

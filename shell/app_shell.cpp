@@ -227,8 +227,10 @@ s32 Shell_Startup(const GameVariant* variant, HINSTANCE instance, const char* co
 }
 
 int Shell_WinMain(const GameVariant* variant, HINSTANCE instance, const char* command_line, s32 show_command) {
-    if (!Shell_Startup(variant, instance, command_line, show_command))
+    if (!Shell_Startup(variant, instance, command_line, show_command)) {
+        zq_splash_close();
         return zq_display_gave_way() ? 0 : ZQ_FAILURE_EXIT_CODE;
+    }
     for (;;) {
         MSG message;
         if (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE | (app_active ? UINT{PM_NOYIELD} : UINT{0}))) {

@@ -1,8 +1,11 @@
 // Linked into every program of the sanitizer build (the tests and the
 // programs they start), so each run is set up the same however it is
 // started: the leak checker reads the suppressions for system libraries,
-// and undefined-behaviour reports carry a stack.
-extern "C" const char* __lsan_default_options() { return "suppressions=" ARCADE_LSAN_SUPPRESSIONS; }
+// without listing them on stderr when one was used (a program's own output
+// stays its own), and undefined-behaviour reports carry a stack.
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" ARCADE_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
 
