@@ -137,8 +137,13 @@ void note_on(u32 c, u8, SongEvent& event) {
     zq_mix_clear_voice(v);
 }
 
+// A cut leaves the channel silent: a later note with neither instrument
+// nor volume stays unheard, as the references play it.
 void note_off(u32 c, u8, SongEvent& event) {
     zq_song_for_each_target(c, event, zq_song_stop_voice);
+    SongChannel& channel = zq_song.channels[c];
+    channel.note_volume = 0;
+    channel.flags |= ZQ_CHANNEL_HAS_VOLUME;
 }
 
 void set_volume(u32 c, u8, SongEvent& event) {

@@ -283,7 +283,8 @@ TEST_F(ReferenceTest, WrittenModule) {
 // A note with neither instrument nor volume plays at the channel's last
 // volume, as the references play it, also after the channel's voice was
 // freed: its one-shot sample ended, or another channel's note took it while
-// it was still releasing. Each case: the bare note's row level against the
+// it was still releasing; after a note cut it stays as silent as the cut
+// left the channel. Each case: the bare note's row level against the
 // first note's, ours and libopenmpt's within 1.5 dB (the instrument's own
 // volume would make it 10 dB louder).
 TEST_F(ReferenceTest, ABareNoteKeepsTheChannelsVolume) {
@@ -302,6 +303,7 @@ TEST_F(ReferenceTest, ABareNoteKeepsTheChannelsVolume) {
         {"voice taken", {note_cell(0, 0, kC4, 1, 20), note_cell(1, 1, kE4, 1), note_cell(8, 0, kC4, 0)}},
         {"volume set after the end",
          {note_cell(0, 0, kC4, 1, 20), note_cell(4, 0, S3M_NO_NOTE, 0, 40), note_cell(8, 0, kC4, 0)}},
+        {"note cut", {note_cell(0, 0, kC4, 1, 20), note_cell(4, 0, S3M_NOTE_CUT, 0), note_cell(8, 0, kC4, 0)}},
     };
     for (const Case& c : cases) {
         S3mModule module = one_pattern(c.cells);
