@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/display.h"
+#include "engine/wide_rows.h"
 
 // The current family; set by zq_depth_select at each mode set.
 ZQ_DEPTH_ROUTINES zq_depth_routines;
@@ -25,8 +26,11 @@ struct Channel {
 Channel g_red, g_green, g_blue;
 // Ready-made 16-bit pixels per palette index; built by the 16-bit palette routines.
 u16 g_table16[256];
-// 0x00RRGGBB per palette index, shared by 24 and 32 bits; built by their palette routines.
+// 0x00RRGGBB per palette index, shared by 24 and 32 bits, and the same as
+// low and high 16-bit halves for the vector rows; built by their palette
+// routines through set_pixel32.
 u32 g_table32[256];
+u16 g_low32[256], g_high32[256];
 // Two ready-made pixels per pair of palette indices as they lie in the frame
 // (the first index in the low byte), the second pixel just past the first's
 // bytes, so the blits read one entry for two pixels: 16 bits in g_pairs16,
@@ -147,6 +151,12 @@ void row32(u8* d, const u8* src, s32 n) {
     if (i < n) std::memcpy(d, &g_table32[src[i]], 4);
 }
 
+// The same rows on processors with 512-bit vectors, straight from the
+// single tables.
+void wide16(u8* d, const u8* src, s32 n) { zq_wide_row16(d, src, n, g_table16); }
+void wide24(u8* d, const u8* src, s32 n) { zq_wide_row24(d, src, n, g_low32, g_high32); }
+void wide32(u8* d, const u8* src, s32 n) { zq_wide_row32(d, src, n, g_low32, g_high32); }
+
 template <void (*Row)(u8*, const u8*, s32), s32 Bytes>
 void blit_rows(const ZQ_SURFACE_DESC* s, const ZQ_IMAGE* image) {
     Span span;
@@ -194,14 +204,20 @@ void set_palette16(const u8* palette) {
     refresh_all_pairs();
 }
 
+void set_pixel32(s32 index, u32 pixel) {
+    g_table32[index] = pixel;
+    g_low32[index] = static_cast<u16>(pixel);
+    g_high32[index] = static_cast<u16>(pixel >> 16);
+}
+
 void set_entry32(s32 index, u8 red, u8 green, u8 blue) {
     if (index < 0 || index > 255) return;
-    g_table32[index] = pack32(red, green, blue);
+    set_pixel32(index, pack32(red, green, blue));
     refresh_pairs(static_cast<u32>(index));
 }
 
 void set_palette32(const u8* palette) {
-    for (s32 i = 0; i < 256; ++i) g_table32[i] = pack32(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    for (s32 i = 0; i < 256; ++i) set_pixel32(i, pack32(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]));
     refresh_all_pairs();
 }
 
@@ -240,6 +256,9 @@ constexpr ZQ_DEPTH_ROUTINES kFamily8 = {put8, nullptr, set_entry8, clear_bytes, 
 constexpr ZQ_DEPTH_ROUTINES kFamily16 = {put16, nullptr, set_entry16, clear_bytes, blit_rows<row16, 2>, set_palette16};
 constexpr ZQ_DEPTH_ROUTINES kFamily24 = {put24, nullptr, set_entry32, clear_bytes, blit_rows<row24, 3>, set_palette32};
 constexpr ZQ_DEPTH_ROUTINES kFamily32 = {put32, nullptr, set_entry32, clear_bytes, blit_rows<row32, 4>, set_palette32};
+constexpr ZQ_DEPTH_ROUTINES kWideFamily16 = {put16, nullptr, set_entry16, clear_bytes, blit_rows<wide16, 2>, set_palette16};
+constexpr ZQ_DEPTH_ROUTINES kWideFamily24 = {put24, nullptr, set_entry32, clear_bytes, blit_rows<wide24, 3>, set_palette32};
+constexpr ZQ_DEPTH_ROUTINES kWideFamily32 = {put32, nullptr, set_entry32, clear_bytes, blit_rows<wide32, 4>, set_palette32};
 
 Channel channel_of(u32 mask) {
     Channel c;
@@ -251,11 +270,12 @@ Channel channel_of(u32 mask) {
 
 s32 zq_depth_select(const ZQ_SURFACE_DESC* back, ZQ_PRESENT_ROUTINE present) {
     const ZQ_DEPTH_ROUTINES* family = nullptr;
+    static const bool wide = zq_wide_rows_available(), wide24 = zq_wide_row24_available();
     switch (back->bit_count) {
         case 8: family = &kFamily8; break;
-        case 16: family = &kFamily16; break;
-        case 24: family = &kFamily24; break;
-        case 32: family = &kFamily32; break;
+        case 16: family = wide ? &kWideFamily16 : &kFamily16; break;
+        case 24: family = wide24 ? &kWideFamily24 : &kFamily24; break;
+        case 32: family = wide ? &kWideFamily32 : &kFamily32; break;
         default: return 0;
     }
     if (back->bit_count == 16) {
