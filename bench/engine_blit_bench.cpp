@@ -4,6 +4,8 @@
 // entry is favoured, the worst case for the converters' tables; and a
 // drawn-looking picture ("picture") of shaded bands in blocks of the
 // palette's 32-shade ramps, whose neighbouring pixels repeat as a game's do.
+// The last argument 1 makes the blits read the pair tables, as on
+// processors without 512-bit vectors (the same as 0 there).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -42,6 +44,7 @@ void BM_Blit(benchmark::State& state) {
     const Depth depth = kDepths[state.range(0)];
     const Size size = kSizes[state.range(1)];
     const bool picture = state.range(2) != 0;
+    const bool pair_tables = state.range(3) != 0;
     const size_t bytes = depth.bits / 8;
     const size_t row_bytes = size.width * bytes;
     const size_t frame_bytes = row_bytes * size.height;
@@ -58,6 +61,7 @@ void BM_Blit(benchmark::State& state) {
     const s32 pitch = static_cast<s32>(row_bytes + 64);
     std::vector<u8> surface(static_cast<size_t>(pitch) * size.height);
     const ZQ_SURFACE_DESC desc{surface.data(), pitch, size.width, size.height, depth.bits, depth.red, depth.green, depth.blue};
+    zq_depth_allow_wide_rows(!pair_tables);
     zq_depth_select(&desc, no_present);
     zq_depth_routines.set_palette(palette.data());
     const ZQ_IMAGE image{0, 0, size.width, size.height, size.width, size.height, nullptr, pixels.data()};
@@ -72,9 +76,10 @@ void BM_Blit(benchmark::State& state) {
         bench::MemcpyBaseline(frame_bytes));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frame_bytes));
     state.SetLabel(std::to_string(depth.bits) + "-bit " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                   " " + kFrameKinds[state.range(2)]);
+                   " " + kFrameKinds[state.range(2)] + (pair_tables ? " pair tables" : ""));
+    zq_depth_allow_wide_rows(1);
 }
 
-BENCHMARK(BM_Blit)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Blit)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -38,8 +38,11 @@ u16 g_low32[256], g_high32[256];
 // routines of the current depth.
 u32 g_pairs16[256 * 256];
 u64 g_pairs[256 * 256];
-// Bytes per pixel of the current 16, 24 or 32-bit surface; set by zq_depth_select.
+// Bytes per pixel of the current 16, 24 or 32-bit surface, 0 while the
+// blits read the single tables (the vector rows); set by zq_depth_select.
 s32 g_pair_bytes;
+// Whether zq_depth_select may choose the vector rows; see zq_depth_allow_wide_rows.
+bool g_wide_rows_allowed = true;
 
 u32 place_channel(u8 component, Channel c) {
     const u8 bits = std::min<u8>(c.bits, 8);
@@ -132,7 +135,8 @@ u32 pair_at(const u8* src) {
 
 void row16(u8* d, const u8* src, s32 n) {
     s32 i = 0;
-    for (; i + 4 <= n; i += 4, d += 8) store64(d, g_pairs16[pair_at(src + i)] | u64{g_pairs16[pair_at(src + i + 2)]} << 32);
+    for (; i + 4 <= n; i += 4, d += 8)
+        store64(d, g_pairs16[pair_at(src + i)] | u64{g_pairs16[pair_at(src + i + 2)]} << 32);
     for (; i < n; ++i, d += 2) std::memcpy(d, &g_table16[src[i]], 2);
 }
 
@@ -182,6 +186,7 @@ void set_pair(u32 first, u32 second) {
 
 // The pairs that hold `index`, after its pixel changed.
 void refresh_pairs(u32 index) {
+    if (g_pair_bytes == 0) return;
     for (u32 other = 0; other < 256; ++other) {
         set_pair(index, other);
         set_pair(other, index);
@@ -189,6 +194,7 @@ void refresh_pairs(u32 index) {
 }
 
 void refresh_all_pairs() {
+    if (g_pair_bytes == 0) return;
     for (u32 second = 0; second < 256; ++second)
         for (u32 first = 0; first < 256; ++first) set_pair(first, second);
 }
@@ -256,9 +262,12 @@ constexpr ZQ_DEPTH_ROUTINES kFamily8 = {put8, nullptr, set_entry8, clear_bytes, 
 constexpr ZQ_DEPTH_ROUTINES kFamily16 = {put16, nullptr, set_entry16, clear_bytes, blit_rows<row16, 2>, set_palette16};
 constexpr ZQ_DEPTH_ROUTINES kFamily24 = {put24, nullptr, set_entry32, clear_bytes, blit_rows<row24, 3>, set_palette32};
 constexpr ZQ_DEPTH_ROUTINES kFamily32 = {put32, nullptr, set_entry32, clear_bytes, blit_rows<row32, 4>, set_palette32};
-constexpr ZQ_DEPTH_ROUTINES kWideFamily16 = {put16, nullptr, set_entry16, clear_bytes, blit_rows<wide16, 2>, set_palette16};
-constexpr ZQ_DEPTH_ROUTINES kWideFamily24 = {put24, nullptr, set_entry32, clear_bytes, blit_rows<wide24, 3>, set_palette32};
-constexpr ZQ_DEPTH_ROUTINES kWideFamily32 = {put32, nullptr, set_entry32, clear_bytes, blit_rows<wide32, 4>, set_palette32};
+constexpr ZQ_DEPTH_ROUTINES kWideFamily16 = {put16, nullptr, set_entry16, clear_bytes,
+                                              blit_rows<wide16, 2>, set_palette16};
+constexpr ZQ_DEPTH_ROUTINES kWideFamily24 = {put24, nullptr, set_entry32, clear_bytes,
+                                              blit_rows<wide24, 3>, set_palette32};
+constexpr ZQ_DEPTH_ROUTINES kWideFamily32 = {put32, nullptr, set_entry32, clear_bytes,
+                                              blit_rows<wide32, 4>, set_palette32};
 
 Channel channel_of(u32 mask) {
     Channel c;
@@ -268,9 +277,12 @@ Channel channel_of(u32 mask) {
 
 }  // namespace
 
+void zq_depth_allow_wide_rows(s32 allowed) { g_wide_rows_allowed = allowed != 0; }
+
 s32 zq_depth_select(const ZQ_SURFACE_DESC* back, ZQ_PRESENT_ROUTINE present) {
     const ZQ_DEPTH_ROUTINES* family = nullptr;
-    static const bool wide = zq_wide_rows_available(), wide24 = zq_wide_row24_available();
+    static const bool has_wide = zq_wide_rows_available(), has_wide24 = zq_wide_row24_available();
+    const bool wide = g_wide_rows_allowed && has_wide, wide24 = g_wide_rows_allowed && has_wide24;
     switch (back->bit_count) {
         case 8: family = &kFamily8; break;
         case 16: family = wide ? &kWideFamily16 : &kFamily16; break;
@@ -284,7 +296,8 @@ s32 zq_depth_select(const ZQ_SURFACE_DESC* back, ZQ_PRESENT_ROUTINE present) {
         g_blue = channel_of(back->blue_mask);
     }
     if (back->bit_count != 8) {
-        g_pair_bytes = static_cast<s32>(back->bit_count / 8);
+        const bool pairs = family == &kFamily16 || family == &kFamily24 || family == &kFamily32;
+        g_pair_bytes = pairs ? static_cast<s32>(back->bit_count / 8) : 0;
         refresh_all_pairs();
     }
     zq_depth_routines = *family;

@@ -44,6 +44,11 @@ extern ZQ_DEPTH_ROUTINES zq_depth_routines;
 // masks) and puts `present` in the present slot. Any other depth returns 0
 // and leaves the table as it was; 1 on success.
 s32 zq_depth_select(const ZQ_SURFACE_DESC* back, ZQ_PRESENT_ROUTINE present);
+// Whether the 16, 24 and 32-bit blits may use the vector rows where the
+// processor has them (engine/wide_rows.h; allowed at start). Not allowed,
+// they read the pair tables, as on other processors. Taken up at the next
+// zq_depth_select.
+void zq_depth_allow_wide_rows(s32 allowed);
 
 // A 16-bit channel: `bits` = set bits of the mask, `shift` = zero bits below
 // the mask + bits - 8, negative for a right shift (5-6-5: red 8, green 3,

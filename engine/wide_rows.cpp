@@ -33,7 +33,8 @@ struct Choice {
 };
 
 ZQ_WIDE_INLINE Choice choice_of(__m512i index) {
-    return {_mm512_test_epi16_mask(index, _mm512_set1_epi16(64)), _mm512_test_epi16_mask(index, _mm512_set1_epi16(128))};
+    return {_mm512_test_epi16_mask(index, _mm512_set1_epi16(64)),
+            _mm512_test_epi16_mask(index, _mm512_set1_epi16(128))};
 }
 
 ZQ_WIDE_INLINE __m512i look_up16(const Table16& t, __m512i index, Choice c) {

@@ -57,6 +57,18 @@ TestSurface surface_for(const Depth& d, s32 width, s32 height) {
 
 s32 present_stub() { return 7; }
 
+// Runs `check` with the vector rows allowed (where the processor has them)
+// and with the pair tables every processor can use.
+template <class Check>
+void with_each_row_kind(Check check) {
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "vector rows allowed" : "pair tables");
+        zq_depth_allow_wide_rows(wide);
+        check();
+    }
+    zq_depth_allow_wide_rows(1);
+}
+
 void select(const TestSurface& s) { ASSERT_EQ(zq_depth_select(&s.desc, present_stub), 1); }
 
 // The bytes one pixel of `index` should have, worked out independently of
@@ -155,64 +167,68 @@ TEST(DepthRoutines, ByteOrderOfBlitAndPutPixel) {
 // One entry's change touches only that entry, and shows at the next draw,
 // wherever it stands in a pair of pixels.
 TEST(DepthRoutines, SingleEntryChangeShowsAtTheNextDraw) {
-    for (const Depth& d : kDepths) {
-        if (d.bits == 8) continue;  // the 8-bit palette lives in the display adapter
-        SCOPED_TRACE(d.name);
-        TestSurface s = surface_for(d, 5, 1);
-        select(s);
-        std::vector<u8> palette(768);
-        for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<u8>(i * 7);
-        zq_depth_routines.set_palette(palette.data());
-        std::vector<u8> px{245, 244, 244, 245, 245};
-        const ZQ_IMAGE image = picture(0, 0, 5, 1, px);
-        zq_depth_routines.blit(&s.desc, &image);
-        const std::vector<u8> before(s.memory);
+    with_each_row_kind([] {
+        for (const Depth& d : kDepths) {
+            if (d.bits == 8) continue;  // the 8-bit palette lives in the display adapter
+            SCOPED_TRACE(d.name);
+            TestSurface s = surface_for(d, 5, 1);
+            select(s);
+            std::vector<u8> palette(768);
+            for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<u8>(i * 7);
+            zq_depth_routines.set_palette(palette.data());
+            std::vector<u8> px{245, 244, 244, 245, 245};
+            const ZQ_IMAGE image = picture(0, 0, 5, 1, px);
+            zq_depth_routines.blit(&s.desc, &image);
+            const std::vector<u8> before(s.memory);
 
-        zq_depth_routines.set_entry(245, 255, 255, 255);
-        EXPECT_EQ(s.memory, before) << "shown before the next draw";
-        zq_depth_routines.blit(&s.desc, &image);
-        palette[3 * 245] = palette[3 * 245 + 1] = palette[3 * 245 + 2] = 255;
-        const size_t n = d.bits / 8;
-        for (s32 x = 0; x < 5; ++x)
-            EXPECT_EQ(std::vector<u8>(s.at(x, 0), s.at(x, 0) + n), expected_pixel(d, palette.data(), px[x])) << x;
-    }
+            zq_depth_routines.set_entry(245, 255, 255, 255);
+            EXPECT_EQ(s.memory, before) << "shown before the next draw";
+            zq_depth_routines.blit(&s.desc, &image);
+            palette[3 * 245] = palette[3 * 245 + 1] = palette[3 * 245 + 2] = 255;
+            const size_t n = d.bits / 8;
+            for (s32 x = 0; x < 5; ++x)
+                EXPECT_EQ(std::vector<u8>(s.at(x, 0), s.at(x, 0) + n), expected_pixel(d, palette.data(), px[x])) << x;
+        }
+    });
 }
 
 // Random palettes and pictures, at random places (some partly or wholly off
 // the surface), against a per-pixel reference: every covered pixel right,
 // every other byte, padding and guards included, untouched.
 TEST(DepthRoutines, BlitMatchesPerPixelReference) {
-    std::mt19937 rng(1234);
-    auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    for (const Depth& d : kDepths) {
-        SCOPED_TRACE(d.name);
-        for (int round = 0; round < 40; ++round) {
-            const s32 sw = draw(1, 70), sh = draw(1, 40);
-            TestSurface s = surface_for(d, sw, sh);
-            select(s);
-            std::vector<u8> palette(768);
-            for (u8& c : palette) c = static_cast<u8>(draw(0, 255));
-            zq_depth_routines.set_palette(palette.data());
-            const s16 w = static_cast<s16>(draw(0, 80)), h = static_cast<s16>(draw(0, 50));
-            const s16 x = static_cast<s16>(draw(-20, sw)), y = static_cast<s16>(draw(-20, sh));
-            std::vector<u8> px(static_cast<size_t>(w) * h + 1);
-            for (u8& p : px) p = static_cast<u8>(draw(0, 255));
-            const ZQ_IMAGE image = picture(x, y, w, h, px);
+    with_each_row_kind([] {
+        std::mt19937 rng(1234);
+        auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        for (const Depth& d : kDepths) {
+            SCOPED_TRACE(d.name);
+            for (int round = 0; round < 40; ++round) {
+                const s32 sw = draw(1, 70), sh = draw(1, 40);
+                TestSurface s = surface_for(d, sw, sh);
+                select(s);
+                std::vector<u8> palette(768);
+                for (u8& c : palette) c = static_cast<u8>(draw(0, 255));
+                zq_depth_routines.set_palette(palette.data());
+                const s16 w = static_cast<s16>(draw(0, 80)), h = static_cast<s16>(draw(0, 50));
+                const s16 x = static_cast<s16>(draw(-20, sw)), y = static_cast<s16>(draw(-20, sh));
+                std::vector<u8> px(static_cast<size_t>(w) * h + 1);
+                for (u8& p : px) p = static_cast<u8>(draw(0, 255));
+                const ZQ_IMAGE image = picture(x, y, w, h, px);
 
-            std::vector<u8> want(s.memory);
-            const s32 n = static_cast<s32>(d.bits / 8);
-            for (s32 row = 0; row < h; ++row)
-                for (s32 col = 0; col < w; ++col) {
-                    const s32 sx = x + col, sy = y + row;
-                    if (sx < 0 || sy < 0 || sx >= sw || sy >= sh) continue;
-                    const auto pixel = expected_pixel(d, palette.data(), px[row * w + col]);
-                    std::memcpy(want.data() + kGuardBytes + sy * s.desc.pitch + sx * n, pixel.data(), pixel.size());
-                }
-            zq_depth_routines.blit(&s.desc, &image);
-            ASSERT_EQ(s.memory, want) << "round " << round << ": " << w << "x" << h << " at " << x << "," << y
-                                      << " on " << sw << "x" << sh;
+                std::vector<u8> want(s.memory);
+                const s32 n = static_cast<s32>(d.bits / 8);
+                for (s32 row = 0; row < h; ++row)
+                    for (s32 col = 0; col < w; ++col) {
+                        const s32 sx = x + col, sy = y + row;
+                        if (sx < 0 || sy < 0 || sx >= sw || sy >= sh) continue;
+                        const auto pixel = expected_pixel(d, palette.data(), px[row * w + col]);
+                        std::memcpy(want.data() + kGuardBytes + sy * s.desc.pitch + sx * n, pixel.data(), pixel.size());
+                    }
+                zq_depth_routines.blit(&s.desc, &image);
+                ASSERT_EQ(s.memory, want) << "round " << round << ": " << w << "x" << h << " at " << x << "," << y
+                                          << " on " << sw << "x" << sh;
+            }
         }
-    }
+    });
 }
 
 TEST(DepthRoutines, ClearFillsPitchTimesHeightBytes) {
