@@ -64,7 +64,7 @@ TEST_F(SpaceScene, ALoadedSceneIsKeptAcrossLevelStarts) {
 TEST_F(SpaceScene, ASceneLoadedAfterTheFrameChangedSizeIsViewedAtTheNewSize) {
     std::vector<u8> pixels(640 * 480);
     const ZQ_IMAGE start_up = screen_image;
-    for (const auto [width, height] : {std::pair{200, 120}, std::pair{640, 480}}) {
+    for (const auto& [width, height] : {std::pair{200, 120}, std::pair{640, 480}}) {
         SCOPED_TRACE(width);
         screen_image.width = static_cast<s16>(width);
         screen_image.height = static_cast<s16>(height);
