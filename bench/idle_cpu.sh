@@ -11,8 +11,9 @@
 # the 3D games' menu is the in-game menu opened with Esc during a game.
 #
 # Needs Xvfb (package xvfb) and xdotool (package xdotool) to press the keys;
-# installs nothing. SDL_RENDER_DRIVER=software or =opengl in the environment
-# picks the renderer, to compare the two.
+# runs the openbox window manager when it is installed; installs nothing.
+# SDL_RENDER_DRIVER=software or =opengl in the environment picks the
+# renderer, to compare the two.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -47,6 +48,7 @@ stop_game() {
 }
 cleanup() {
   stop_game
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -63,6 +65,15 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
+
+# A window manager, as on a desktop: it gives the game's window the focus,
+# windowed and full screen, so the keys below reach the states they name.
+wm_pid=""
+if command -v openbox >/dev/null 2>&1; then
+  openbox >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  sleep 1
+fi
 
 ticks_per_second=$(getconf CLK_TCK)
 # utime + stime of a /proc stat file, in clock ticks. The command name in
@@ -109,7 +120,7 @@ start_game() {
   [ -n "$ini" ] && printf '[Display]\r\nFullscreen=1\r\n' >"$work/run/$ini"
   (cd "$work/run" && exec "$build/bin/$program" "$@" >"$work/game.log" 2>&1) &
   game_pid=$!
-  xdotool search --sync --onlyvisible --name "$title" >/dev/null
+  xdotool search --sync --onlyvisible --name "$title" windowactivate --sync >/dev/null 2>&1 || true
 }
 
 # Each prints the states' figures in the table's order: attract, menu,
@@ -136,9 +147,8 @@ states_3d() {
   local program=$1 title=$2 ini=$3 mode=$4
   start_game "$program" "$title" "$([ "$mode" = full ] && echo "$ini")"
   if [ "$program" = spacegame ]; then
-    xdotool keydown space   # holding a key skips the intro
     sleep 1
-    xdotool keyup space
+    xdotool key space       # a tap ends the intro; a key still held after it opens the menu
   fi
   sleep 3                   # a recorded game plays
   local attract menu paused play
