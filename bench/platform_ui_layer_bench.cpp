@@ -38,12 +38,7 @@ void BM_Present(benchmark::State& state, int width, int height, bool fullscreen)
 
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
-    host::Frame frame;
-    frame.width = width;
-    frame.height = height;
-    frame.format = host::PixelFormat::Xrgb32;
-    frame.pixels = pixels.data();
-    frame.pitch = width * 4;
+    const host::Frame frame = host::xrgb32_frame(pixels.data(), width, height);
     bench::RunWithRatio(
         state, "host", [&] { ui_layer::present(id, frame, fullscreen); }, [&] { headless.present(id, frame); });
 

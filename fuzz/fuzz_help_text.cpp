@@ -41,12 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      nullptr, nullptr);
     ShowWindow(hwnd, SW_SHOW);
     std::vector<uint32_t> picture(320 * 200);
-    host::Frame f;
-    f.width = 320;
-    f.height = 200;
-    f.format = host::PixelFormat::Xrgb32;
-    f.pixels = picture.data();
-    f.pitch = 320 * 4;
+    const host::Frame f = host::xrgb32_frame(picture.data(), 320, 200);
     ui_layer::present(HostWindowOf(hwnd), f, false);
 
     // Help files are named relative to the working folder.

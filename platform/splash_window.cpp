@@ -74,12 +74,7 @@ void PaintSplashWindow(HWND hwnd, HBITMAP bitmap, const char* text, int x, int y
         ui_canvas::Canvas canvas{g_client.data(), width, height, width};
         canvas.text(x, y, text, xrgb_of(colour));
     }
-    host::Frame frame;
-    frame.width = width;
-    frame.height = height;
-    frame.format = host::PixelFormat::Xrgb32;
-    frame.pixels = g_client.data();
-    frame.pitch = width * 4;
+    const host::Frame frame = host::xrgb32_frame(g_client.data(), width, height);
     host::get().present(id, frame);
 }
 

@@ -127,12 +127,7 @@ void compose_and_show(View& v, bool picture_changed) {
         redrawn = true;
     }
     apply_logical_size(v);
-    host::Frame f;
-    f.width = width;
-    f.height = height;
-    f.format = host::PixelFormat::Xrgb32;
-    f.pixels = v.shown.data() + v.start;
-    f.pitch = width * 4;
+    host::Frame f = host::xrgb32_frame(v.shown.data() + v.start, width, height);
     f.changes_known = true;
     f.unchanged = !picture_changed && !redrawn;
     host::get().present(v.id, f);

@@ -44,6 +44,17 @@ struct Frame {
     bool unchanged = false;
 };
 
+// A frame of 0x00RRGGBB pixels whose rows follow one another.
+inline Frame xrgb32_frame(const uint32_t* pixels, int width, int height) {
+    Frame f;
+    f.width = width;
+    f.height = height;
+    f.format = PixelFormat::Xrgb32;
+    f.pixels = pixels;
+    f.pitch = width * 4;
+    return f;
+}
+
 // ---------------------------------------------------------------- windows
 
 using WindowId = int;  // 0 is "no window"

@@ -91,9 +91,6 @@ TEST_F(SdlMazegame, EachPressMovesTheMenuOneLineAndAHeldKeyRepeatsSteadily) {
     EXPECT_EQ(end(), 0);
 }
 
-// X keysyms of the keys pressed.
-constexpr xcb_keysym_t kReturn = 0xFF0D, kEscape = 0xFF1B, kF10 = 0xFFC7, kLetterP = 'p';
-
 // In a game, F10 opens the strip's menus and Esc closes them without a
 // choice; the next Esc opens the game's own menu, which stops the game, and
 // another closes it. The game then goes on drawing, and P pauses and resumes
@@ -102,20 +99,13 @@ TEST_F(SdlMazegame, AfterTheStripClosedWithEscTheGameDrawsAndTakesKeys) {
     ASSERT_NO_FATAL_FAILURE(start(maze_run::MazegamePath()));
     Picture shown;
     ASSERT_TRUE(read_maze(shown)) << read_text(dir_.file("game.out"));
-    ASSERT_NO_FATAL_FAILURE(point_at(game_run::kFrameWidth / 2, game_run::kStrip + game_run::kFrameHeight / 2));
-    press(kReturn);  // the attract mode's menu
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    press(kReturn);  // its first line: a new game
-    ASSERT_TRUE(frame_changes());
+    ASSERT_NO_FATAL_FAILURE(start_a_new_game());
     for (const xcb_keysym_t key : {kF10, kEscape, kEscape}) press(key);
     EXPECT_TRUE(frame_stays()) << "the game's menu did not open";
     std::this_thread::sleep_for(std::chrono::milliseconds(800));  // past the menu's guard against a held Esc
     press(kEscape);
     EXPECT_TRUE(frame_changes()) << "the picture froze";
-    press(kLetterP);
-    EXPECT_TRUE(frame_stays()) << "P did not pause";
-    press(kLetterP);
-    EXPECT_TRUE(frame_changes()) << "P did not resume";
+    p_pauses_and_resumes();
     EXPECT_EQ(end(), 0);
 }
 

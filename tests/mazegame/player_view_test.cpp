@@ -33,6 +33,20 @@ protected:
         FirstLevelTest::TearDown();
     }
 
+    // A ghost out of its house stands on the grounded player, who starts
+    // dying within a few steps.
+    void caught_by_a_ghost() {
+        Enemy& ghost = EnemyTable[0];
+        ghost.in_house = ghost.waiting = 0;
+        ghost.frightened = 0;
+        ghost.x = maze_player.x;
+        ghost.z = maze_player.z;
+        maze_player.jumping = 0;
+        maze_player.jump_height = 0.0;
+        for (int i = 0; i < 5 && !maze_player.death_state; ++i) Maze_Step();
+        ASSERT_EQ(maze_player.death_state, 1);
+    }
+
     // Draws the view, keeps it as a picture, and tells whether the player
     // shows: the frame differs from the same view without the player.
     bool view(const std::string& name) {
@@ -81,15 +95,7 @@ TEST_F(PlayerViewTest, ThePlayerShowsAtTheStartWhileWinningAndWhileDying) {
 TEST_F(PlayerViewTest, ThePlayerShowsWhileDying) {
     run_start();
     steps(30);
-    Enemy& ghost = EnemyTable[0];
-    ghost.in_house = ghost.waiting = 0;
-    ghost.frightened = 0;
-    ghost.x = maze_player.x;
-    ghost.z = maze_player.z;
-    maze_player.jumping = 0;
-    maze_player.jump_height = 0.0;
-    for (int i = 0; i < 5 && !maze_player.death_state; ++i) Maze_Step();
-    ASSERT_EQ(maze_player.death_state, 1);
+    ASSERT_NO_FATAL_FAILURE(caught_by_a_ghost());
     steps(5);
     EXPECT_TRUE(view("dying"));
     while (maze_player.death_rise < 20.0f) Maze_Step();
@@ -104,15 +110,7 @@ TEST_F(PlayerViewTest, TheDeathCameraKeepsClearOfTheWallBehindThePlayer) {
     run_start();
     steps(30);
     ASSERT_EQ(maze_player.direction, DIRECTION_LEFT);
-    Enemy& ghost = EnemyTable[0];
-    ghost.in_house = ghost.waiting = 0;
-    ghost.frightened = 0;
-    ghost.x = maze_player.x;
-    ghost.z = maze_player.z;
-    maze_player.jumping = 0;
-    maze_player.jump_height = 0.0;
-    for (int i = 0; i < 5 && !maze_player.death_state; ++i) Maze_Step();
-    ASSERT_EQ(maze_player.death_state, 1);
+    ASSERT_NO_FATAL_FAILURE(caught_by_a_ghost());
     const double player_floor = floor_height_at(maze_player.x, maze_player.z);
     bool came_close = false;
     for (int i = 0; i < 300 && maze_player.death_state && !life_lost; ++i) {

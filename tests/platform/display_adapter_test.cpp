@@ -254,12 +254,7 @@ TEST_F(DisplayAdapter, FlipShowsTheBackPageConvertedInEveryDepth) {
         std::vector<uint32_t> want(kW * kH);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) want[y * kW + x] = adapter_pattern::shown(depth, x, y, 1);
-        host::Frame frame;
-        frame.width = kW;
-        frame.height = kH;
-        frame.format = host::PixelFormat::Xrgb32;
-        frame.pixels = want.data();
-        frame.pitch = kW * 4;
+        const host::Frame frame = host::xrgb32_frame(want.data(), kW, kH);
         EXPECT_EQ(host_.frame_hash(HostWindowOf(hwnd_)), host::hash_frame(frame, want.data()));
         int width = 0, height = 0;
         EXPECT_EQ(shown(width, height), want);

@@ -54,12 +54,7 @@ std::vector<Event> drain(HeadlessHost& h) {
 
 void present_black(HeadlessHost& h, WindowId id, int w, int h_) {
     std::vector<uint32_t> px((size_t)w * (size_t)h_, 0);
-    Frame f;
-    f.width = w;
-    f.height = h_;
-    f.format = PixelFormat::Xrgb32;
-    f.pixels = px.data();
-    f.pitch = w * 4;
+    const Frame f = xrgb32_frame(px.data(), w, h_);
     h.present(id, f);
 }
 

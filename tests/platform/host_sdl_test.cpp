@@ -227,12 +227,7 @@ TEST_P(SdlHostWindow, ScaledLetterboxedFrameReadsBackAtLogicalSize) {
     std::vector<uint32_t> words(kSide * kSide);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) words[y * kSide + x] = xrgb(x * 2, y * 2, (x + y) % 2 ? 255 : 0);
-    host::Frame frame;
-    frame.width = kSide;
-    frame.height = kSide;
-    frame.format = host::PixelFormat::Xrgb32;
-    frame.pixels = words.data();
-    frame.pitch = kSide * 4;
+    const host::Frame frame = host::xrgb32_frame(words.data(), kSide, kSide);
     int width = 0, height = 0;
     const std::vector<uint32_t> shown = show_and_read(id, frame, width, height);
     ASSERT_EQ(width, kSide);

@@ -74,12 +74,7 @@ protected:
     // What the display adapter does with a frame of one colour.
     void present(bool fullscreen) {
         picture_.assign(static_cast<size_t>(width_) * height_, kPicture);
-        host::Frame f;
-        f.width = width_;
-        f.height = height_;
-        f.format = host::PixelFormat::Xrgb32;
-        f.pixels = picture_.data();
-        f.pitch = width_ * 4;
+        const host::Frame f = host::xrgb32_frame(picture_.data(), width_, height_);
         ui_layer::present(HostWindowOf(hwnd_), f, fullscreen);
     }
 

@@ -55,12 +55,7 @@ protected:
         AppendMenu(bar, MF_STRING, 41001, "&Help");
         SetMenu(hwnd_, bar);
         picture_.assign(static_cast<size_t>(kWidth) * kHeight, kPicture);
-        host::Frame f;
-        f.width = kWidth;
-        f.height = kHeight;
-        f.format = host::PixelFormat::Xrgb32;
-        f.pixels = picture_.data();
-        f.pitch = kWidth * 4;
+        const host::Frame f = host::xrgb32_frame(picture_.data(), kWidth, kHeight);
         ui_layer::present(HostWindowOf(hwnd_), f, false);
         drain();
         g_seen.clear();

@@ -53,12 +53,7 @@ protected:
 
     // What the display adapter does with a picture of `width` x `height`.
     bool present(const std::vector<uint32_t>& page, int width, int height, bool fullscreen = false) {
-        host::Frame f;
-        f.width = width;
-        f.height = height;
-        f.format = host::PixelFormat::Xrgb32;
-        f.pixels = page.data();
-        f.pitch = width * 4;
+        const host::Frame f = host::xrgb32_frame(page.data(), width, height);
         ui_layer::present(HostWindowOf(hwnd_), f, fullscreen);
         EXPECT_TRUE(host_.known.back()) << "the layer always knows";
         return host_.unchanged.back();

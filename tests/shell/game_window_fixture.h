@@ -24,6 +24,10 @@ namespace game_run {
 
 class GameWindowTest : public ::testing::Test {
 protected:
+    // X keysyms of the keys the tests press.
+    static constexpr xcb_keysym_t kReturn = 0xFF0D, kEscape = 0xFF1B, kDown = 0xFF54, kF4 = 0xFFC1, kF10 = 0xFFC7,
+                                  kLetterP = 'p';
+
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; this runs under xvfb-run";
         ASSERT_FALSE(TestBinDir().empty()) << "ARCADE_TEST_BIN is not set";
@@ -124,7 +128,6 @@ protected:
     // it one line and on at a steady pace after 0.3 s (four lines in all;
     // one less or more where a busy machine stretches the hold).
     void hold_menu_keys() {
-        constexpr xcb_keysym_t kEscape = 0xFF1B, kReturn = 0xFF0D, kDown = 0xFF54;
         const uint32_t window = x_.find_window(Setting(dir_, "Title"));
         int x = 0, y = 0, w = 0, h = 0;
         ASSERT_TRUE(x_.geometry(window, x, y, w, h));
@@ -237,6 +240,25 @@ protected:
             if (!read_now(later) || FrameDifference(later, first) > 0) return false;
         }
         return true;
+    }
+
+    // From the attract mode, with the pointer in the picture: Return opens
+    // the menu and Return again chooses its first line, a new game, which
+    // then plays.
+    void start_a_new_game() {
+        ASSERT_NO_FATAL_FAILURE(point_at(game_run::kFrameWidth / 2, game_run::kStrip + game_run::kFrameHeight / 2));
+        press(kReturn);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        press(kReturn);
+        ASSERT_TRUE(frame_changes()) << "no game started";
+    }
+
+    // P stops the picture and P again lets it go on.
+    void p_pauses_and_resumes() {
+        press(kLetterP);
+        EXPECT_TRUE(frame_stays()) << "P did not pause";
+        press(kLetterP);
+        EXPECT_TRUE(frame_changes()) << "P did not resume";
     }
 
     // A click on the strip's "Game" opens the Game menu, and one on its

@@ -90,9 +90,6 @@ TEST_F(SdlSpacegame, TheSplashShowsItsPictureForTwoSecondsBeforeTheWindow) {
     EXPECT_GE(Clock::now() - shown, std::chrono::milliseconds(1900));
 }
 
-// X keysyms of the keys pressed.
-constexpr xcb_keysym_t kReturn = 0xFF0D, kF4 = 0xFFC1, kLetterP = 'p';
-
 // Under a window manager, which places the window again when it comes back
 // from full screen: in a game, P and P, then F4 and F4, and the game goes on
 // drawing; P then pauses and resumes it.
@@ -104,11 +101,7 @@ TEST_F(SdlSpacegame, AfterPauseAndFullScreenAndBackTheGameDrawsAndTakesKeys) {
     ASSERT_NO_FATAL_FAILURE(start(SpacegamePath()));
     Picture shown;
     ASSERT_TRUE(read_window_until(shown, [](const Picture&) { return true; })) << read_text(dir_.file("game.out"));
-    ASSERT_NO_FATAL_FAILURE(point_at(game_run::kFrameWidth / 2, game_run::kStrip + game_run::kFrameHeight / 2));
-    press(kReturn);  // the attract mode's menu
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    press(kReturn);  // its first line: a new game
-    ASSERT_TRUE(frame_changes());
+    ASSERT_NO_FATAL_FAILURE(start_a_new_game());
     // P and P half a second apart (past the guard against a held P), then
     // full screen and back a few times, as a player tries it.
     for (const xcb_keysym_t key : {kLetterP, kLetterP}) {
@@ -120,10 +113,7 @@ TEST_F(SdlSpacegame, AfterPauseAndFullScreenAndBackTheGameDrawsAndTakesKeys) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     EXPECT_TRUE(frame_changes()) << "the picture froze";
-    press(kLetterP);
-    EXPECT_TRUE(frame_stays()) << "P did not pause";
-    press(kLetterP);
-    EXPECT_TRUE(frame_changes()) << "P did not resume";
+    p_pauses_and_resumes();
     EXPECT_EQ(end(), 0);
 }
 
