@@ -36,9 +36,6 @@ enum : u16 {
 // test set through zq_flic_set_draw_routine.
 ZQ_FLIC_DRAW_ROUTINE g_draw_routine = zq_dsp_draw_image;
 
-u16 le16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
-u32 le32(const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; }
-
 // Reads inside one chunk's data. A read past its end gives 0 (or null) and
 // spends the reader, so the decoders' loops end with it.
 class ChunkReader {
@@ -51,7 +48,7 @@ public:
     }
     u16 word() {
         const u8* p = take(2);
-        return p ? le16(p) : 0;
+        return p ? zq_read_le16(p) : 0;
     }
     const u8* take(u32 count) {
         if (static_cast<u32>(end_ - at_) < count) {
@@ -246,21 +243,21 @@ bool decode_chunk(ZQ_FLIC* flic, u16 type, ChunkReader& in) {
 // a frame without the magic or with a chunk that is malformed or passes the
 // frame's end.
 bool decode_frame(ZQ_FLIC* flic, const u8* frame, u32 size) {
-    if (le16(frame + 4) != kFrameMagic) {
+    if (zq_read_le16(frame + 4) != kFrameMagic) {
         return false;
     }
-    const u32 chunks = le16(frame + 6);
+    const u32 chunks = zq_read_le16(frame + 6);
     u32 at = kFrameHeaderBytes;
     for (u32 c = 0; c < chunks; ++c) {
         if (size - at < kChunkHeaderBytes) {
             return false;
         }
-        const u32 chunk_size = le32(frame + at);
+        const u32 chunk_size = zq_read_le32(frame + at);
         if (chunk_size < kChunkHeaderBytes || chunk_size > size - at) {
             return false;
         }
         ChunkReader in(frame + at + kChunkHeaderBytes, chunk_size - kChunkHeaderBytes);
-        if (!decode_chunk(flic, le16(frame + at + 4), in)) {
+        if (!decode_chunk(flic, zq_read_le16(frame + at + 4), in)) {
             return false;
         }
         at += chunk_size;
@@ -275,19 +272,19 @@ u32 checked_frame_size(const ZQ_FLIC* flic) {
     if (left < kFrameHeaderBytes) {
         return 0;
     }
-    const u32 size = le32(flic->next_frame);
+    const u32 size = zq_read_le32(flic->next_frame);
     return size >= kFrameHeaderBytes && size <= left ? size : 0;
 }
 
 bool read_header(ZQ_FLIC* flic, const u8* header) {
-    const u16 magic = le16(header + 4);
+    const u16 magic = zq_read_le16(header + 4);
     if (magic != kMagicFli && magic != kMagicFlc) {
         return false;
     }
     flic->type = magic == kMagicFli ? ZQ_FLIC_FLI : ZQ_FLIC_FLC;
-    flic->frame_count = le16(header + 6);
-    const s32 width = le16(header + 8);
-    const s32 height = le16(header + 10);
+    flic->frame_count = zq_read_le16(header + 6);
+    const s32 width = zq_read_le16(header + 8);
+    const s32 height = zq_read_le16(header + 10);
     if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) {
         return false;
     }
@@ -295,7 +292,7 @@ bool read_header(ZQ_FLIC* flic, const u8* header) {
     flic->height = static_cast<u16>(height);
     flic->size = width * height;
     // FLI speeds are in 1/70 s, FLC speeds in milliseconds (only the low half is read).
-    const s32 speed = std::max<s32>(le16(header + 16), 1);
+    const s32 speed = std::max<s32>(zq_read_le16(header + 16), 1);
     flic->delay = flic->type == ZQ_FLIC_FLI ? speed * 1000 / 70 : speed;
     return true;
 }
@@ -366,7 +363,6 @@ void scale_into(const ZQ_FLIC* flic, ZQ_IMAGE* target) {
         previous_row = source_row;
     }
 }
-
 
 }  // namespace
 

@@ -81,10 +81,6 @@ ZQ_RES_INDEX* member_index = nullptr;
 u32 member_count = 0;
 char* ini_path = nullptr;
 
-u32 read_le32(const u8* bytes) {
-    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<u32>(bytes[3]) << 24);
-}
-
 void xor_bytes(u8* bytes, size_t count, u8 key) {
     for (size_t i = 0; i < count; ++i) {
         bytes[i] ^= key;
@@ -92,11 +88,11 @@ void xor_bytes(u8* bytes, size_t count, u8 key) {
 }
 
 ZQ_RES_ENTRY read_entry(const u8* fields) {
-    return {static_cast<off_t>(read_le32(fields)), read_le32(fields + 4), fields[12]};
+    return {static_cast<off_t>(zq_read_le32(fields)), zq_read_le32(fields + 4), fields[12]};
 }
 
 ZQ_RES_TRAILER read_trailer(const u8* bytes) {
-    return {read_le32(bytes), read_le32(bytes + 4), read_le32(bytes + 8), bytes[12]};
+    return {zq_read_le32(bytes), zq_read_le32(bytes + 4), zq_read_le32(bytes + 8), bytes[12]};
 }
 
 // Where a member record's bytes lie; false for a loose file.
@@ -265,7 +261,7 @@ FILE* open_member(ZQ_FILE* file, const char* name, const char* mode, bool& refus
             return nullptr;
         }
         FILE* stream = open_game_file(io_config->resource_file_name, stream_mode);
-        if (!stream || fseeko(stream, read_le32(entry.fields), SEEK_SET) != 0) {
+        if (!stream || fseeko(stream, zq_read_le32(entry.fields), SEEK_SET) != 0) {
             if (stream) {
                 fclose(stream);
             }

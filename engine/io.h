@@ -27,6 +27,12 @@ struct ZQ_FILE {
     s32 member;      // 0 for a loose file, else the member's TOC index + 1
 };
 
+// The little-endian 16 and 32-bit fields of the data files.
+inline u16 zq_read_le16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
+inline u32 zq_read_le32(const u8* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24;
+}
+
 // "File I/O" codes (index into its message table).
 enum : s32 {
     ZQ_IO_ERR_MALLOC = 0,

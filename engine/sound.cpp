@@ -116,7 +116,6 @@ void probe_primary_format() {
     s.primary->Play(0, 0, DSBPLAY_LOOPING);
 }
 
-
 void set_up_song_player() {
     zq_s3m_install();
     zq_song_init(16, 1, 1, 0, 0, 8, 360);
@@ -194,9 +193,6 @@ void release_once_sounds() {
 
 // ---- WAV reader
 
-u32 le32(const u8* p) { return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24; }
-u16 le16(const u8* p) { return (u16)(p[0] | p[1] << 8); }
-
 s32 wave_failure(ZQ_FILE* file, const char* name, s32 code) {
     zq_io_file_close(file);
     zq_error_set_detail(name);
@@ -212,17 +208,17 @@ u32 file_length(ZQ_FILE* file) {
     return end < 0 ? 0 : (u32)end;
 }
 
-void read_format(const u8* bytes, WAVEFORMATEX& fmt) {
-    fmt.wFormatTag = le16(bytes);
-    fmt.nChannels = le16(bytes + 2);
-    fmt.nSamplesPerSec = le32(bytes + 4);
-    fmt.nAvgBytesPerSec = le32(bytes + 8);
-    fmt.nBlockAlign = le16(bytes + 12);
-    fmt.wBitsPerSample = le16(bytes + 14);
+}  // namespace
+
+void zq_sound_read_format(const u8* bytes, WAVEFORMATEX& fmt) {
+    fmt.wFormatTag = zq_read_le16(bytes);
+    fmt.nChannels = zq_read_le16(bytes + 2);
+    fmt.nSamplesPerSec = zq_read_le32(bytes + 4);
+    fmt.nAvgBytesPerSec = zq_read_le32(bytes + 8);
+    fmt.nBlockAlign = zq_read_le16(bytes + 12);
+    fmt.wBitsPerSample = zq_read_le16(bytes + 14);
     fmt.cbSize = 0;
 }
-
-}  // namespace
 
 s32 create_buffer(DirectSoundBuffer** out) {
     ZQ_SOUND_STATE& s = state();
@@ -431,11 +427,11 @@ s32 zq_sound_load_wave(ZQ_SOUND* sound) {
         return wave_failure(file, sound->name, ZQ_SOUND_ERR_NOT_RIFF);
     if (memcmp(head + 8, "WAVE", 4) != 0 || memcmp(head + 12, "fmt ", 4) != 0)
         return wave_failure(file, sound->name, ZQ_SOUND_ERR_NOT_WAVE);
-    const uint64_t format_end = 20 + (uint64_t)le32(head + 16);
+    const uint64_t format_end = 20 + (uint64_t)zq_read_le32(head + 16);
     u8 format[16];
     if (zq_io_file_read(file, format, 16, 1) != 1) return wave_failure(file, sound->name, ZQ_SOUND_ERR_NOT_PCM);
     WAVEFORMATEX fmt{};
-    read_format(format, fmt);
+    zq_sound_read_format(format, fmt);
     if (fmt.wFormatTag != WAVE_FORMAT_PCM) return wave_failure(file, sound->name, ZQ_SOUND_ERR_NOT_PCM);
 
     u8 data_head[8];
@@ -444,7 +440,7 @@ s32 zq_sound_load_wave(ZQ_SOUND* sound) {
         return wave_failure(file, sound->name, ZQ_SOUND_ERR_BAD_DATA);
     // The data is held to what the file holds, in whole frames, so that the
     // buffer never plays bytes that were not read.
-    u32 size = le32(data_head + 4);
+    u32 size = zq_read_le32(data_head + 4);
     const u32 left = length - (u32)(format_end + 8);
     if (size > left) size = left;
     if (fmt.nBlockAlign) size -= size % fmt.nBlockAlign;

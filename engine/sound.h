@@ -123,6 +123,9 @@ s32 zq_sound_toggle_effects();
 // The effect volume in hundredths of a decibel for a SoundVolume.
 s32 zq_sound_effect_volume(s32 sound_volume);
 
+// The PCM format held in the first 16 bytes of a WAV file's "fmt " chunk.
+void zq_sound_read_format(const u8* bytes, WAVEFORMATEX& fmt);
+
 ZQ_SOUND* zq_sound_create(const char* wav_name);
 s32 zq_sound_load(ZQ_SOUND* sound);
 s32 zq_sound_load_wave(ZQ_SOUND* sound);

@@ -29,9 +29,6 @@ struct WaveStream {
 WaveStream stream{};
 std::mutex stream_lock;
 
-u32 le32(const u8* p) { return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24; }
-u16 le16(const u8* p) { return (u16)(p[0] | p[1] << 8); }
-
 // Descends into the file's RIFF WAVE, reads its PCM format and leaves the
 // file at the start of the "data" chunk, whose size goes to `data_bytes`.
 bool read_header(HMMIO file, WAVEFORMATEX& format, u32& data_bytes) {
@@ -42,10 +39,10 @@ bool read_header(HMMIO file, WAVEFORMATEX& format, u32& data_bytes) {
     fmt.ckid = mmioFOURCC('f', 'm', 't', ' ');
     if (mmioDescend(file, &fmt, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) return false;
     u8 bytes[kFormatBytes];
-    if (fmt.cksize < (DWORD)kFormatBytes || mmioRead(file, reinterpret_cast<char*>(bytes), kFormatBytes) != kFormatBytes)
+    if (fmt.cksize < (DWORD)kFormatBytes ||
+        mmioRead(file, reinterpret_cast<char*>(bytes), kFormatBytes) != kFormatBytes)
         return false;
-    format = WAVEFORMATEX{le16(bytes), le16(bytes + 2), le32(bytes + 4), le32(bytes + 8), le16(bytes + 12),
-                          le16(bytes + 14), 0};
+    zq_sound_read_format(bytes, format);
     if (format.wFormatTag != WAVE_FORMAT_PCM || format.nBlockAlign == 0) return false;
     if (mmioAscend(file, &fmt, 0) != MMSYSERR_NOERROR) return false;
     MMCKINFO data{};
