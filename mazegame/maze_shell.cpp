@@ -15,6 +15,7 @@
 #include "shell/display_choices.h"
 #include "shell/game_rand.h"
 #include "shell/high_scores.h"
+#include "shell/kept_view.h"
 #include "tile3d/tile3d.h"
 
 namespace {
@@ -57,6 +58,18 @@ void Maze_Draw_View() {
     if (still_screen == 0.0f) Render_View();
 }
 
+// Besides the engine's inputs, the view is drawn from the camera, the
+// player and the panorama.
+bool Maze_View_Inputs(ViewInputs& inputs) {
+    inputs.add(level_loaded);
+    inputs.add(still_screen);
+    inputs.add(maze_camera);
+    inputs.add(maze_player);
+    inputs.add(player_object);
+    inputs.add(panorama);
+    return true;
+}
+
 const GameVariant maze_variant = {
     .resource_name = "ZQMAZRUN",
     .strings = maze_strings,
@@ -75,6 +88,7 @@ const GameVariant maze_variant = {
     .enter_attract_mode = Enter_Attract_Mode,
     .free_all = Free_All,
     .draw_view = Maze_Draw_View,
+    .view_inputs = Maze_View_Inputs,
     .game_overlay = Game_Overlay,
     .game_flow = Game_Flow,
     .game_step = Maze_Step,

@@ -7,6 +7,7 @@
 #include "help_panel.h"
 #include "messages.h"
 #include "shell/game_data.h"
+#include "shell/kept_view.h"
 #include "shell/key_repeat.h"
 #include "shell/shell_media.h"
 #include "shell/shell_state.h"
@@ -269,7 +270,10 @@ s32 Run_Logic_Steps() {
     s32 steps = 0;
     do {
         time_step = kLogicTimeStep;
-        if (!game_variant->step_suppressed()) game_variant->game_step();
+        if (!game_variant->step_suppressed()) {
+            game_variant->game_step();
+            Count_Logic_Step();
+        }
         ++steps;
     } while (--timer_ticks >= 0);
     return steps;
@@ -285,7 +289,7 @@ void Shell_Frame() {
     if (game_variant->input_interrupts_demo() && zq_input_any()) MAPA_TECLADO[kScanStopDemo] = 1;
     Map_Controls(PlayerControls.action);
     Key_Repeat_Frame();
-    game_variant->draw_view();
+    Draw_View_Kept(game_variant->draw_view, game_variant->step_suppressed());
     game_variant->game_overlay(frame_ticks());
     if (game_variant->cycle_palette) zq_dsp_set_color(kCycledColour, frame_counter, 0, 0);
     Copy_Frame_Buffer();
@@ -314,6 +318,7 @@ void Shutdown_Program() {
     song_loaded = 0;
     shell_modules.music_stop(current_song);
     game_variant->free_all();
+    Forget_Kept_View();
     shell_modules.music_free(current_song);
     current_song = nullptr;
     for (s32 i = 0; i < sound_effect_count; ++i) {

@@ -8,6 +8,8 @@
 #include "engine/types.h"
 #include "string_resources.h"
 
+class ViewInputs;
+
 struct GameVariant {
     // Resources and tables.
     const char* resource_name;           // menu, icon and reserved name ("ZQMAZRUN")
@@ -31,6 +33,10 @@ struct GameVariant {
 
     // Every frame.
     void (*draw_view)();                 // the panorama and the 3D scene (also the redraw after a resize)
+    // Adds the game's state the view is drawn from to the engine's (see
+    // kept_view.h); false while drawing changes that state. Null: the view
+    // is drawn every frame.
+    bool (*view_inputs)(ViewInputs& inputs);
     void (*game_overlay)(float ticks);
     void (*game_flow)(float ticks);
     void (*game_step)();                 // one logic step

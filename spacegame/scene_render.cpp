@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/crt_random.h"
+#include "shell/kept_view.h"
 #include "spacegame/credits.h"
 #include "spacegame/space_state.h"
 #include "tile3d/background.h"
@@ -96,6 +97,28 @@ void draw_3d_view() {
 void Draw_View() {
     if (still_screen != 0.0f) draw_background(camera.x, camera.height);
     else Draw_Scene();
+}
+
+bool Scene_View_Inputs(ViewInputs& inputs) {
+    const auto settled = [](const StarRecord* records, s32 count) {
+        return !records || std::none_of(records, records + count, needs_respawn);
+    };
+    if ((stars_on && !settled(stars, STAR_COUNT)) || (planets_on && !settled(planets, PLANET_COUNT))) return false;
+    inputs.add(scene_loaded);
+    inputs.add(still_screen);
+    inputs.add(stars_on);
+    inputs.add(planets_on);
+    inputs.add(attract_mode);
+    inputs.add(menu_open);
+    inputs.add(camera);
+    inputs.add(ship);
+    inputs.add(object_pools);
+    inputs.add(panorama);
+    inputs.add(credits_position);
+    inputs.add(game_credits);
+    if (stars) inputs.add(stars, sizeof(StarRecord) * STAR_COUNT);
+    if (planets) inputs.add(planets, sizeof(StarRecord) * PLANET_COUNT);
+    return true;
 }
 
 void Draw_Scene() {

@@ -8,6 +8,8 @@
 
 #include "engine/types.h"
 
+class ViewInputs;
+
 // How far the view is lifted and pulled toward the far end by the camera's
 // lag behind its target.
 struct CameraLag {
@@ -18,6 +20,9 @@ struct CameraLag {
 // The shell's view of a frame: a still picture's panorama alone, otherwise
 // the whole scene.
 void Draw_View();
+// The game's state Draw_View reads besides the engine's (see kept_view.h);
+// false while a star or planet is due to start again, which drawing does.
+bool Scene_View_Inputs(ViewInputs& inputs);
 // The whole play frame before the overlay; nothing while no scene is loaded.
 void Draw_Scene();
 // Stars not out yet, or come nearer than 8, start again further off; each

@@ -60,6 +60,7 @@ const GameVariant space_variant = {
     .enter_attract_mode = Enter_Attract_Mode,
     .free_all = Free_All,
     .draw_view = Draw_View,
+    .view_inputs = Scene_View_Inputs,
     .game_overlay = Game_Overlay,
     .game_flow = Game_Flow,
     .game_step = Space_Step,

@@ -23,6 +23,7 @@ using s64 = int64_t;
 
 ShadingSettings shading;          // the games set it after init_3d_engine
 u8* RowLengthTable = nullptr;   // allocated and filled by init_3d_engine
+u32 engine_starts = 0;
 
 namespace {
 
@@ -408,6 +409,7 @@ s32 percent_of(s32 percent, s32 size) {
 }  // namespace
 
 void init_3d_engine() {
+    ++engine_starts;
     shading = ShadingSettings{};
     viewport.horizon_shift = 0;
     init_sprite_font();

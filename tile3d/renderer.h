@@ -28,6 +28,8 @@ extern u8* RowLengthTable;
 // 0, fog start 8 and rate 1.0, the sprite font, the polygon buffer and the
 // row length table. A failed allocation is fatal: "Not enough memory!".
 void init_3d_engine();
+// init_3d_engine calls so far: a new count means a new level.
+extern u32 engine_starts;
 // Frees what init_3d_engine allocated; level end calls it before the colour
 // tables and the level are freed.
 void close_3d_engine();

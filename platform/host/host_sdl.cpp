@@ -682,7 +682,7 @@ AudioOpen SdlHost::open_audio(AudioCallback cb, void* user) {
         want.freq = kAudioRate;
         want.format = AUDIO_S16SYS;
         want.channels = kAudioChannels;
-        want.samples = 1024;
+        want.samples = kDeviceBufferFrames;
         want.callback = device_callback;
         want.userdata = this;
         // No changes allowed: SDL converts to whatever the hardware plays.
@@ -707,11 +707,12 @@ AudioOpen SdlHost::open_audio(AudioCallback cb, void* user) {
     return AudioOpen::Silent;
 }
 
-// Pulls the callback at the rate a device would, against absolute
-// deadlines so the pace does not drift; the samples are thrown away.
+// Pulls the callback at the rate a device would, a buffer of the size the
+// device is opened with at a time, against absolute deadlines so the pace
+// does not drift; the samples are thrown away.
 void SdlHost::silent_loop() {
     using Clock = std::chrono::steady_clock;
-    constexpr auto kPeriod = std::chrono::milliseconds(10);
+    constexpr auto kPeriod = std::chrono::microseconds(int64_t{kDeviceBufferFrames} * 1000000 / kAudioRate);
     constexpr int64_t kMaxBurstFrames = kAudioRate / 4;  // after a stall, skip like an underrun
     const Clock::time_point start = Clock::now();
     Clock::time_point deadline = start;
@@ -728,7 +729,7 @@ void SdlHost::silent_loop() {
         frames_done = due;
         lock.unlock();
         while (owed > 0) {
-            const int n = (int)std::min<int64_t>(owed, kSilentChunkFrames);
+            const int n = (int)std::min<int64_t>(owed, kDeviceBufferFrames);
             audio_cb_(silent_scratch_.data(), n, audio_user_);
             owed -= n;
         }

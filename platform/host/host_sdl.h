@@ -89,7 +89,7 @@ public:
 private:
     static constexpr int kMaxWindows = 8;
     static constexpr int kPendingEvents = 64;  // > the characters of one text event
-    static constexpr int kSilentChunkFrames = 1024;
+    static constexpr int kDeviceBufferFrames = 1024;  // a sound buffer, real device or silent pull
     static constexpr uint64_t kLongestWaitMs = 60000;  // a wait_event's timeout, at most
 
     struct Window {
@@ -160,7 +160,7 @@ private:
     std::mutex silent_lock_;
     std::condition_variable silent_wake_;
     bool silent_stop_ = false;
-    std::array<int16_t, kSilentChunkFrames * kAudioChannels> silent_scratch_{};
+    std::array<int16_t, kDeviceBufferFrames * kAudioChannels> silent_scratch_{};
 };
 
 }  // namespace host

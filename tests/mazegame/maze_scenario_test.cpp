@@ -94,4 +94,28 @@ TEST_F(MazeScenario, AScriptGoesOnWhileTheHelpChosenFromTheMenuIsOpen) {
     EXPECT_TRUE(maze_run::ShowsMaze(after));
 }
 
+// Paused, and with the menu open over the paused game, the view is laid
+// down from the one kept (every kept view checked against a fresh one) and
+// the picture stands still while Up is held; the menu's Esc lets the game
+// go on, and the player walks up the side corridor.
+TEST_F(MazeScenario, APausedGameShowsItsKeptViewUntilItGoesOn) {
+    maze_run::CopyData(dir_, false);
+    maze_run::WritePlaylist(dir_, "$900 LEVEL\\W01L01.PCX\r\n");
+    ASSERT_EQ(maze_run::RunHeadless(dir_, "frame 2 key Escape\nframe 40 key Return\n"
+                                          "frame 340 keydown Up\nframe 350 keydown p\nframe 352 keyup p\n"
+                                          "frame 360 dump paused.ppm\nframe 390 dump still_paused.ppm\n"
+                                          "frame 400 keydown Escape\nframe 402 keyup Escape\nframe 440 dump menu.ppm\n"
+                                          "frame 460 keydown Escape\nframe 462 keyup Escape\n"
+                                          "frame 520 keyup Up\nframe 540 dump going_on.ppm\n"
+                                          "frame 541 close\nat 600000 end 9\n"),
+              0)
+        << read_text(dir_.file("stderr.txt"));
+    const Picture paused = dumped("paused.ppm"), going_on = dumped("going_on.ppm");
+    EXPECT_EQ(maze_run::FrameDifference(paused, dumped("still_paused.ppm"), true), 0);
+    EXPECT_GT(maze_run::FrameDifference(paused, dumped("menu.ppm"), true), 0) << "the menu shows";
+    EXPECT_TRUE(maze_run::ShowsMaze(going_on));
+    EXPECT_GT(maze_run::FrameDifference(paused, going_on, true), 2000) << "the player ran on";
+    EXPECT_GT(game_run::KeptViewsChecked(dir_), 150);
+}
+
 }  // namespace

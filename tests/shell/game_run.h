@@ -82,6 +82,9 @@ public:
     explicit Environment(const std::vector<std::string>& extra) {
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, "ARCADE_", 7) != 0) text_.push_back(*e);
+        // Every game a test starts checks each 3D view it keeps against one
+        // drawn afresh.
+        text_.push_back("ARCADE_CHECK_KEPT_VIEW=1");
         text_.insert(text_.end(), extra.begin(), extra.end());
         for (std::string& e : text_) pointers_.push_back(e.data());
         pointers_.push_back(nullptr);
@@ -103,6 +106,15 @@ inline int RunHeadless(const ScratchDir& dir, const std::string& program, const 
     settings.insert(settings.end(), extra.begin(), extra.end());
     Environment env(settings);
     return run_program({"timeout", seconds, program}, dir.path().c_str(), env.get(), "stdout.txt", "stderr.txt");
+}
+
+// How many 3D views the run in `dir` kept and found equal to fresh ones, as
+// its end said on stderr; -1 when it said nothing.
+inline long KeptViewsChecked(const ScratchDir& dir) {
+    const std::string text = read_text(dir.file("stderr.txt"));
+    const std::string said = "Kept 3D views that matched fresh ones: ";
+    const size_t at = text.rfind(said);
+    return at == std::string::npos ? -1 : std::strtol(text.c_str() + at + said.size(), nullptr, 10);
 }
 
 // A picture the host dumped or the server showed, as 0xRRGGBB pixels.

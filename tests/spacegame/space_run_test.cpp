@@ -124,4 +124,34 @@ TEST(SpaceRun, ASceneLoadedAfterTheWindowShrankOrGrewFitsTheFrame) {
     }
 }
 
+// The menu over a game holds its steps: the view is laid down from the one
+// kept (every kept view checked against a fresh one) until the planets and
+// stars switched off on the game-options page change it; Esc twice lets the
+// game go on.
+TEST(SpaceRun, AHeldGameShowsItsKeptViewUntilWhatItShowsChanges) {
+    if (TestBinDir().empty()) GTEST_SKIP() << "run through ctest (ARCADE_TEST_BIN)";
+    ScratchDir dir;
+    space_run::CopyData(dir, false);
+    game_run::WritePlaylist(dir, "#DATA\\DEMO1.DEM\r\n");
+    // A key opens the attract mode's menu and Return starts a game; past
+    // its fly-in Esc opens the menu, Down and Return the game options,
+    // Return switches the planets off, Down and Return the stars.
+    std::string script = Press(31, "A") + Press(60, "Return") + Press(400, "Escape") + "frame 430 dump held.ppm\n" +
+                         "frame 460 dump still_held.ppm\n" + Press(480, "Down") + Press(500, "Return") +
+                         Press(520, "Return") + Press(540, "Down") + Press(560, "Return") +
+                         "frame 590 dump bare.ppm\n" + Press(600, "Escape") + Press(620, "Escape") +
+                         "frame 700 dump going_on.ppm\nframe 701 close\nat 600000 end 9\n";
+    ASSERT_EQ(space_run::RunHeadless(dir, script), 0) << read_text(dir.file("stderr.txt"));
+    Picture held, still_held, bare, going_on;
+    for (auto [name, picture] : {std::pair{"held.ppm", &held}, {"still_held.ppm", &still_held},
+                                 {"bare.ppm", &bare}, {"going_on.ppm", &going_on}})
+        ASSERT_TRUE(game_run::ReadPicture(dir.file(name), *picture)) << name;
+    EXPECT_EQ(game_run::FrameDifference(held, still_held), 0);
+    EXPECT_GT(game_run::FrameDifference(held, bare), 0);
+    EXPECT_GT(game_run::FrameDifference(bare, going_on), 0);
+    EXPECT_GT(game_run::KeptViewsChecked(dir), 100);
+    const std::string ini = read_text(dir.file(game_run::Setting(dir, "INIFile")));
+    EXPECT_EQ(section(ini, "Preferences"), "[Preferences]\r\nStars=0\r\nPlanets=0\r\n") << ini;
+}
+
 }  // namespace
