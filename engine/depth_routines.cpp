@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/display.h"
+#include "engine/drawn_picture.h"
 #include "engine/wide_rows.h"
 
 // The current family; set by zq_depth_select at each mode set.
@@ -302,6 +303,7 @@ s32 zq_depth_select(const ZQ_SURFACE_DESC* back, ZQ_PRESENT_ROUTINE present) {
     }
     zq_depth_routines = *family;
     zq_depth_routines.present = present;
+    zq_drawn_picture_forget();  // new surfaces
     return 1;
 }
 

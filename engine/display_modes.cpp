@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/drawn_picture.h"
 #include "engine/frame_buffer.h"
 #include "engine/message_box.h"
 #include "menus.h"
@@ -458,6 +459,7 @@ s32 zq_display_present_flip() {
     if (!primary) return 1;
     for (int attempt = 0; attempt < kBusyAttempts; ++attempt) {
         const HRESULT result = primary->Flip(nullptr, 0);
+        if (result == DD_OK) zq_drawn_picture_flipped();
         if (result == DDERR_SURFACELOST) zq_display_restore_surfaces();
         if (result != DDERR_WASSTILLDRAWING) break;
     }
@@ -499,7 +501,8 @@ s32 zq_display_lock(IDirectDrawSurface2* surface, ZQ_SURFACE_DESC* desc) {
         }
         if (result != DDERR_SURFACELOST) return 0;
         // Restoring the primary restores its flip chain; a lone off-screen
-        // surface restores itself.
+        // surface restores itself. Either comes back cleared.
+        zq_drawn_picture_forget();
         IDirectDrawSurface2* primary = zq_display_state.primary;
         if (primary) primary->Restore();
         if (surface != primary) surface->Restore();
@@ -514,6 +517,7 @@ void zq_display_unlock(IDirectDrawSurface2* surface) {
 HRESULT zq_display_restore_surfaces() {
     IDirectDrawSurface2* primary = zq_display_state.primary;
     if (!primary) return DDERR_SURFACELOST;
+    zq_drawn_picture_forget();
     const HRESULT result = primary->Restore();
     if (result == DD_OK) zq_dsp_redraw();
     return result;
@@ -521,6 +525,7 @@ HRESULT zq_display_restore_surfaces() {
 
 void zq_display_release_objects() {
     ZQ_DISPLAY_STATE& d = zq_display_state;
+    zq_drawn_picture_forget();
     d.valid = d.surfaces_ready = 0;
     if (d.config) set_game_flag(d.config->display_ready, 0);
     if (!d.ddraw) return;

@@ -17,6 +17,7 @@
 #include "engine/display_modes.h"
 #include "engine/display_hook.h"
 #include "engine/frame_buffer.h"
+#include "engine/drawn_picture.h"
 #include "engine/pcx.h"
 #include "engine/flic.h"
 #include "engine/timer.h"

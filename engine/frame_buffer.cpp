@@ -7,6 +7,7 @@
 
 #include "engine/display.h"
 #include "engine/display_modes.h"
+#include "engine/drawn_picture.h"
 #include "engine/io.h"
 #include "engine/memory.h"
 #include "messages.h"
@@ -21,13 +22,18 @@ constexpr s32 kLargestSide = 32767;  // a frame's sides are s16
 bool accepted(s32 size, s32 low, s32 high) { return size >= low && size <= high; }
 
 // Locks `surface`, draws `image` through the current blit routine (which
-// cuts it to the surface) and unlocks; nothing when either is missing.
+// cuts it to the surface) and unlocks; nothing when either is missing. What
+// the back surface holds is noted; anything else drawn leaves it unknown.
 void blit_onto(IDirectDrawSurface2* surface, const ZQ_IMAGE* image) {
-    if (!zq_depth_routines.blit) return;
     ZQ_SURFACE_DESC desc;
-    if (!zq_display_lock(surface, &desc)) return;
+    if (!zq_depth_routines.blit || !zq_display_lock(surface, &desc)) {
+        zq_drawn_picture_forget();
+        return;
+    }
     zq_depth_routines.blit(&desc, image);
     zq_display_unlock(surface);
+    if (surface == zq_display_state.back) zq_drawn_picture_note(image, surface, desc.bit_count);
+    else zq_drawn_picture_forget();
 }
 
 void apply_palette() {
@@ -94,6 +100,7 @@ void zq_dsp_resize(ZQ_IMAGE* frame, s16 dw, s16 dh, RECT* view) {
 
 s32 zq_dsp_redraw() {
     ZQ_DISPLAY_STATE& d = zq_display_state;
+    zq_drawn_picture_forget();
     if (!d.fullscreen) {
         ZQ_SURFACE_DESC desc;
         if (!zq_display_lock(d.back, &desc)) return 1;
@@ -112,6 +119,7 @@ s32 zq_dsp_redraw() {
         d.back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill);
         blit_onto(d.back, &d.frame);
     }
+    zq_drawn_picture_forget();  // the pages hold the frame on a surround it does not know
     return 1;
 }
 
@@ -136,6 +144,7 @@ void zq_dsp_draw_image(ZQ_IMAGE* image, u32 flags) {
         image->x = static_cast<s16>((area_w - image->width) / 2);
         image->y = static_cast<s16>((area_h - image->height) / 2);
     }
+    if (zq_drawn_picture_held(image, d.back)) return;
     blit_onto(d.back, image);
 }
 

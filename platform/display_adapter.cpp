@@ -27,6 +27,26 @@ struct Failure {
     int times;
 };
 
+bool same_rect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// A picture as shown: the stamp of the pixels it came from (every write to
+// a surface's memory, and every change of a palette's entries, takes a new
+// stamp from one counter), where they lie and where they went. Equal keys
+// show equal pictures.
+struct ShownKey {
+    host::WindowId window = 0;
+    uint64_t pixels = 0, palette = 0;
+    RECT area{};
+    int x = 0, y = 0, width = 0, height = 0;
+
+    bool operator==(const ShownKey& o) const {
+        return window == o.window && pixels == o.pixels && palette == o.palette && same_rect(area, o.area) &&
+               x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+
 // The adapter: one display, whatever the number of DirectDraw objects.
 struct Adapter {
     std::vector<Mode> modes = display_adapter::default_modes();  // the list before the desktop mode; tests set it
@@ -44,9 +64,15 @@ struct Adapter {
     int logical_width = 0, logical_height = 0;
     std::vector<uint32_t> shown;           // the visible picture converted for the host; grows only
     host::Rgb shown_palette[256] = {};     // an 8-bit primary's palette as shown
+    uint64_t stamps = 0;                   // the last stamp given to pixels or a palette
+    // The picture shown last, and one found to look the same (the other
+    // page of a flip chain that shows a still picture); window 0: none.
+    ShownKey shown_last, shown_same;
 };
 
 Adapter g;
+
+uint64_t new_stamp() { return ++g.stamps; }
 
 HRESULT take_failure(Call call) {
     Failure& f = g.failures[static_cast<int>(call)];
@@ -198,7 +224,7 @@ host::Rgb shown_colour(const PALETTEENTRY& e) {
 
 class Palette final : public Counted<IDirectDrawPalette> {
 public:
-    explicit Palette(const PALETTEENTRY* entries) {
+    explicit Palette(const PALETTEENTRY* entries) : stamp_(new_stamp()) {
         std::memcpy(entries_, entries, sizeof(entries_));
         ++g.live.palettes;
     }
@@ -208,7 +234,9 @@ public:
 
     HRESULT SetEntries(DWORD, DWORD start, DWORD count, const PALETTEENTRY* entries) override {
         if (!entries || start > 256 || count > 256 - start) return DDERR_INVALIDPARAMS;
+        if (std::memcmp(entries_ + start, entries, count * sizeof(PALETTEENTRY)) == 0) return DD_OK;
         std::memcpy(entries_ + start, entries, count * sizeof(PALETTEENTRY));
+        stamp_ = new_stamp();
         return DD_OK;
     }
     HRESULT GetEntries(DWORD, DWORD start, DWORD count, PALETTEENTRY* entries) override {
@@ -218,9 +246,11 @@ public:
     }
 
     const PALETTEENTRY* entries() const { return entries_; }
+    uint64_t stamp() const { return stamp_; }
 
 private:
     PALETTEENTRY entries_[256];
+    uint64_t stamp_;
 };
 
 class Clipper final : public Counted<IDirectDrawClipper> {
@@ -254,7 +284,7 @@ public:
 
     Surface(Kind kind, int width, int height, const DDPIXELFORMAT& format, std::unique_ptr<uint8_t[]> memory)
         : kind_(kind), width_(width), height_(height), format_(format),
-          pitch_(padded_pitch(width, bytes_per_pixel())), memory_(std::move(memory)) {
+          pitch_(padded_pitch(width, bytes_per_pixel())), memory_(std::move(memory)), stamp_(new_stamp()) {
         g.surfaces.push_back(this);
         ++g.live.surfaces;
     }
@@ -291,12 +321,14 @@ public:
         desc->dwFlags |= DDSD_LPSURFACE;
         desc->lpSurface = row(r.top) + static_cast<size_t>(r.left) * bytes_per_pixel();
         locked_ = true;
+        stamp_ = new_stamp();
         return DD_OK;
     }
 
     HRESULT Unlock(void*) override {
         if (!locked_) return DDERR_NOTLOCKED;
         locked_ = false;
+        stamp_ = new_stamp();
         if (visible()) show();
         return DD_OK;
     }
@@ -311,6 +343,7 @@ public:
             RECT unused = d;
             cut(d, unused, drawable());
             fill(d, fx->dwFillColor);
+            stamp_ = new_stamp();
         } else {
             auto* src = static_cast<Surface*>(source);
             if (!src) return DDERR_INVALIDPARAMS;
@@ -322,7 +355,7 @@ public:
             if (s.right - s.left != d.right - d.left || s.bottom - s.top != d.bottom - d.top) return DDERR_UNSUPPORTED;
             cut(d, s, drawable());
             cut(s, d, src->bounds());
-            copy(d, *src, s);
+            copy_once(d, *src, s);
         }
         if (visible()) show();
         return DD_OK;
@@ -340,6 +373,7 @@ public:
         // next lock of the back page costs the same frame rate.
         retrace::wait();
         std::swap(memory_, back_->memory_);
+        std::swap(stamp_, back_->stamp_);
         show();
         return DD_OK;
     }
@@ -376,6 +410,7 @@ public:
         for (Surface* s : chain)
             if (s && s->lost_) {
                 std::memset(s->memory_.get(), 0, memory_bytes(s->width_, s->height_, s->bytes_per_pixel()));
+                s->stamp_ = new_stamp();
                 s->lost_ = false;
             }
         return DD_OK;
@@ -441,6 +476,18 @@ private:
         for (LONG y = r.top + 1; y < r.bottom; ++y) std::memcpy(row(y) + static_cast<size_t>(r.left) * bytes, first, span);
     }
 
+    // A copy of what this surface holds already (the same pixels from the
+    // same place, with nothing written here since) is left out.
+    void copy_once(const RECT& d, Surface& src, const RECT& s) {
+        const bool again = last_copy_.source == src.stamp_ && last_copy_.result == stamp_ &&
+                           same_rect(last_copy_.to, d) && same_rect(last_copy_.from, s);
+        if (again) return;
+        const uint64_t source = src.stamp_;
+        copy(d, src, s);
+        stamp_ = new_stamp();
+        last_copy_ = Copied{source, stamp_, d, s};
+    }
+
     void copy(const RECT& d, Surface& src, const RECT& s) {
         if (empty(d)) return;
         const int bytes = bytes_per_pixel();
@@ -471,9 +518,14 @@ private:
     }
 
     // Shows `area` of this surface in the window as a picture of
-    // width x height, `area` landing at (x, y) of it; the rest is black.
+    // width x height, `area` landing at (x, y) of it; the rest is black. A
+    // picture known to look as the one shown last is neither converted nor
+    // compared again.
     void present(host::WindowId id, const RECT& area, int x, int y, int width, int height) {
         const bool whole = x == 0 && y == 0 && area.right - area.left == width && area.bottom - area.top == height;
+        const ShownKey key{id, stamp_, palette_ ? palette_->stamp() : 0, area, x, y, width, height};
+        const bool seen = key == g.shown_last || key == g.shown_same;
+        if (key == g.shown_same) std::swap(g.shown_last, g.shown_same);
         host::Frame out;
         out.width = width;
         out.height = height;
@@ -481,6 +533,8 @@ private:
         out.pitch = width * 4;
         if (whole && format_.dwRGBBitCount == 32) {
             out = frame_of(area);  // already what the host takes
+        } else if (seen) {
+            out.pixels = g.shown.data();  // converted from pixels that look the same
         } else {
             const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
             if (g.shown.size() < n) g.shown.resize(n);
@@ -490,7 +544,13 @@ private:
                                             static_cast<size_t>(out.pitch));
             out.pixels = g.shown.data();
         }
-        ui_layer::present(id, out, kind_ == Kind::FlipFront);
+        if (seen) {
+            ui_layer::present(id, out, kind_ == Kind::FlipFront, true);
+            return;
+        }
+        const bool changed = ui_layer::present(id, out, kind_ == Kind::FlipFront);
+        g.shown_same = changed ? ShownKey{} : g.shown_last;
+        g.shown_last = key;
     }
 
     void show() {
@@ -516,6 +576,11 @@ private:
     DDPIXELFORMAT format_;
     LONG pitch_;
     std::unique_ptr<uint8_t[]> memory_;
+    uint64_t stamp_;            // the stamp of what memory_ holds; it goes with the memory
+    struct Copied {
+        uint64_t source = 0, result = 0;  // the source's stamp, and this surface's after the copy
+        RECT to{}, from{};
+    } last_copy_;
     bool locked_ = false;
     bool lost_ = false;
     Surface* back_ = nullptr;   // a flip front's page behind it (one reference)
@@ -731,6 +796,7 @@ void reset_for_tests() {
     g.fullscreen_window = nullptr;
     g.logical_window = 0;
     g.logical_width = g.logical_height = 0;
+    g.shown_last = g.shown_same = ShownKey{};
 }
 
 }  // namespace display_adapter

@@ -168,10 +168,10 @@ void set_logical_size(host::WindowId id, int width, int height) {
     }
 }
 
-void present(host::WindowId id, const host::Frame& frame, bool fullscreen) {
+bool present(host::WindowId id, const host::Frame& frame, bool fullscreen, bool unchanged) {
     if (frame.format != host::PixelFormat::Xrgb32 || frame.width < 1 || frame.height < 1) {
         host::get().present(id, frame);
-        return;
+        return true;
     }
     View& v = view_of(id);
     if (v.hwnd && HostWindowOf(v.hwnd) != id) v.hwnd = nullptr;
@@ -188,12 +188,15 @@ void present(host::WindowId id, const host::Frame& frame, bool fullscreen) {
     if (!same_size) lay_out_shown(v, frame.pixels);
     // Covered, the picture goes aside and is laid under the covers; else
     // straight into place, where a picture laid out as the last one is
-    // compared row by row so that an unchanged one is not shown again.
+    // compared row by row so that an unchanged one is not shown again. An
+    // unchanged picture is where it was when it goes to the same place.
     v.picture_kept = covered(v);
     if (v.picture_kept) v.picture.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
     const bool same_place = same_size && !v.picture_kept && !was_covered;
-    const bool changed = copy_picture(v, v.picture_kept ? v.picture : v.shown, frame, same_place);
+    const bool in_place = unchanged && same_size && v.picture_kept == was_covered;
+    const bool changed = !in_place && copy_picture(v, v.picture_kept ? v.picture : v.shown, frame, same_place);
     compose_and_show(v, changed);
+    return changed;
 }
 
 bool take_event(HWND hwnd, host::Event& e) {

@@ -29,8 +29,10 @@ void set_logical_size(host::WindowId id, int width, int height);
 
 // The display adapter: shows `frame` (Xrgb32) in window `id` with the
 // layer's drawing over it. `fullscreen` is true for the pages of a flip
-// chain, which fill the screen and show no strip.
-void present(host::WindowId id, const host::Frame& frame, bool fullscreen);
+// chain, which fill the screen and show no strip. `unchanged`: the caller
+// knows the picture is the one it showed last, which then is not compared.
+// True when the picture's pixels changed.
+bool present(host::WindowId id, const host::Frame& frame, bool fullscreen, bool unchanged = false);
 
 // The message pump: every host event aimed at `hwnd`, before it becomes a
 // message. True when the layer took it (menus and panels work on their

@@ -271,6 +271,7 @@ void HeadlessHost::present(WindowId id, const Frame& frame) {
     s.image_made = s.converted_made = false;
 
     ++presents_;
+    if (frame.changes_known && frame.unchanged) ++unchanged_presents_;
     if (frame_log_ && !script_names_hashes_) log_hash(s);
     run_frame_actions(id);
 }

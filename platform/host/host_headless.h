@@ -133,6 +133,8 @@ public:
     void push_event(const Event& event);
     // Presents counted so far (those to live windows with valid frames).
     uint64_t presents() const { return presents_; }
+    // Of those, the presents whose caller knew the picture unchanged.
+    uint64_t unchanged_presents() const { return unchanged_presents_; }
     // The hash of the last frame presented to the window, made now; none
     // when nothing was presented to it.
     std::optional<uint64_t> frame_hash(WindowId id);
@@ -212,6 +214,7 @@ private:
 
     uint64_t now_us_ = 0;
     uint64_t presents_ = 0;
+    uint64_t unchanged_presents_ = 0;
     std::FILE* frame_log_ = nullptr;
 
     AudioCallback audio_cb_ = nullptr;

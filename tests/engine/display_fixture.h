@@ -17,19 +17,6 @@
 #include "engine/io_fixture.h"
 #include "messages.h"
 
-// Present routines as the mode code installs them: a flip in full screen, the
-// client-sized top-left of the off-screen surface onto the client area when
-// windowed.
-inline s32 present_flip_for_tests() {
-    return zq_display_state.primary->Flip(nullptr, DDFLIP_WAIT) == DD_OK;
-}
-
-inline s32 present_window_for_tests() {
-    ZQ_DISPLAY_STATE& d = zq_display_state;
-    RECT src = d.client, dst = d.client_screen;
-    return d.primary->Blt(&dst, d.back, &src, DDBLT_WAIT, nullptr) == DD_OK;
-}
-
 class DisplayTest : public IoTest {
 protected:
     void SetUp() override {
@@ -121,7 +108,7 @@ protected:
         ZQ_SURFACE_DESC back;
         ASSERT_EQ(zq_display_lock(d.back, &back), 1);
         zq_display_unlock(d.back);
-        ASSERT_EQ(zq_depth_select(&back, fullscreen ? present_flip_for_tests : present_window_for_tests), 1);
+        ASSERT_EQ(zq_depth_select(&back, fullscreen ? zq_display_present_flip : zq_display_present_window), 1);
         d.valid = 1;
     }
 

@@ -295,6 +295,56 @@ TEST_F(DisplayTest, OneEntryChangesAtTheNextDraw) {
     }
 }
 
+// A frame drawn again unchanged is neither drawn onto the page that holds it
+// nor converted and compared again: the host is told the picture did not
+// change. Whatever changes what the frame looks like shows at the next draw.
+TEST_F(DisplayTest, AStillFrameIsNotDrawnAgainAndEveryChangeShows) {
+    struct Change {
+        const char* what;
+        void (*apply)(ZQ_DISPLAY_STATE&);
+        bool shows;  // the picture changes
+    };
+    const Change changes[] = {
+        {"a pixel", [](ZQ_DISPLAY_STATE& d) { d.frame.pixels[2] = 9; }, true},
+        {"a colour it shows", [](ZQ_DISPLAY_STATE&) { zq_dsp_set_color(7, 1, 2, 3); }, true},
+        {"a colour it does not show", [](ZQ_DISPLAY_STATE&) { zq_dsp_set_color(200, 1, 2, 3); }, false},
+        {"the surfaces lost and restored", [](ZQ_DISPLAY_STATE&) { display_adapter::lose_all_surfaces(); }, false},
+        {"the frame drawn again on a black surround", [](ZQ_DISPLAY_STATE&) { zq_dsp_redraw(); }, false},
+    };
+    for (const bool fullscreen : {false, true})
+        for (const int bits : {8, 32}) {
+            SCOPED_TRACE(::testing::Message() << bits << (fullscreen ? " bits, full screen" : " bits, window"));
+            set_mode(320, 200, bits, fullscreen);
+            ZQ_DISPLAY_STATE& d = zq_display_state;
+            const std::vector<u8> palette = test_palette(3);
+            zq_dsp_set_palette(palette.data());
+            for (int i = 0; i < 320 * 200; ++i) d.frame.pixels[i] = static_cast<u8>(5 + i % 3);
+            const auto frame = [&] {
+                zq_dsp_draw_image(&d.frame, 0);
+                zq_dsp_present();
+            };
+            for (const Change& c : changes) {
+                SCOPED_TRACE(c.what);
+                for (int i = 0; i < 3; ++i) frame();
+                const uint64_t unchanged = host_.unchanged_presents();
+                frame();
+                EXPECT_EQ(host_.unchanged_presents(), unchanged + 1) << "a still frame";
+                int width = 0, height = 0;
+                const std::vector<uint32_t> before = window_shows(width, height);
+                c.apply(d);
+                frame();
+                frame();  // both pages
+                const std::vector<uint32_t> after = window_shows(width, height);
+                for (int i : {0, 1, 2, 3}) {
+                    const u8* entry = d.palette + 3 * d.frame.pixels[i];
+                    EXPECT_EQ(after[i], (u32{entry[0]} << 16) | (u32{entry[1]} << 8) | entry[2]) << i;
+                }
+                EXPECT_EQ(after != before, c.shows);
+            }
+            release_mode();
+        }
+}
+
 // A palette file is the last 768 bytes of any file; one too short to hold
 // them ends start-up with a box saying why, never with a palette unread.
 TEST_F(DisplayTest, PaletteFilesGiveTheirLast768Bytes) {
