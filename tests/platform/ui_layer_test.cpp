@@ -52,9 +52,10 @@ protected:
     }
 
     // What the display adapter does with a picture of `width` x `height`.
-    bool present(const std::vector<uint32_t>& page, int width, int height, bool fullscreen = false) {
+    bool present(const std::vector<uint32_t>& page, int width, int height, bool fullscreen = false,
+                 bool known_unchanged = false) {
         const host::Frame f = host::xrgb32_frame(page.data(), width, height);
-        ui_layer::present(HostWindowOf(hwnd_), f, fullscreen);
+        changed_ = ui_layer::present(HostWindowOf(hwnd_), f, fullscreen, known_unchanged);
         EXPECT_TRUE(host_.known.back()) << "the layer always knows";
         return host_.unchanged.back();
     }
@@ -75,6 +76,7 @@ protected:
 
     NotingHost host_;
     HWND hwnd_ = nullptr;
+    bool changed_ = false;  // what the last present said of the picture
 };
 
 TEST_F(UiLayer, OnlyAPictureShownJustBeforeComesUnchanged) {
@@ -91,6 +93,24 @@ TEST_F(UiLayer, OnlyAPictureShownJustBeforeComesUnchanged) {
     EXPECT_FALSE(present(smaller, kWidth, kHeight - 1)) << "a size change";
     EXPECT_FALSE(present(smaller, kWidth, kHeight - 1, true)) << "full screen";
     EXPECT_TRUE(present(smaller, kWidth, kHeight - 1, true));
+}
+
+// A picture its maker knows unchanged is taken as it is, without a look at
+// its pixels, while it goes where the last one went; one of a new size is
+// laid out and shown.
+TEST_F(UiLayer, APictureItsMakerKnowsUnchangedIsNotComparedWhileItStaysInPlace) {
+    constexpr int kWidth = 64, kHeight = 40;
+    std::vector<uint32_t> page(kWidth * kHeight, 0x112233);
+    present(page, kWidth, kHeight);
+    EXPECT_TRUE(changed_);
+    page[0] = 0x445566;  // unseen: the maker says nothing changed
+    EXPECT_TRUE(present(page, kWidth, kHeight, false, true));
+    EXPECT_FALSE(changed_);
+    EXPECT_FALSE(present(page, kWidth, kHeight)) << "compared, the pixel shows";
+    EXPECT_TRUE(changed_);
+    const std::vector<uint32_t> smaller(kWidth * (kHeight - 1), 0x112233);
+    EXPECT_FALSE(present(smaller, kWidth, kHeight - 1, false, true)) << "a size change is shown";
+    EXPECT_TRUE(changed_);
 }
 
 TEST_F(UiLayer, APictureUnderAnOpenMenuIsNeverUnchanged) {
