@@ -482,14 +482,18 @@ s32 zq_display_present_window() {
     return 0;
 }
 
-s32 zq_display_lock(IDirectDrawSurface2* surface, ZQ_SURFACE_DESC* desc) {
+s32 zq_display_lock(IDirectDrawSurface2* surface, ZQ_SURFACE_DESC* desc, RECT* area) {
     if (!surface) return 0;
     DDSURFACEDESC dd = {};
     dd.dwSize = sizeof(dd);
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-        const HRESULT result = surface->Lock(nullptr, &dd, DDLOCK_WAIT, nullptr);
+        const HRESULT result = surface->Lock(area, &dd, DDLOCK_WAIT, nullptr);
         if (result == DD_OK) {
-            desc->surface = static_cast<u8*>(dd.lpSurface);
+            // The lock gives the area's first pixel; the routines count from the surface's.
+            const ptrdiff_t offset = area ? static_cast<ptrdiff_t>(area->top) * dd.lPitch +
+                                                static_cast<ptrdiff_t>(area->left) * (dd.ddpfPixelFormat.dwRGBBitCount / 8)
+                                          : 0;
+            desc->surface = static_cast<u8*>(dd.lpSurface) - offset;
             desc->pitch = dd.lPitch;
             desc->width = static_cast<s32>(dd.dwWidth);
             desc->height = static_cast<s32>(dd.dwHeight);

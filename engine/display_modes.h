@@ -61,10 +61,12 @@ void zq_display_select_mode_item(s32 index);
 // surface).
 s32 zq_display_present_flip();
 s32 zq_display_present_window();
-// Locks the whole surface into `desc`. A lost surface gets the primary
-// restored and is tried again, a bounded number of times; any other failure
-// gives 0 at once, and the caller skips that drawing. 1 on success.
-s32 zq_display_lock(IDirectDrawSurface2* surface, ZQ_SURFACE_DESC* desc);
+// Locks the surface into `desc` for drawing within `area` (null: all of
+// it, which the display then takes as all changed); `desc` describes the
+// whole surface either way. A lost surface gets the primary restored and
+// is tried again, a bounded number of times; any other failure gives 0 at
+// once, and the caller skips that drawing. 1 on success.
+s32 zq_display_lock(IDirectDrawSurface2* surface, ZQ_SURFACE_DESC* desc, RECT* area = nullptr);
 void zq_display_unlock(IDirectDrawSurface2* surface);
 // Restores the primary (and its chain) and redraws the frame on success.
 HRESULT zq_display_restore_surfaces();

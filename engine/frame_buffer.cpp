@@ -21,12 +21,27 @@ constexpr s32 kLargestSide = 32767;  // a frame's sides are s16
 // One side of a resize: the new size when it lies between `low` and `high`.
 bool accepted(s32 size, s32 low, s32 high) { return size >= low && size <= high; }
 
-// Locks `surface`, draws `image` through the current blit routine (which
-// cuts it to the surface) and unlocks; nothing when either is missing. What
-// the back surface holds is noted; anything else drawn leaves it unknown.
+// The part of `surface` that `image` covers; all of it when its size is
+// unknown or the image lies outside.
+RECT covered_part(IDirectDrawSurface2* surface, const ZQ_IMAGE* image) {
+    DDSURFACEDESC dd = {};
+    dd.dwSize = sizeof(dd);
+    if (!surface || surface->GetSurfaceDesc(&dd) != DD_OK) return RECT{};
+    const LONG width = static_cast<LONG>(dd.dwWidth), height = static_cast<LONG>(dd.dwHeight);
+    const RECT part{std::max<LONG>(image->x, 0), std::max<LONG>(image->y, 0),
+                    std::min<LONG>(image->x + image->width, width), std::min<LONG>(image->y + image->height, height)};
+    if (part.left >= part.right || part.top >= part.bottom) return RECT{0, 0, width, height};
+    return part;
+}
+
+// Locks the part of `surface` that `image` covers, draws it through the
+// current blit routine (which cuts it to the surface) and unlocks; nothing
+// when either is missing. What the back surface holds is noted; anything
+// else drawn leaves it unknown.
 void blit_onto(IDirectDrawSurface2* surface, const ZQ_IMAGE* image) {
     ZQ_SURFACE_DESC desc;
-    if (!zq_depth_routines.blit || !zq_display_lock(surface, &desc)) {
+    RECT part = covered_part(surface, image);
+    if (!zq_depth_routines.blit || !zq_display_lock(surface, &desc, part.right > 0 ? &part : nullptr)) {
         zq_drawn_picture_forget();
         return;
     }

@@ -41,9 +41,11 @@ struct ShownKey {
     RECT area{};
     int x = 0, y = 0, width = 0, height = 0;
 
-    bool operator==(const ShownKey& o) const {
-        return window == o.window && pixels == o.pixels && palette == o.palette && same_rect(area, o.area) &&
-               x == o.x && y == o.y && width == o.width && height == o.height;
+    bool operator==(const ShownKey& o) const { return pixels == o.pixels && same_place(o); }
+    // Shown the same way: the same window, area, place and palette.
+    bool same_place(const ShownKey& o) const {
+        return window == o.window && palette == o.palette && same_rect(area, o.area) && x == o.x && y == o.y &&
+               width == o.width && height == o.height;
     }
 };
 
@@ -68,6 +70,9 @@ struct Adapter {
     // The picture shown last, and one found to look the same (the other
     // page of a flip chain that shows a still picture); window 0: none.
     ShownKey shown_last, shown_same;
+    uint64_t presents = 0;              // pictures handed to the layer so far
+    uint64_t placed_since = 0;          // the first of the last presents shown the same way
+    ui_layer::RowSpan last_changed;     // the rows the last present changed
 };
 
 Adapter g;
@@ -284,7 +289,9 @@ public:
 
     Surface(Kind kind, int width, int height, const DDPIXELFORMAT& format, std::unique_ptr<uint8_t[]> memory)
         : kind_(kind), width_(width), height_(height), format_(format),
-          pitch_(padded_pitch(width, bytes_per_pixel())), memory_(std::move(memory)), stamp_(new_stamp()) {
+          pitch_(padded_pitch(width, bytes_per_pixel())) {
+        pixels_.memory = std::move(memory);
+        wrote(bounds());
         g.surfaces.push_back(this);
         ++g.live.surfaces;
     }
@@ -321,14 +328,15 @@ public:
         desc->dwFlags |= DDSD_LPSURFACE;
         desc->lpSurface = row(r.top) + static_cast<size_t>(r.left) * bytes_per_pixel();
         locked_ = true;
-        stamp_ = new_stamp();
+        locked_rect_ = r;
+        wrote(r);
         return DD_OK;
     }
 
     HRESULT Unlock(void*) override {
         if (!locked_) return DDERR_NOTLOCKED;
         locked_ = false;
-        stamp_ = new_stamp();
+        wrote(locked_rect_);
         if (visible()) show();
         return DD_OK;
     }
@@ -343,7 +351,7 @@ public:
             RECT unused = d;
             cut(d, unused, drawable());
             fill(d, fx->dwFillColor);
-            stamp_ = new_stamp();
+            wrote(d);
         } else {
             auto* src = static_cast<Surface*>(source);
             if (!src) return DDERR_INVALIDPARAMS;
@@ -372,8 +380,7 @@ public:
         // The pages change at the retrace; waiting here rather than in the
         // next lock of the back page costs the same frame rate.
         retrace::wait();
-        std::swap(memory_, back_->memory_);
-        std::swap(stamp_, back_->stamp_);
+        std::swap(pixels_, back_->pixels_);
         show();
         return DD_OK;
     }
@@ -409,8 +416,8 @@ public:
         chain[1] = chain[0]->back_;
         for (Surface* s : chain)
             if (s && s->lost_) {
-                std::memset(s->memory_.get(), 0, memory_bytes(s->width_, s->height_, s->bytes_per_pixel()));
-                s->stamp_ = new_stamp();
+                std::memset(s->pixels_.memory.get(), 0, memory_bytes(s->width_, s->height_, s->bytes_per_pixel()));
+                s->wrote(s->bounds());
                 s->lost_ = false;
             }
         return DD_OK;
@@ -422,7 +429,13 @@ public:
 
 private:
     int bytes_per_pixel() const { return static_cast<int>(format_.dwRGBBitCount / 8); }
-    uint8_t* row(LONG y) { return memory_.get() + static_cast<size_t>(y) * static_cast<size_t>(pitch_); }
+    uint8_t* row(LONG y) { return pixels_.memory.get() + static_cast<size_t>(y) * static_cast<size_t>(pitch_); }
+
+    // `r` of the memory was (or is about to be) written.
+    void wrote(const RECT& r) {
+        pixels_.stamp = new_stamp();
+        pixels_.written = pixels_.written.with(ui_layer::RowSpan{r.top, r.bottom});
+    }
     RECT bounds() const { return RECT{0, 0, width_, height_}; }
     bool visible() const { return kind_ == Kind::FlipFront || kind_ == Kind::Desktop; }
 
@@ -479,13 +492,13 @@ private:
     // A copy of what this surface holds already (the same pixels from the
     // same place, with nothing written here since) is left out.
     void copy_once(const RECT& d, Surface& src, const RECT& s) {
-        const bool again = last_copy_.source == src.stamp_ && last_copy_.result == stamp_ &&
+        const bool again = last_copy_.source == src.pixels_.stamp && last_copy_.result == pixels_.stamp &&
                            same_rect(last_copy_.to, d) && same_rect(last_copy_.from, s);
         if (again) return;
-        const uint64_t source = src.stamp_;
+        const uint64_t source = src.pixels_.stamp;
         copy(d, src, s);
-        stamp_ = new_stamp();
-        last_copy_ = Copied{source, stamp_, d, s};
+        wrote(d);
+        last_copy_ = Copied{source, pixels_.stamp, d, s};
     }
 
     void copy(const RECT& d, Surface& src, const RECT& s) {
@@ -523,7 +536,9 @@ private:
     // compared again.
     void present(host::WindowId id, const RECT& area, int x, int y, int width, int height) {
         const bool whole = x == 0 && y == 0 && area.right - area.left == width && area.bottom - area.top == height;
-        const ShownKey key{id, stamp_, palette_ ? palette_->stamp() : 0, area, x, y, width, height};
+        const ShownKey key{id, pixels_.stamp, palette_ ? palette_->stamp() : 0, area, x, y, width, height};
+        const uint64_t serial = ++g.presents;
+        if (!key.same_place(g.shown_last)) g.placed_since = serial;
         const bool seen = key == g.shown_last || key == g.shown_same;
         if (key == g.shown_same) std::swap(g.shown_last, g.shown_same);
         host::Frame out;
@@ -544,13 +559,28 @@ private:
                                             static_cast<size_t>(out.pitch));
             out.pixels = g.shown.data();
         }
-        if (seen) {
-            ui_layer::present(id, out, kind_ == Kind::FlipFront, true);
-            return;
+        const ui_layer::RowSpan may_differ = seen ? ui_layer::RowSpan{} : rows_that_may_differ(area, y, serial);
+        g.last_changed = ui_layer::present(id, out, kind_ == Kind::FlipFront, may_differ);
+        if (!seen) {
+            g.shown_same = g.last_changed.empty() ? g.shown_last : ShownKey{};
+            g.shown_last = key;
         }
-        const bool changed = ui_layer::present(id, out, kind_ == Kind::FlipFront);
-        g.shown_same = changed ? ShownKey{} : g.shown_last;
-        g.shown_last = key;
+        pixels_.written = ui_layer::RowSpan{};
+        pixels_.shown_at = serial;
+    }
+
+    // The rows of the picture shown from `area` at row `y` that may differ
+    // from the last one shown, which was shown the same way: those written
+    // since this memory was shown last, if that was the present before;
+    // with those the last present changed, if it was the one before that
+    // (a flip chain's pages in turn).
+    ui_layer::RowSpan rows_that_may_differ(const RECT& area, int y, uint64_t serial) const {
+        const int shift = y - area.top;
+        const ui_layer::RowSpan written = pixels_.written.empty() ? ui_layer::RowSpan{}
+            : ui_layer::RowSpan{pixels_.written.top + shift, pixels_.written.bottom + shift};
+        if (pixels_.shown_at + 1 == serial && g.placed_since < serial) return written;
+        if (pixels_.shown_at + 2 == serial && g.placed_since + 1 < serial) return written.with(g.last_changed);
+        return ui_layer::kEveryRow;
     }
 
     void show() {
@@ -575,8 +605,15 @@ private:
     int width_, height_;
     DDPIXELFORMAT format_;
     LONG pitch_;
-    std::unique_ptr<uint8_t[]> memory_;
-    uint64_t stamp_;            // the stamp of what memory_ holds; it goes with the memory
+    // A page of memory and what is known of what it holds; a flip chain's
+    // pages change places with all of it.
+    struct Pixels {
+        std::unique_ptr<uint8_t[]> memory;
+        uint64_t stamp = 0;           // of what it holds
+        ui_layer::RowSpan written;    // the rows written since it was last shown
+        uint64_t shown_at = 0;        // the present that showed it last
+    } pixels_;
+    RECT locked_rect_{};
     struct Copied {
         uint64_t source = 0, result = 0;  // the source's stamp, and this surface's after the copy
         RECT to{}, from{};
@@ -797,6 +834,7 @@ void reset_for_tests() {
     g.logical_window = 0;
     g.logical_width = g.logical_height = 0;
     g.shown_last = g.shown_same = ShownKey{};
+    g.last_changed = ui_layer::RowSpan{};
 }
 
 }  // namespace display_adapter

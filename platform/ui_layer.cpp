@@ -100,8 +100,8 @@ bool strip_is_current(const View& v) {
 }
 
 // Makes `shown` the strip, the picture and what covers it, and shows it;
-// `picture_changed` false: the picture's rows are those shown last.
-void compose_and_show(View& v, bool picture_changed) {
+// the picture's rows outside `picture_changed` are those shown last.
+void compose_and_show(View& v, RowSpan picture_changed) {
     bool redrawn = covered(v);
     const int width = v.frame_width, height = v.frame_height + v.strip;
     if (covered(v) && !v.picture_kept) {
@@ -129,24 +129,29 @@ void compose_and_show(View& v, bool picture_changed) {
     apply_logical_size(v);
     host::Frame f = host::xrgb32_frame(v.shown.data() + v.start, width, height);
     f.changes_known = true;
-    f.unchanged = !picture_changed && !redrawn;
+    f.unchanged = picture_changed.empty() && !redrawn;
+    if (!redrawn) f.changed_top = picture_changed.top + v.strip, f.changed_bottom = picture_changed.bottom + v.strip;
     host::get().present(v.id, f);
     v.shown_at_us = host::get().ticks_us();
 }
 
-// Copies the picture's rows into `target`; false when every row was there
-// already (then nothing is written).
-bool copy_picture(View& v, std::vector<uint32_t>& target, const host::Frame& frame, bool compare) {
-    const auto* src = static_cast<const uint8_t*>(frame.pixels);
+// Copies the picture's rows into `target`: when `compare`, only those of
+// `rows` that differ (the others are there already). Returns the rows
+// written.
+RowSpan copy_picture(View& v, std::vector<uint32_t>& target, const host::Frame& frame, bool compare, RowSpan rows) {
     const size_t row_bytes = static_cast<size_t>(frame.width) * sizeof(uint32_t);
-    bool changed = !compare;
-    for (int y = 0; y < frame.height; ++y, src += frame.pitch) {
+    if (!compare) rows = kEveryRow;
+    rows.top = std::max(rows.top, 0);
+    rows.bottom = std::min(rows.bottom, frame.height);
+    RowSpan written{};
+    for (int y = rows.top; y < rows.bottom; ++y) {
+        const auto* src = static_cast<const uint8_t*>(frame.pixels) + static_cast<ptrdiff_t>(y) * frame.pitch;
         uint32_t* row = picture_row(v, target, y);
         if (compare && std::memcmp(row, src, row_bytes) == 0) continue;
         std::memcpy(row, src, row_bytes);
-        changed = true;
+        written = written.with(RowSpan{y, y + 1});
     }
-    return changed;
+    return written;
 }
 
 bool is_mouse(const host::Event& e) {
@@ -168,10 +173,16 @@ void set_logical_size(host::WindowId id, int width, int height) {
     }
 }
 
-bool present(host::WindowId id, const host::Frame& frame, bool fullscreen, bool unchanged) {
+RowSpan RowSpan::with(const RowSpan& other) const {
+    if (empty()) return other;
+    if (other.empty()) return *this;
+    return RowSpan{std::min(top, other.top), std::max(bottom, other.bottom)};
+}
+
+RowSpan present(host::WindowId id, const host::Frame& frame, bool fullscreen, RowSpan may_differ) {
     if (frame.format != host::PixelFormat::Xrgb32 || frame.width < 1 || frame.height < 1) {
         host::get().present(id, frame);
-        return true;
+        return kEveryRow;
     }
     View& v = view_of(id);
     if (v.hwnd && HostWindowOf(v.hwnd) != id) v.hwnd = nullptr;
@@ -188,13 +199,15 @@ bool present(host::WindowId id, const host::Frame& frame, bool fullscreen, bool 
     if (!same_size) lay_out_shown(v, frame.pixels);
     // Covered, the picture goes aside and is laid under the covers; else
     // straight into place, where a picture laid out as the last one is
-    // compared row by row so that an unchanged one is not shown again. An
-    // unchanged picture is where it was when it goes to the same place.
+    // compared row by row (the rows that may differ) so that an unchanged
+    // one is not shown again. An unchanged picture is where it was when it
+    // goes to the same place.
     v.picture_kept = covered(v);
     if (v.picture_kept) v.picture.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
     const bool same_place = same_size && !v.picture_kept && !was_covered;
-    const bool in_place = unchanged && same_size && v.picture_kept == was_covered;
-    const bool changed = !in_place && copy_picture(v, v.picture_kept ? v.picture : v.shown, frame, same_place);
+    const bool in_place = may_differ.empty() && same_size && v.picture_kept == was_covered;
+    const RowSpan changed =
+        in_place ? RowSpan{} : copy_picture(v, v.picture_kept ? v.picture : v.shown, frame, same_place, may_differ);
     compose_and_show(v, changed);
     return changed;
 }
@@ -226,12 +239,12 @@ bool has_modal_panel(HWND hwnd) { return help_panel::is_open(hwnd) || about_pane
 void keep_showing_covered() {
     const uint64_t now = host::get().ticks_us();
     for (View& v : g_views)
-        if (v.frame_width > 0 && covered(v) && now - v.shown_at_us >= kCoveredRepeatUs) compose_and_show(v, true);
+        if (v.frame_width > 0 && covered(v) && now - v.shown_at_us >= kCoveredRepeatUs) compose_and_show(v, kEveryRow);
 }
 
 void redraw(HWND hwnd) {
     View* v = view_of(hwnd);
-    if (v && v->frame_width > 0) compose_and_show(*v, true);
+    if (v && v->frame_width > 0) compose_and_show(*v, kEveryRow);
 }
 
 void reset_for_tests() {

@@ -23,16 +23,26 @@
 
 namespace ui_layer {
 
+// Rows top to bottom - 1 of a picture; empty when top >= bottom.
+struct RowSpan {
+    int top = 0, bottom = 0;
+
+    bool empty() const { return top >= bottom; }
+    RowSpan with(const RowSpan& other) const;  // the span covering both
+};
+constexpr RowSpan kEveryRow{0, 1 << 30};
+
 // The display adapter: the logical size it wants for the window (the
 // picture's size, or its shape in full screen). The layer adds the strip.
 void set_logical_size(host::WindowId id, int width, int height);
 
 // The display adapter: shows `frame` (Xrgb32) in window `id` with the
 // layer's drawing over it. `fullscreen` is true for the pages of a flip
-// chain, which fill the screen and show no strip. `unchanged`: the caller
-// knows the picture is the one it showed last, which then is not compared.
-// True when the picture's pixels changed.
-bool present(host::WindowId id, const host::Frame& frame, bool fullscreen, bool unchanged = false);
+// chain, which fill the screen and show no strip. `may_differ`: the rows
+// where the picture may differ from the one the caller showed last; the
+// others are not compared (none: the caller knows it unchanged). Returns
+// the rows that changed.
+RowSpan present(host::WindowId id, const host::Frame& frame, bool fullscreen, RowSpan may_differ = kEveryRow);
 
 // The message pump: every host event aimed at `hwnd`, before it becomes a
 // message. True when the layer took it (menus and panels work on their

@@ -42,6 +42,9 @@ struct Frame {
     // it, only draw it when it changed or the window no longer shows it.
     bool changes_known = false;
     bool unchanged = false;
+    // Known changes: the rows outside changed_top..changed_bottom - 1 are
+    // those presented last.
+    int changed_top = 0, changed_bottom = 1 << 30;
 };
 
 // A frame of 0x00RRGGBB pixels whose rows follow one another.

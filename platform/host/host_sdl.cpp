@@ -255,6 +255,8 @@ WindowId SdlHost::create_window(const WindowDesc& desc) {
     w = Window{};
     w.window = window;
     w.renderer = renderer;
+    SDL_RendererInfo info;
+    w.keeps_drawing = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     w.sdl_id = SDL_GetWindowID(window);
     w.fullscreen = desc.fullscreen;
     SDL_GetWindowPosition(window, &w.windowed_x, &w.windowed_y);
@@ -369,13 +371,15 @@ bool SdlHost::ensure_texture(Window& w, const Frame& frame) {
 }
 
 // Takes the frame (of the texture's size and format) into the window's
-// copy of what it shows; true when anything differed or no copy was kept.
-bool SdlHost::keep_frame(Window& w, const Frame& frame) {
-    bool changed = !w.kept;
+// copy of what it shows; the rows that differed (all when no copy was kept
+// or the palette changed).
+SdlHost::Rows SdlHost::keep_frame(Window& w, const Frame& frame) {
+    Rows changed;
+    if (!w.kept) changed = Rows{0, frame.height};
     w.kept = true;
     if (frame.format == PixelFormat::Indexed8 && std::memcmp(w.shown_palette, frame.palette, sizeof w.shown_palette)) {
         std::memcpy(w.shown_palette, frame.palette, sizeof w.shown_palette);
-        changed = true;
+        changed = Rows{0, frame.height};
     }
     const size_t row_bytes = (size_t)frame.width * (size_t)bytes_per_pixel(frame.format);
     const uint8_t* src = static_cast<const uint8_t*>(frame.pixels);
@@ -383,24 +387,28 @@ bool SdlHost::keep_frame(Window& w, const Frame& frame) {
     for (int y = 0; y < frame.height; ++y, src += frame.pitch, row += row_bytes) {
         if (std::memcmp(row, src, row_bytes) == 0) continue;
         std::memcpy(row, src, row_bytes);
-        changed = true;
+        changed = changed.empty() ? Rows{y, y + 1} : Rows{changed.top, std::max(changed.bottom, y + 1)};
     }
     return changed;
 }
 
-// Puts the frame into the window's texture: 8-bit frames through their
-// palette, the others as they are, which is what their textures hold.
-bool SdlHost::upload(Window& w, const Frame& frame) {
+// Puts `rows` of the frame into the window's texture: 8-bit frames through
+// their palette, the others as they are, which is what their textures hold.
+bool SdlHost::upload(Window& w, const Frame& frame, Rows rows) {
     void* locked = nullptr;
     int locked_pitch = 0;
-    if (SDL_LockTexture(w.texture, nullptr, &locked, &locked_pitch) != 0) return false;
+    const SDL_Rect part{0, rows.top, frame.width, rows.bottom - rows.top};
+    if (SDL_LockTexture(w.texture, &part, &locked, &locked_pitch) != 0) return false;
+    Frame band = frame;
+    band.pixels = static_cast<const uint8_t*>(frame.pixels) + (ptrdiff_t)rows.top * frame.pitch;
+    band.height = part.h;
     if (frame.format == PixelFormat::Indexed8) {
-        convert_frame_to_xrgb(frame, locked, (size_t)locked_pitch);
+        convert_frame_to_xrgb(band, locked, (size_t)locked_pitch);
     } else {
-        const uint8_t* src = static_cast<const uint8_t*>(frame.pixels);
+        const uint8_t* src = static_cast<const uint8_t*>(band.pixels);
         uint8_t* dst = static_cast<uint8_t*>(locked);
         const size_t row_bytes = (size_t)frame.width * (size_t)bytes_per_pixel(frame.format);
-        for (int y = 0; y < frame.height; ++y)
+        for (int y = 0; y < band.height; ++y)
             std::memcpy(dst + (size_t)y * (size_t)locked_pitch, src + (size_t)y * (size_t)frame.pitch, row_bytes);
     }
     SDL_UnlockTexture(w.texture);
@@ -413,20 +421,39 @@ void SdlHost::draw_texture(Window& w) {
     SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
 }
 
+// Draws `rows` of the texture where they show; all of it, on black, unless
+// the window's image keeps the rest and shows the texture pixel for pixel.
+void SdlHost::draw_rows(Window& w, Rows rows) {
+    float scale_x = 0, scale_y = 0;
+    SDL_RenderGetScale(w.renderer, &scale_x, &scale_y);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(w.renderer, &viewport);
+    const bool in_place = w.keeps_drawing && scale_x == 1.0f && scale_y == 1.0f && viewport.x == 0 &&
+                          viewport.y == 0 && viewport.w == w.texture_width && viewport.h == w.texture_height;
+    if (!in_place || (rows.top == 0 && rows.bottom == w.texture_height)) {
+        draw_texture(w);
+        return;
+    }
+    const SDL_Rect part{0, rows.top, w.texture_width, rows.bottom - rows.top};
+    SDL_RenderCopy(w.renderer, w.texture, &part, &part);
+}
+
 void SdlHost::present(WindowId id, const Frame& frame) {
     Window* w = find(id);
     if (!w || !frame_is_valid(frame) || !ensure_texture(*w, frame)) return;
-    bool changed;
+    Rows rows;
     if (frame.changes_known) {
-        changed = !frame.unchanged;
+        if (!frame.unchanged)
+            rows = Rows{std::clamp(frame.changed_top, 0, frame.height), std::clamp(frame.changed_bottom, 0, frame.height)};
         w->kept = false;  // a caller that does not know compares afresh
     } else {
-        changed = keep_frame(*w, frame);
+        rows = keep_frame(*w, frame);
     }
-    if (!changed && !w->stale) return;
-    w->stale = !upload(*w, frame);
+    if (w->stale) rows = Rows{0, frame.height};
+    if (rows.empty()) return;
+    w->stale = !upload(*w, frame, rows);
     if (w->stale) return;
-    draw_texture(*w);
+    draw_rows(*w, rows);
     SDL_RenderPresent(w->renderer);
 }
 

@@ -107,6 +107,9 @@ private:
         std::vector<uint8_t> shown_pixels;
         Rgb shown_palette[256] = {};
         bool kept = false;  // shown_pixels and shown_palette hold the last frame
+        // SDL's own software renderer: what is drawn stays in the window's
+        // image from one present to the next, so changed rows alone are drawn.
+        bool keeps_drawing = false;
 
         // The window no longer shows the last frame (exposed, resized, a new
         // texture...): the next present draws even an unchanged frame.
@@ -125,10 +128,16 @@ private:
     void start_input();
     SDL_Renderer* create_renderer(SDL_Window* window);
     void use_software_renderer();
+    // Rows top..bottom - 1 of a frame.
+    struct Rows {
+        int top = 0, bottom = 0;
+        bool empty() const { return top >= bottom; }
+    };
     bool ensure_texture(Window& w, const Frame& frame);
-    static bool keep_frame(Window& w, const Frame& frame);
-    static bool upload(Window& w, const Frame& frame);
+    static Rows keep_frame(Window& w, const Frame& frame);
+    static bool upload(Window& w, const Frame& frame, Rows rows);
     void draw_texture(Window& w);
+    void draw_rows(Window& w, Rows rows);
     void translate(const SDL_Event& e);
     void mark_stale(WindowId id);
     void push(const Event& event);

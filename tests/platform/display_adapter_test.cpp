@@ -458,4 +458,67 @@ TEST_F(DisplayAdapter, ReleasingTheModeGivesTheWindowBack) {
     EXPECT_FALSE(host_window().fullscreen);
 }
 
+// The adapter leaves out what it knows unchanged: copies of pixels a
+// surface holds already, pictures it showed last or found to look the
+// same, and rows no write reached. Whatever the writes (rectangles locked
+// and written, some with what they held; fills; identical copies), the
+// window always shows the page in front, in a flip chain and in a window.
+TEST_F(DisplayAdapter, WhateverIsWrittenTheWindowShowsThePageInFront) {
+    constexpr int kW = 64, kH = 48;
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    // Writes a random rectangle of `s` (and of `model`, its contents): a
+    // colour, or what it holds already, by lock or by fill.
+    const auto write = [&](IDirectDrawSurface* s, std::vector<uint32_t>& model, int w, int h) {
+        RECT r;
+        r.left = static_cast<LONG>(next(w)), r.top = static_cast<LONG>(next(h));
+        r.right = r.left + 1 + static_cast<LONG>(next(w - r.left)), r.bottom = r.top + 1 + static_cast<LONG>(next(h - r.top));
+        const uint32_t colour = next(4) == 0 ? model[r.top * w + r.left] : next(0x1000000);
+        if (next(2) == 0) {
+            DDBLTFX fx{};
+            fx.dwSize = sizeof(fx);
+            fx.dwFillColor = colour;
+            ASSERT_EQ(s->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+        } else {
+            DDSURFACEDESC d = sized_desc();
+            ASSERT_EQ(s->Lock(&r, &d, DDLOCK_WAIT, nullptr), DD_OK);
+            for (LONG y = 0; y < r.bottom - r.top; ++y)
+                for (LONG x = 0; x < r.right - r.left; ++x)
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch)[x] = colour;
+            ASSERT_EQ(s->Unlock(nullptr), DD_OK);
+        }
+        for (LONG y = r.top; y < r.bottom; ++y)
+            for (LONG x = r.left; x < r.right; ++x) model[y * w + x] = colour;
+    };
+    const auto expect_shown = [&](const std::vector<uint32_t>& model, int step) {
+        int width = 0, height = 0;
+        ASSERT_EQ(shown(width, height), model) << "step " << step;
+    };
+
+    start_fullscreen(kW, kH, kDepths[4]);
+    std::vector<uint32_t> front(kW * kH, 0), back(kW * kH, 0);
+    for (int step = 0; step < 400; ++step) {
+        for (uint32_t n = next(3); n > 0; --n) ASSERT_NO_FATAL_FAILURE(write(back_, back, kW, kH));
+        ASSERT_EQ(primary_->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        std::swap(front, back);
+        ASSERT_NO_FATAL_FAILURE(expect_shown(front, step));
+    }
+    close_all();
+
+    make_window(0, 0, kW, kH);
+    start_windowed(kW, kH);
+    std::vector<uint32_t> offscreen(kW * kH, 0);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd_, &origin);
+    RECT dst{origin.x, origin.y, origin.x + kW, origin.y + kH}, src{0, 0, kW, kH};
+    for (int step = 0; step < 200; ++step) {
+        for (uint32_t n = next(3); n > 0; --n) ASSERT_NO_FATAL_FAILURE(write(offscreen_, offscreen, kW, kH));
+        ASSERT_EQ(primary_->Blt(&dst, offscreen_, &src, DDBLT_WAIT, nullptr), DD_OK);
+        ASSERT_NO_FATAL_FAILURE(expect_shown(offscreen, step));
+    }
+}
+
 }  // namespace

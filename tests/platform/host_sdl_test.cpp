@@ -303,6 +303,32 @@ TEST_P(SdlHostWindow, ACallerThatKnowsItsChangesIsBelievedAndOneThatDoesNotIsCom
     expect_same_pixels(show_and_read(id, second.frame(), width, height), second.expected(), second.width);
 }
 
+// Only the rows that changed are drawn again (pixel for pixel, the software
+// renderer keeps the rest in the window's image); the window shows every
+// picture whole, whether the caller names the changed rows or the host
+// finds them.
+TEST_P(SdlHostWindow, TheChangedRowsOfAPictureReachTheServerAndTheRestStays) {
+    XScreen x;
+    ASSERT_TRUE(x.connected());
+    IndexedFrame frame(96, 64);
+    const host::WindowId id = open_window(frame.width, frame.height);
+    ASSERT_NE(id, 0);
+    const uint32_t xwindow = x.find_window("host test");
+    ASSERT_NE(xwindow, 0u);
+    expect_server_shows(id, frame.frame(), x, xwindow, frame.width, frame.height, frame.expected());
+    for (const int row : {0, 17, 63}) {
+        SCOPED_TRACE(row);
+        for (int i = 0; i < frame.width; i += 7) frame.at(i, row) ^= 5;
+        host::Frame named = frame.frame();
+        named.changes_known = true;
+        named.changed_top = row;
+        named.changed_bottom = row + 1;
+        expect_server_shows(id, named, x, xwindow, frame.width, frame.height, frame.expected());
+        frame.at(3, 63 - row) ^= 2;
+        expect_server_shows(id, frame.frame(), x, xwindow, frame.width, frame.height, frame.expected());
+    }
+}
+
 TEST_P(SdlHostWindow, TheSameFrameIsDrawnAgainAfterTheWindowWasHidden) {
     XScreen x;
     ASSERT_TRUE(x.connected());

@@ -55,7 +55,9 @@ protected:
     bool present(const std::vector<uint32_t>& page, int width, int height, bool fullscreen = false,
                  bool known_unchanged = false) {
         const host::Frame f = host::xrgb32_frame(page.data(), width, height);
-        changed_ = ui_layer::present(HostWindowOf(hwnd_), f, fullscreen, known_unchanged);
+        changed_ = !ui_layer::present(HostWindowOf(hwnd_), f, fullscreen,
+                                      known_unchanged ? ui_layer::RowSpan{} : ui_layer::kEveryRow)
+                        .empty();
         EXPECT_TRUE(host_.known.back()) << "the layer always knows";
         return host_.unchanged.back();
     }
