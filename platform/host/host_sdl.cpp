@@ -11,6 +11,7 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -415,9 +416,20 @@ bool SdlHost::upload(Window& w, const Frame& frame, Rows rows) {
     return true;
 }
 
+// The whole texture, on black letterbox bars where it leaves any.
 void SdlHost::draw_texture(Window& w) {
-    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);  // the letterbox bars
-    SDL_RenderClear(w.renderer);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(w.renderer, &viewport);
+    float scale_x = 0, scale_y = 0;
+    SDL_RenderGetScale(w.renderer, &scale_x, &scale_y);
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(w.renderer, &out_w, &out_h);
+    const bool covers = viewport.x == 0 && viewport.y == 0 && std::lround(viewport.w * scale_x) >= out_w &&
+                        std::lround(viewport.h * scale_y) >= out_h;
+    if (!covers) {
+        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(w.renderer);
+    }
     SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
 }
 
@@ -720,6 +732,8 @@ AudioOpen SdlHost::open_audio(AudioCallback cb, void* user) {
         }
     }
     std::fprintf(stderr, "No sound device (%s); sound is computed but not played.\n", SDL_GetError());
+    // Without a device SDL's sound drivers would only go on looking for one.
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     silent_stop_ = false;
     silent_thread_ = SDL_CreateThread(
         [](void* self) {
