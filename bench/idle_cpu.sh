@@ -7,8 +7,11 @@
 # from /proc over `seconds` (default 5) and given as a percentage of one
 # core. The table at the end has one line per program and display.
 #
-# States: the shooter has no attract mode (its title menu is its menu);
-# the 3D games' menu is the in-game menu opened with Esc during a game.
+# States: the 3D games' attract mode, and the shooter's title screen (its
+# menu over a scrolling backdrop) in its place; the 3D games' menu is the
+# in-game menu opened with Esc during a game, and their pause the P key's.
+# The shooter's pause is its pause menu (Esc during a mission): measured as
+# both.
 #
 # Needs Xvfb (package xvfb) and xdotool (package xdotool) to press the keys;
 # runs the openbox window manager when it is installed; installs nothing.
@@ -123,23 +126,24 @@ start_game() {
   xdotool search --sync --onlyvisible --name "$title" windowactivate --sync >/dev/null 2>&1 || true
 }
 
-# Each prints the states' figures in the table's order: attract, menu,
-# paused, play ("-" for a state the program lacks).
+# Each prints the states' figures in the table's order: title or attract,
+# menu, paused, play.
 states_shooter() {
   local mode=$1 args=()
   [ "$mode" = window ] && args=(window)
   start_game shooter "Orlo Quaser" "" "${args[@]}"
   press x                   # ends the intro picture
   sleep 3                   # the title's menu slides in
-  local menu play paused
-  menu=$(measure)
+  local title menu play paused
+  title=$(measure)
   press Return              # the first item: a game
   sleep 4                   # past the mission's banner
   play=$(measure)
   press Escape              # the pause menu
   sleep 1
+  menu=$(measure)
   paused=$(measure)
-  echo "- $menu $paused $play"
+  echo "$title $menu $paused $play"
 }
 
 # The two 3D games go through the same states by the same keys.
@@ -173,12 +177,12 @@ states_mazegame() { states_3d mazegame "Beetle Burrows" BURROWS.INI "$1"; }
 states_spacegame() { states_3d spacegame "Zorbital Swarm" ZORBITAL.INI "$1"; }
 
 echo "CPU time in % of one core, ${seconds} s per state; renderer: ${SDL_RENDER_DRIVER:-chosen by the program}"
-printf '%-10s %-7s %8s %8s %8s %8s\n' program display attract menu paused play
+printf '%-10s %-7s %14s %8s %8s %8s\n' program display title/attract menu paused play
 for program in "${programs[@]}"; do
   for mode in window full; do
     "states_$program" "$mode" >"$work/row"
     stop_game
     read -r attract menu paused play <"$work/row"
-    printf '%-10s %-7s %8s %8s %8s %8s\n' "$program" "$mode" "$attract" "$menu" "$paused" "$play"
+    printf '%-10s %-7s %14s %8s %8s %8s\n' "$program" "$mode" "$attract" "$menu" "$paused" "$play"
   done
 done
