@@ -17,7 +17,7 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-void BM_Flip(benchmark::State& state, int bits) {
+void BM_Flip(benchmark::State& state, int bits, bool drawn) {
     host::HeadlessHost headless;
     host::set_for_tests(&headless);
     ResetMessagesForTests();
@@ -47,9 +47,23 @@ void BM_Flip(benchmark::State& state, int bits) {
         dd->CreatePalette(DDPCAPS_8BIT, entries.data(), &palette, nullptr);
         front->SetPalette(palette);
     }
+    // Each flip shows a page drawn anew (locked whole), as a game's frame,
+    // or, still, the pages as they are: a paused game's frames, neither
+    // converted nor compared again.
+    DDSCAPS back_caps{DDSCAPS_BACKBUFFER};
+    IDirectDrawSurface* back = nullptr;
+    front->GetAttachedSurface(&back_caps, &back);
     bench::MemcpyBaseline baseline(size_t{kWidth} * kHeight * 4);
     bench::RunWithRatio(
-        state, "memcpy", [&] { front->Flip(nullptr, DDFLIP_WAIT); }, baseline);
+        state, "memcpy",
+        [&] {
+            DDSURFACEDESC page = {};
+            page.dwSize = sizeof(page);
+            if (drawn && back->Lock(nullptr, &page, DDLOCK_WAIT, nullptr) == DD_OK) back->Unlock(nullptr);
+            front->Flip(nullptr, DDFLIP_WAIT);
+        },
+        baseline);
+    back->Release();
     if (palette) palette->Release();
     front->Release();
     dd->Release();
@@ -58,9 +72,11 @@ void BM_Flip(benchmark::State& state, int bits) {
     host::set_for_tests(nullptr);
 }
 
-BENCHMARK_CAPTURE(BM_Flip, 8, 8);
-BENCHMARK_CAPTURE(BM_Flip, 16, 16);
-BENCHMARK_CAPTURE(BM_Flip, 24, 24);
-BENCHMARK_CAPTURE(BM_Flip, 32, 32);
+BENCHMARK_CAPTURE(BM_Flip, 8, 8, true);
+BENCHMARK_CAPTURE(BM_Flip, 16, 16, true);
+BENCHMARK_CAPTURE(BM_Flip, 24, 24, true);
+BENCHMARK_CAPTURE(BM_Flip, 32, 32, true);
+BENCHMARK_CAPTURE(BM_Flip, 8_still, 8, false);
+BENCHMARK_CAPTURE(BM_Flip, 32_still, 32, false);
 
 }  // namespace

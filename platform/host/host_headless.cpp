@@ -248,14 +248,7 @@ Frame HeadlessHost::Shown::frame() const {
     return {width, height, format, pixels.data(), width * bytes_per_pixel(format), palette};
 }
 
-void HeadlessHost::present(WindowId id, const Frame& frame) {
-    HeadlessWindow* w = live_window(id);
-    if (!w) return;
-    if (!frame_is_valid(frame)) {
-        std::fprintf(stderr, "[headless] present to window %d ignored: invalid frame\n", id);
-        return;
-    }
-    Shown& s = shown_[(size_t)id - 1];
+void HeadlessHost::keep(Shown& s, const Frame& frame, const HeadlessWindow& w) {
     const size_t row_bytes = (size_t)frame.width * (size_t)bytes_per_pixel(frame.format);
     s.pixels.resize(row_bytes * (size_t)frame.height);  // keeps its capacity from the last present
     const auto* rows = static_cast<const uint8_t*>(frame.pixels);
@@ -266,12 +259,26 @@ void HeadlessHost::present(WindowId id, const Frame& frame) {
     s.format = frame.format;
     s.width = frame.width;
     s.height = frame.height;
-    s.image_width = w->logical_width;
-    s.image_height = w->logical_height;
+    s.image_width = w.logical_width;
+    s.image_height = w.logical_height;
     s.image_made = s.converted_made = false;
+}
 
+void HeadlessHost::present(WindowId id, const Frame& frame) {
+    HeadlessWindow* w = live_window(id);
+    if (!w) return;
+    if (!frame_is_valid(frame)) {
+        std::fprintf(stderr, "[headless] present to window %d ignored: invalid frame\n", id);
+        return;
+    }
+    Shown& s = shown_[(size_t)id - 1];
+    const bool known_unchanged = frame.changes_known && frame.unchanged;
+    const bool kept_as_is = known_unchanged && s.kept && s.format == frame.format && s.width == frame.width &&
+                            s.height == frame.height && s.image_width == w->logical_width &&
+                            s.image_height == w->logical_height;
+    if (!kept_as_is) keep(s, frame, *w);
     ++presents_;
-    if (frame.changes_known && frame.unchanged) ++unchanged_presents_;
+    if (known_unchanged) ++unchanged_presents_;
     if (frame_log_ && !script_names_hashes_) log_hash(s);
     run_frame_actions(id);
 }

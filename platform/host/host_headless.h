@@ -185,6 +185,8 @@ private:
     void release_due_events();
     void run_frame_actions(WindowId presented);
     Shown* shown(WindowId id);
+    // `frame` becomes what window `w` shows in `s`.
+    static void keep(Shown& s, const Frame& frame, const HeadlessWindow& w);
     const std::vector<uint32_t>& image_of(Shown& s);
     const uint32_t* converted_of(Shown& s);
     uint64_t hash_of(Shown& s);
