@@ -145,6 +145,17 @@ protected:
         expect_same_pixels(shown, want, w);
     }
 
+    // A window of `frame`'s size showing it on the server: its host id and
+    // its X window.
+    void open_on_server(XScreen& x, IndexedFrame& frame, host::WindowId& id, uint32_t& xwindow) {
+        ASSERT_TRUE(x.connected());
+        id = open_window(frame.width, frame.height);
+        ASSERT_NE(id, 0);
+        xwindow = x.find_window("host test");
+        ASSERT_NE(xwindow, 0u);
+        expect_server_shows(id, frame.frame(), x, xwindow, frame.width, frame.height, frame.expected());
+    }
+
     std::unique_ptr<host::Host> host_;
 };
 
@@ -309,13 +320,10 @@ TEST_P(SdlHostWindow, ACallerThatKnowsItsChangesIsBelievedAndOneThatDoesNotIsCom
 // finds them.
 TEST_P(SdlHostWindow, TheChangedRowsOfAPictureReachTheServerAndTheRestStays) {
     XScreen x;
-    ASSERT_TRUE(x.connected());
     IndexedFrame frame(96, 64);
-    const host::WindowId id = open_window(frame.width, frame.height);
-    ASSERT_NE(id, 0);
-    const uint32_t xwindow = x.find_window("host test");
-    ASSERT_NE(xwindow, 0u);
-    expect_server_shows(id, frame.frame(), x, xwindow, frame.width, frame.height, frame.expected());
+    host::WindowId id = 0;
+    uint32_t xwindow = 0;
+    ASSERT_NO_FATAL_FAILURE(open_on_server(x, frame, id, xwindow));
     for (const int row : {0, 17, 63}) {
         SCOPED_TRACE(row);
         for (int i = 0; i < frame.width; i += 7) frame.at(i, row) ^= 5;
@@ -331,13 +339,10 @@ TEST_P(SdlHostWindow, TheChangedRowsOfAPictureReachTheServerAndTheRestStays) {
 
 TEST_P(SdlHostWindow, TheSameFrameIsDrawnAgainAfterTheWindowWasHidden) {
     XScreen x;
-    ASSERT_TRUE(x.connected());
     IndexedFrame indexed(320, 200);
-    const host::WindowId id = open_window(indexed.width, indexed.height);
-    ASSERT_NE(id, 0);
-    const uint32_t xwindow = x.find_window("host test");
-    ASSERT_NE(xwindow, 0u);
-    expect_server_shows(id, indexed.frame(), x, xwindow, indexed.width, indexed.height, indexed.expected());
+    host::WindowId id = 0;
+    uint32_t xwindow = 0;
+    ASSERT_NO_FATAL_FAILURE(open_on_server(x, indexed, id, xwindow));
 
     host_->show_window(id, false);
     host_->show_window(id, true);
