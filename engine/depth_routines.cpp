@@ -282,13 +282,13 @@ void zq_depth_allow_wide_rows(s32 allowed) { g_wide_rows_allowed = allowed != 0;
 
 s32 zq_depth_select(const ZQ_SURFACE_DESC* back, ZQ_PRESENT_ROUTINE present) {
     const ZQ_DEPTH_ROUTINES* family = nullptr;
-    static const bool has_wide = zq_wide_rows_available(), has_wide24 = zq_wide_row24_available();
-    const bool wide = g_wide_rows_allowed && has_wide, wide24 = g_wide_rows_allowed && has_wide24;
+    static const bool has_wide = zq_wide_rows_available(), has_wide_bytes = zq_wide_byte_rows_available();
+    const bool wide = g_wide_rows_allowed && has_wide, wide_bytes = g_wide_rows_allowed && has_wide_bytes;
     switch (back->bit_count) {
         case 8: family = &kFamily8; break;
         case 16: family = wide ? &kWideFamily16 : &kFamily16; break;
-        case 24: family = wide24 ? &kWideFamily24 : &kFamily24; break;
-        case 32: family = wide ? &kWideFamily32 : &kFamily32; break;
+        case 24: family = wide_bytes ? &kWideFamily24 : &kFamily24; break;
+        case 32: family = wide_bytes ? &kWideFamily32 : &kFamily32; break;
         default: return 0;
     }
     if (back->bit_count == 16) {

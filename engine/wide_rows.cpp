@@ -7,10 +7,15 @@
 #endif
 #include <immintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
-#define ZQ_WIDE __attribute__((target("avx512f,avx512bw,avx512vbmi")))
-#define ZQ_WIDE_INLINE inline __attribute__((always_inline, target("avx512f,avx512bw,avx512vbmi")))
+// The 16-bit row needs AVX-512 BW alone; the byte tables of the 24 and
+// 32-bit rows need VBMI too.
+#define ZQ_BW __attribute__((target("avx512f,avx512bw")))
+#define ZQ_BW_INLINE inline __attribute__((always_inline, target("avx512f,avx512bw")))
+#define ZQ_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#define ZQ_VBMI_INLINE inline __attribute__((always_inline, target("avx512f,avx512bw,avx512vbmi")))
 
 namespace {
 
@@ -21,7 +26,7 @@ struct Table16 {
     __m512i part[8];
 };
 
-ZQ_WIDE_INLINE Table16 load16(const u16* table) {
+ZQ_BW_INLINE Table16 load16(const u16* table) {
     Table16 t;
     for (int i = 0; i < 8; ++i) t.part[i] = _mm512_loadu_si512(table + 32 * i);
     return t;
@@ -32,12 +37,12 @@ struct Choice {
     __mmask32 bit6, bit7;
 };
 
-ZQ_WIDE_INLINE Choice choice_of(__m512i index) {
+ZQ_BW_INLINE Choice choice_of(__m512i index) {
     return {_mm512_test_epi16_mask(index, _mm512_set1_epi16(64)),
             _mm512_test_epi16_mask(index, _mm512_set1_epi16(128))};
 }
 
-ZQ_WIDE_INLINE __m512i look_up16(const Table16& t, __m512i index, Choice c) {
+ZQ_BW_INLINE __m512i look_up16(const Table16& t, __m512i index, Choice c) {
     const __m512i low = _mm512_mask_mov_epi16(_mm512_permutex2var_epi16(t.part[0], index, t.part[1]), c.bit6,
                                               _mm512_permutex2var_epi16(t.part[2], index, t.part[3]));
     const __m512i high = _mm512_mask_mov_epi16(_mm512_permutex2var_epi16(t.part[4], index, t.part[5]), c.bit6,
@@ -45,61 +50,86 @@ ZQ_WIDE_INLINE __m512i look_up16(const Table16& t, __m512i index, Choice c) {
     return _mm512_mask_mov_epi16(low, c.bit7, high);
 }
 
-ZQ_WIDE_INLINE __m512i indices16(const u8* src) {
+ZQ_BW_INLINE __m512i indices16(const u8* src) {
     return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)));
 }
 
-// 32-bit pixels are looked up as their two 16-bit halves and joined by the
-// unpack instructions, which pair the words of each 128-bit lane: the
-// indices are first placed so that the joined pixels come out in order,
-// pixel 4k + j (j < 4) at word 8k + j and pixel 16 + 4k + j at 8k + 4 + j.
-constexpr auto kUnpackOrderWords = [] {
-    struct Words {
-        alignas(64) u16 at[32];
-    } w{};
-    for (int k = 0; k < 4; ++k)
-        for (int j = 0; j < 4; ++j) {
-            w.at[8 * k + j] = static_cast<u16>(4 * k + j);
-            w.at[8 * k + 4 + j] = static_cast<u16>(16 + 4 * k + j);
-        }
-    return w;
-}();
+// A 256-entry table of bytes in four registers, looked up 64 indices at a
+// time: each pair of registers answers for 128 entries (the index's low
+// seven bits), then bit 7 chooses.
+struct Table8 {
+    __m512i part[4];
+};
 
-// 32 pixels of 24 bits are 96 bytes: the first 64 come from the 16 joined
-// 32-bit pixels of the first register and the first 5 1/3 of the second
-// (a byte index of 64 and more picks the second), the last 32 from the
-// rest of the second. Each pixel keeps its low three bytes.
-constexpr u8 source_byte_24(int packed) { return static_cast<u8>(packed / 3 * 4 + packed % 3); }
+ZQ_VBMI_INLINE __m512i look_up8(const Table8& t, __m512i index) {
+    const __m512i low = _mm512_permutex2var_epi8(t.part[0], index, t.part[1]);
+    const __m512i high = _mm512_permutex2var_epi8(t.part[2], index, t.part[3]);
+    return _mm512_mask_mov_epi8(low, _mm512_movepi8_mask(index), high);
+}
 
-constexpr auto kPack24Bytes = [] {
+// Byte `which` (0 the low one) of each entry of a 256-entry 16-bit table:
+// each register's 64 entries picked from two registers of the table.
+constexpr auto kWordBytes = [] {
     struct Bytes {
-        alignas(64) u8 first[64];
-        alignas(64) u8 last[64];
+        alignas(64) u8 of[2][64];
     } b{};
-    for (int i = 0; i < 64; ++i) b.first[i] = i < 48 ? source_byte_24(i) : static_cast<u8>(64 + source_byte_24(i - 48));
-    for (int i = 0; i < 32; ++i) b.last[i] = source_byte_24(16 + i);
+    for (int i = 0; i < 64; ++i) b.of[0][i] = static_cast<u8>(2 * i), b.of[1][i] = static_cast<u8>(2 * i + 1);
     return b;
 }();
 
-// The 32-bit pixels of 32 indices, in two registers of 16.
-struct Pixels32 {
-    __m512i first, second;
-};
-
-ZQ_WIDE_INLINE Pixels32 look_up32(const Table16& low, const Table16& high, const u8* src) {
-    const __m512i index = _mm512_permutexvar_epi16(_mm512_load_si512(kUnpackOrderWords.at), indices16(src));
-    const Choice c = choice_of(index);
-    const __m512i lows = look_up16(low, index, c), highs = look_up16(high, index, c);
-    return {_mm512_unpacklo_epi16(lows, highs), _mm512_unpackhi_epi16(lows, highs)};
+ZQ_VBMI_INLINE Table8 bytes_of(const u16* table, int which) {
+    const __m512i pick = _mm512_load_si512(kWordBytes.of[which]);
+    Table8 t;
+    for (int i = 0; i < 4; ++i)
+        t.part[i] = _mm512_permutex2var_epi8(_mm512_loadu_si512(table + 64 * i), pick,
+                                             _mm512_loadu_si512(table + 64 * i + 32));
+    return t;
 }
+
+// 64 pixels of 24 bits are 192 bytes, three registers, each byte k the
+// colour byte k % 3 of pixel k / 3: the first two colour bytes are taken
+// from their planes together (an index of 64 and more picks the second),
+// then the third is laid in where its mask says.
+constexpr auto kPack24 = [] {
+    struct Indices {
+        alignas(64) u8 first_two[3][64];
+        alignas(64) u8 third[3][64];
+        uint64_t third_mask[3];
+    } p{};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 64; ++i) {
+            const int k = 64 * j + i, colour = k % 3, pixel = k / 3;
+            p.first_two[j][i] = static_cast<u8>(colour == 1 ? 64 + pixel : pixel);
+            p.third[j][i] = static_cast<u8>(pixel);
+            if (colour == 2) p.third_mask[j] |= uint64_t{1} << i;
+        }
+    return p;
+}();
+
+// 64 pixels of 32 bits are four registers, each byte k the colour byte
+// k % 4 of pixel k / 4: bytes 0 and 1 from their planes together, bytes 2
+// and 3 likewise, then joined by the mask of the last two.
+constexpr auto kPack32 = [] {
+    struct Indices {
+        alignas(64) u8 pairs[4][64];
+        uint64_t upper_mask;
+    } p{};
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 64; ++i) {
+            const int k = 64 * j + i, colour = k % 4, pixel = k / 4;
+            p.pairs[j][i] = static_cast<u8>(colour % 2 == 1 ? 64 + pixel : pixel);
+            if (j == 0 && colour >= 2) p.upper_mask |= uint64_t{1} << i;
+        }
+    return p;
+}();
 
 }  // namespace
 
 bool zq_wide_rows_available() { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"); }
 
-bool zq_wide_row24_available() { return zq_wide_rows_available() && __builtin_cpu_supports("avx512vbmi"); }
+bool zq_wide_byte_rows_available() { return zq_wide_rows_available() && __builtin_cpu_supports("avx512vbmi"); }
 
-ZQ_WIDE void zq_wide_row16(u8* dest, const u8* src, s32 n, const u16* table) {
+ZQ_BW void zq_wide_row16(u8* dest, const u8* src, s32 n, const u16* table) {
     const Table16 t = load16(table);
     s32 i = 0;
     for (; i + 32 <= n; i += 32, dest += 64) {
@@ -109,15 +139,17 @@ ZQ_WIDE void zq_wide_row16(u8* dest, const u8* src, s32 n, const u16* table) {
     for (; i < n; ++i, dest += 2) std::memcpy(dest, &table[src[i]], 2);
 }
 
-ZQ_WIDE void zq_wide_row24(u8* dest, const u8* src, s32 n, const u16* low, const u16* high) {
-    const Table16 lows = load16(low), highs = load16(high);
-    const __m512i first = _mm512_load_si512(kPack24Bytes.first), last = _mm512_load_si512(kPack24Bytes.last);
+ZQ_VBMI void zq_wide_row24(u8* dest, const u8* src, s32 n, const u16* low, const u16* high) {
+    const Table8 blue = bytes_of(low, 0), green = bytes_of(low, 1), red = bytes_of(high, 0);
     s32 i = 0;
-    for (; i + 32 <= n; i += 32, dest += 96) {
-        const Pixels32 p = look_up32(lows, highs, src + i);
-        _mm512_storeu_si512(dest, _mm512_permutex2var_epi8(p.first, first, p.second));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 64),
-                            _mm512_castsi512_si256(_mm512_permutexvar_epi8(last, p.second)));
+    for (; i + 64 <= n; i += 64, dest += 192) {
+        const __m512i index = _mm512_loadu_si512(src + i);
+        const __m512i b = look_up8(blue, index), g = look_up8(green, index), r = look_up8(red, index);
+        for (int j = 0; j < 3; ++j) {
+            const __m512i two = _mm512_permutex2var_epi8(b, _mm512_load_si512(kPack24.first_two[j]), g);
+            _mm512_storeu_si512(dest + 64 * j, _mm512_mask_permutexvar_epi8(two, kPack24.third_mask[j],
+                                                                           _mm512_load_si512(kPack24.third[j]), r));
+        }
     }
     for (; i < n; ++i, dest += 3) {
         const u32 pixel = low[src[i]] | u32{high[src[i]]} << 16;
@@ -125,13 +157,19 @@ ZQ_WIDE void zq_wide_row24(u8* dest, const u8* src, s32 n, const u16* low, const
     }
 }
 
-ZQ_WIDE void zq_wide_row32(u8* dest, const u8* src, s32 n, const u16* low, const u16* high) {
-    const Table16 lows = load16(low), highs = load16(high);
+ZQ_VBMI void zq_wide_row32(u8* dest, const u8* src, s32 n, const u16* low, const u16* high) {
+    const Table8 blue = bytes_of(low, 0), green = bytes_of(low, 1), red = bytes_of(high, 0), top = bytes_of(high, 1);
     s32 i = 0;
-    for (; i + 32 <= n; i += 32, dest += 128) {
-        const Pixels32 p = look_up32(lows, highs, src + i);
-        _mm512_storeu_si512(dest, p.first);
-        _mm512_storeu_si512(dest + 64, p.second);
+    for (; i + 64 <= n; i += 64, dest += 256) {
+        const __m512i index = _mm512_loadu_si512(src + i);
+        const __m512i b = look_up8(blue, index), g = look_up8(green, index);
+        const __m512i r = look_up8(red, index), x = look_up8(top, index);
+        for (int j = 0; j < 4; ++j) {
+            const __m512i pairs = _mm512_load_si512(kPack32.pairs[j]);
+            _mm512_storeu_si512(dest + 64 * j, _mm512_mask_blend_epi8(kPack32.upper_mask,
+                                                                      _mm512_permutex2var_epi8(b, pairs, g),
+                                                                      _mm512_permutex2var_epi8(r, pairs, x)));
+        }
     }
     for (; i < n; ++i, dest += 4) {
         const u32 pixel = low[src[i]] | u32{high[src[i]]} << 16;

@@ -19,7 +19,7 @@ void check_rows(s32 bytes, Row row) {
     std::mt19937 random(7);
     Entry table[256];
     for (Entry& e : table) e = static_cast<Entry>(random());
-    for (s32 n = 0; n <= 100; ++n) {
+    for (s32 n = 0; n <= 200; ++n) {
         std::vector<u8> src(static_cast<size_t>(n));
         for (u8& index : src) index = static_cast<u8>(random());
         if (n > 3) src[0] = 0, src[1] = 255, src[2] = 64, src[3] = 191;  // the table's ends and part edges
@@ -44,8 +44,9 @@ void from_halves(u8* dest, const u8* src, s32 n, const u32* table) {
 TEST(WideRows, EveryDepthGivesTheTablesPixelsAndWritesNothingPastTheRow) {
     if (!zq_wide_rows_available()) GTEST_SKIP() << "this processor has no 512-bit byte and word instructions";
     check_rows<u16>(2, zq_wide_row16);
+    if (!zq_wide_byte_rows_available()) return;
+    check_rows<u32>(3, from_halves<zq_wide_row24>);
     check_rows<u32>(4, from_halves<zq_wide_row32>);
-    if (zq_wide_row24_available()) check_rows<u32>(3, from_halves<zq_wide_row24>);
 }
 
 }  // namespace
