@@ -72,7 +72,7 @@ struct Adapter {
     ShownKey shown_last, shown_same;
     uint64_t presents = 0;              // pictures handed to the layer so far
     uint64_t placed_since = 0;          // the first of the last presents shown the same way
-    ui_layer::RowSpan last_changed;     // the rows the last present changed
+    host::RowSpan last_changed;     // the rows the last present changed
 };
 
 Adapter g;
@@ -434,7 +434,7 @@ private:
     // `r` of the memory was (or is about to be) written.
     void wrote(const RECT& r) {
         pixels_.stamp = new_stamp();
-        pixels_.written = pixels_.written.with(ui_layer::RowSpan{r.top, r.bottom});
+        pixels_.written = pixels_.written.with(host::RowSpan{r.top, r.bottom});
     }
     RECT bounds() const { return RECT{0, 0, width_, height_}; }
     bool visible() const { return kind_ == Kind::FlipFront || kind_ == Kind::Desktop; }
@@ -559,13 +559,13 @@ private:
                                             static_cast<size_t>(out.pitch));
             out.pixels = g.shown.data();
         }
-        const ui_layer::RowSpan may_differ = seen ? ui_layer::RowSpan{} : rows_that_may_differ(area, y, serial);
+        const host::RowSpan may_differ = seen ? host::RowSpan{} : rows_that_may_differ(area, y, serial);
         g.last_changed = ui_layer::present(id, out, kind_ == Kind::FlipFront, may_differ);
         if (!seen) {
             g.shown_same = g.last_changed.empty() ? g.shown_last : ShownKey{};
             g.shown_last = key;
         }
-        pixels_.written = ui_layer::RowSpan{};
+        pixels_.written = host::RowSpan{};
         pixels_.shown_at = serial;
     }
 
@@ -574,13 +574,13 @@ private:
     // since this memory was shown last, if that was the present before;
     // with those the last present changed, if it was the one before that
     // (a flip chain's pages in turn).
-    ui_layer::RowSpan rows_that_may_differ(const RECT& area, int y, uint64_t serial) const {
+    host::RowSpan rows_that_may_differ(const RECT& area, int y, uint64_t serial) const {
         const int shift = y - area.top;
-        const ui_layer::RowSpan written = pixels_.written.empty() ? ui_layer::RowSpan{}
-            : ui_layer::RowSpan{pixels_.written.top + shift, pixels_.written.bottom + shift};
+        const host::RowSpan written = pixels_.written.empty() ? host::RowSpan{}
+            : host::RowSpan{pixels_.written.top + shift, pixels_.written.bottom + shift};
         if (pixels_.shown_at + 1 == serial && g.placed_since < serial) return written;
         if (pixels_.shown_at + 2 == serial && g.placed_since + 1 < serial) return written.with(g.last_changed);
-        return ui_layer::kEveryRow;
+        return host::kEveryRow;
     }
 
     void show() {
@@ -610,7 +610,7 @@ private:
     struct Pixels {
         std::unique_ptr<uint8_t[]> memory;
         uint64_t stamp = 0;           // of what it holds
-        ui_layer::RowSpan written;    // the rows written since it was last shown
+        host::RowSpan written;    // the rows written since it was last shown
         uint64_t shown_at = 0;        // the present that showed it last
     } pixels_;
     RECT locked_rect_{};
@@ -834,7 +834,7 @@ void reset_for_tests() {
     g.logical_window = 0;
     g.logical_width = g.logical_height = 0;
     g.shown_last = g.shown_same = ShownKey{};
-    g.last_changed = ui_layer::RowSpan{};
+    g.last_changed = host::RowSpan{};
 }
 
 }  // namespace display_adapter

@@ -130,7 +130,7 @@ void compose_and_show(View& v, RowSpan picture_changed) {
     host::Frame f = host::xrgb32_frame(v.shown.data() + v.start, width, height);
     f.changes_known = true;
     f.unchanged = picture_changed.empty() && !redrawn;
-    if (!redrawn) f.changed_top = picture_changed.top + v.strip, f.changed_bottom = picture_changed.bottom + v.strip;
+    if (!redrawn) f.changed = RowSpan{picture_changed.top + v.strip, picture_changed.bottom + v.strip};
     host::get().present(v.id, f);
     v.shown_at_us = host::get().ticks_us();
 }
@@ -171,12 +171,6 @@ void set_logical_size(host::WindowId id, int width, int height) {
         v.applied_width = width;
         v.applied_height = height;
     }
-}
-
-RowSpan RowSpan::with(const RowSpan& other) const {
-    if (empty()) return other;
-    if (other.empty()) return *this;
-    return RowSpan{std::min(top, other.top), std::max(bottom, other.bottom)};
 }
 
 RowSpan present(host::WindowId id, const host::Frame& frame, bool fullscreen, RowSpan may_differ) {

@@ -23,14 +23,8 @@
 
 namespace ui_layer {
 
-// Rows top to bottom - 1 of a picture; empty when top >= bottom.
-struct RowSpan {
-    int top = 0, bottom = 0;
-
-    bool empty() const { return top >= bottom; }
-    RowSpan with(const RowSpan& other) const;  // the span covering both
-};
-constexpr RowSpan kEveryRow{0, 1 << 30};
+using host::kEveryRow;
+using host::RowSpan;
 
 // The display adapter: the logical size it wants for the window (the
 // picture's size, or its shape in full screen). The layer adds the strip.

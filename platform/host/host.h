@@ -30,6 +30,20 @@ struct Rgb {
 };
 
 // A frame to show. The host does not keep the pointers past present().
+// Rows top to bottom - 1 of a picture; empty when top >= bottom.
+struct RowSpan {
+    int top = 0, bottom = 0;
+
+    bool empty() const { return top >= bottom; }
+    // The span covering both.
+    RowSpan with(const RowSpan& other) const {
+        if (empty()) return other;
+        if (other.empty()) return *this;
+        return RowSpan{top < other.top ? top : other.top, bottom > other.bottom ? bottom : other.bottom};
+    }
+};
+constexpr RowSpan kEveryRow{0, 1 << 30};
+
 struct Frame {
     int width = 0;
     int height = 0;
@@ -42,9 +56,8 @@ struct Frame {
     // it, only draw it when it changed or the window no longer shows it.
     bool changes_known = false;
     bool unchanged = false;
-    // Known changes: the rows outside changed_top..changed_bottom - 1 are
-    // those presented last.
-    int changed_top = 0, changed_bottom = 1 << 30;
+    // Known changes: the rows outside `changed` are those presented last.
+    RowSpan changed = kEveryRow;
 };
 
 // A frame of 0x00RRGGBB pixels whose rows follow one another.

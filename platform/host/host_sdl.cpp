@@ -374,13 +374,13 @@ bool SdlHost::ensure_texture(Window& w, const Frame& frame) {
 // Takes the frame (of the texture's size and format) into the window's
 // copy of what it shows; the rows that differed (all when no copy was kept
 // or the palette changed).
-SdlHost::Rows SdlHost::keep_frame(Window& w, const Frame& frame) {
-    Rows changed;
-    if (!w.kept) changed = Rows{0, frame.height};
+RowSpan SdlHost::keep_frame(Window& w, const Frame& frame) {
+    RowSpan changed;
+    if (!w.kept) changed = RowSpan{0, frame.height};
     w.kept = true;
     if (frame.format == PixelFormat::Indexed8 && std::memcmp(w.shown_palette, frame.palette, sizeof w.shown_palette)) {
         std::memcpy(w.shown_palette, frame.palette, sizeof w.shown_palette);
-        changed = Rows{0, frame.height};
+        changed = RowSpan{0, frame.height};
     }
     const size_t row_bytes = (size_t)frame.width * (size_t)bytes_per_pixel(frame.format);
     const uint8_t* src = static_cast<const uint8_t*>(frame.pixels);
@@ -388,14 +388,14 @@ SdlHost::Rows SdlHost::keep_frame(Window& w, const Frame& frame) {
     for (int y = 0; y < frame.height; ++y, src += frame.pitch, row += row_bytes) {
         if (std::memcmp(row, src, row_bytes) == 0) continue;
         std::memcpy(row, src, row_bytes);
-        changed = changed.empty() ? Rows{y, y + 1} : Rows{changed.top, std::max(changed.bottom, y + 1)};
+        changed = changed.with(RowSpan{y, y + 1});
     }
     return changed;
 }
 
 // Puts `rows` of the frame into the window's texture: 8-bit frames through
 // their palette, the others as they are, which is what their textures hold.
-bool SdlHost::upload(Window& w, const Frame& frame, Rows rows) {
+bool SdlHost::upload(Window& w, const Frame& frame, RowSpan rows) {
     void* locked = nullptr;
     int locked_pitch = 0;
     const SDL_Rect part{0, rows.top, frame.width, rows.bottom - rows.top};
@@ -435,7 +435,7 @@ void SdlHost::draw_texture(Window& w) {
 
 // Draws `rows` of the texture where they show; all of it, on black, unless
 // the window's image keeps the rest and shows the texture pixel for pixel.
-void SdlHost::draw_rows(Window& w, Rows rows) {
+void SdlHost::draw_rows(Window& w, RowSpan rows) {
     float scale_x = 0, scale_y = 0;
     SDL_RenderGetScale(w.renderer, &scale_x, &scale_y);
     SDL_Rect viewport{};
@@ -453,15 +453,15 @@ void SdlHost::draw_rows(Window& w, Rows rows) {
 void SdlHost::present(WindowId id, const Frame& frame) {
     Window* w = find(id);
     if (!w || !frame_is_valid(frame) || !ensure_texture(*w, frame)) return;
-    Rows rows;
+    RowSpan rows;
     if (frame.changes_known) {
         if (!frame.unchanged)
-            rows = Rows{std::clamp(frame.changed_top, 0, frame.height), std::clamp(frame.changed_bottom, 0, frame.height)};
+            rows = RowSpan{std::clamp(frame.changed.top, 0, frame.height), std::clamp(frame.changed.bottom, 0, frame.height)};
         w->kept = false;  // a caller that does not know compares afresh
     } else {
         rows = keep_frame(*w, frame);
     }
-    if (w->stale) rows = Rows{0, frame.height};
+    if (w->stale) rows = RowSpan{0, frame.height};
     if (rows.empty()) return;
     w->stale = !upload(*w, frame, rows);
     if (w->stale) return;

@@ -128,16 +128,11 @@ private:
     void start_input();
     SDL_Renderer* create_renderer(SDL_Window* window);
     void use_software_renderer();
-    // Rows top..bottom - 1 of a frame.
-    struct Rows {
-        int top = 0, bottom = 0;
-        bool empty() const { return top >= bottom; }
-    };
     bool ensure_texture(Window& w, const Frame& frame);
-    static Rows keep_frame(Window& w, const Frame& frame);
-    static bool upload(Window& w, const Frame& frame, Rows rows);
+    static RowSpan keep_frame(Window& w, const Frame& frame);
+    static bool upload(Window& w, const Frame& frame, RowSpan rows);
     void draw_texture(Window& w);
-    void draw_rows(Window& w, Rows rows);
+    void draw_rows(Window& w, RowSpan rows);
     void translate(const SDL_Event& e);
     void mark_stale(WindowId id);
     void push(const Event& event);

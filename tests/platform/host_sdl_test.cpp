@@ -329,8 +329,7 @@ TEST_P(SdlHostWindow, TheChangedRowsOfAPictureReachTheServerAndTheRestStays) {
         for (int i = 0; i < frame.width; i += 7) frame.at(i, row) ^= 5;
         host::Frame named = frame.frame();
         named.changes_known = true;
-        named.changed_top = row;
-        named.changed_bottom = row + 1;
+        named.changed = host::RowSpan{row, row + 1};
         expect_server_shows(id, named, x, xwindow, frame.width, frame.height, frame.expected());
         frame.at(3, 63 - row) ^= 2;
         expect_server_shows(id, frame.frame(), x, xwindow, frame.width, frame.height, frame.expected());

@@ -56,7 +56,7 @@ protected:
                  bool known_unchanged = false) {
         const host::Frame f = host::xrgb32_frame(page.data(), width, height);
         changed_ = !ui_layer::present(HostWindowOf(hwnd_), f, fullscreen,
-                                      known_unchanged ? ui_layer::RowSpan{} : ui_layer::kEveryRow)
+                                      known_unchanged ? host::RowSpan{} : host::kEveryRow)
                         .empty();
         EXPECT_TRUE(host_.known.back()) << "the layer always knows";
         return host_.unchanged.back();
