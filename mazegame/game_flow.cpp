@@ -286,7 +286,7 @@ void Game_Flow(float ticks) {
 void Game_Overlay(float ticks) {
     // An animation plays without a level: nothing to draw over.
     if (animation_state != 0 || !level_loaded) return;
-    if (!demo_playback && !name_entry_open) Draw_Status_Bar();
+    if (!demo_playback && !name_entry_open && !Menu_Fills_Screen()) Draw_Status_Bar();
     draw_banners();
     unpause_key();
     run_hub_countdown(ticks);

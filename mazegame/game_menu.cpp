@@ -223,3 +223,5 @@ void Game_Menu(float ticks) {
     draw_page(page);
     handle_keys(ticks);
 }
+
+bool Menu_Fills_Screen() { return menu_open && (menu_page == MENU_LOAD || menu_page == MENU_SAVE); }

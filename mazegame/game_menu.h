@@ -23,3 +23,7 @@ extern float menu_idle_timer; // ticks until the attract mode's menu closes by i
 // One frame of the open menu: the page drawn, then its keys handled. `ticks`
 // is the frame's tick count plus one.
 void Game_Menu(float ticks);
+
+// The open page writes from the top of the screen to the bottom (the save
+// and load pages' ten slots), where the status bar lies: the bar gives way.
+bool Menu_Fills_Screen();

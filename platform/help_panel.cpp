@@ -1,11 +1,13 @@
 #include "help_panel.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "atomic_file.h"
 #include "file_names.h"
+#include "menus.h"
 #include "messages.h"
 #include "ui_font.h"
 #include "ui_layer.h"
@@ -59,6 +61,25 @@ bool read_lines(const std::string& name, std::vector<std::string>& out) {
     }
     if (!line.empty()) out.push_back(std::move(line));
     return true;
+}
+
+// A help file may hold its text once per language, each copy after a line
+// "#language 0xNNNN" (the language's number as menu resources give it).
+// Keeps the copy in `language`, else the first one; a file without such
+// lines is one text for every language.
+void keep_language(std::vector<std::string>& lines, WORD language) {
+    static const std::string kMarker = "#language ";
+    auto marker = [](const std::string& line) { return line.compare(0, kMarker.size(), kMarker) == 0; };
+    auto section = std::find_if(lines.begin(), lines.end(), marker);
+    if (section == lines.end()) return;
+    for (auto at = section; at != lines.end(); at = std::find_if(at + 1, lines.end(), marker)) {
+        if (std::strtoul(at->c_str() + kMarker.size(), nullptr, 16) == language) {
+            section = at;
+            break;
+        }
+    }
+    const auto end = std::find_if(section + 1, lines.end(), marker);
+    lines = std::vector<std::string>(section + 1, end);
 }
 
 // Breaks a paragraph into lines of at most `columns` characters, at spaces
@@ -201,6 +222,7 @@ BOOL WinHelp(HWND hwnd, const char* file, UINT command, ULONG_PTR) {
     if (command != HELP_CONTEXT && command != HELP_CONTENTS && command != HELP_FINDER) return FALSE;
     std::vector<std::string> lines;
     if (!IsWindow(hwnd) || !file || !read_lines(file, lines)) return FALSE;
+    keep_language(lines, menu_language(GetMenu(hwnd)));
     const bool was_open = g.hwnd == hwnd;
     if (g.hwnd && !was_open) close(false);
     g = Panel{};

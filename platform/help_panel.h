@@ -4,7 +4,10 @@
 // A help file is Latin-1 text, lines ending in LF or CR LF: its first line
 // is the panel's title, the rest the text, wrapped at spaces to the panel's
 // width. The topic a program asks for is not looked up: every open command
-// shows the text from its start.
+// shows the text from its start. A file may hold its text once per
+// language, each copy after a line "#language 0xNNNN"; the panel shows the
+// copy in the language of the window's menu bar (the language the program
+// speaks), else the first.
 //
 // While the panel is open it takes the window's keyboard and mouse input:
 // the arrow keys, Page Up, Page Down, Home, End and the wheel scroll it, a

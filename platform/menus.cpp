@@ -26,6 +26,7 @@ struct Menu {
     bool used = false;
     uint32_t generation = 0;
     std::vector<Item> items;
+    WORD language = 0;  // the resource's language it was loaded in; 0 when made item by item
 };
 
 struct WindowMenu {
@@ -190,6 +191,7 @@ HMENU build(const menu_resources::Menu* source) {
         DestroyMenu(menu);
         return nullptr;
     }
+    if (Menu* m = lookup(menu)) m->language = source->language;
     return menu;
 }
 
@@ -359,6 +361,11 @@ BOOL EnumResourceLanguages(HINSTANCE module, WORD type, const char* name, ENUMRE
 }
 
 HMENU LoadMenuLanguage(HINSTANCE, const char* name, WORD language) { return build(resource(name, language, false)); }
+
+WORD menu_language(HMENU menu) {
+    const Menu* m = lookup(menu);
+    return m ? m->language : 0;
+}
 
 HMENU LoadMenu(HINSTANCE, const char* name) { return build(resource(name, LANG_ENGLISH_US, true)); }
 

@@ -148,6 +148,10 @@ BOOL EnumResourceLanguages(HINSTANCE module, WORD type, const char* name, ENUMRE
 // A new menu bar made from the resource `name` in `language`; null when
 // the resource has no such menu. The name matches without regard to case.
 HMENU LoadMenuLanguage(HINSTANCE module, const char* name, WORD language);
+// The language of the resource `menu` was loaded from: the language a
+// window's menu bar speaks (help follows it). 0 for a menu made item by
+// item, or no menu.
+WORD menu_language(HMENU menu);
 // The same, in US English when the resource has it, else its first language.
 HMENU LoadMenu(HINSTANCE module, const char* name);
 

@@ -33,14 +33,14 @@ constexpr const char* kKeys =
     "frame 5940 keydown Up\n";
 
 const Moment kMoments[] = {
-    {"start", 190, 0x7786ee2cf3f85ff2ull},        // the banner and status bar, the camera pulled back behind the player
-    {"eating", 280, 0xfa097c3d6647cd71ull},       // half-way down the corridor, facing us, its pellets going
-    {"caught", 5570, 0xc11a4f78fd41d896ull},      // the ghost that caught the player in front of it
-    {"rising", 5740, 0x5fa25b03f6c078bcull},      // the dead player rises, the ghosts roam below
-    {"restart", 5890, 0x7762850c10ef1191ull},     // back at the start with a life less
-    {"last_pellet", 6140, 0x6b63fcc63df0a05dull}, // the last pellet eaten, the camera closing in
-    {"won", 6340, 0x855c68d9457b3c60ull},         // the winning player close up
-    {"next_level", 6640, 0x60c5852b83ac1158ull},  // the world's second level
+    {"start", 190, 0xb9f667deddf9a95full},        // the banner and status bar, the camera pulled back behind the player
+    {"eating", 280, 0x2b5e51f956789b5full},       // half-way down the corridor, facing us, its pellets going
+    {"caught", 5570, 0x343f053050c26d0dull},      // the ghost that caught the player in front of it
+    {"rising", 5740, 0xa9d1a31b8adba4dbull},      // the dead player rises, the ghosts roam below
+    {"restart", 5890, 0x047c4fbd685a659eull},     // back at the start with a life less
+    {"last_pellet", 6140, 0x0c357e871a9d7f88ull}, // the last pellet eaten, the camera closing in
+    {"won", 6340, 0x6a977b1452341ae7ull},         // the winning player close up
+    {"next_level", 6640, 0x6f3fea7dd159374bull},  // the world's second level
 };
 
 class MazePlayScenario : public ::testing::Test {

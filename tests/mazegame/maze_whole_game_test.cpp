@@ -131,23 +131,23 @@ void WholeGameKeys(Script& s) {
 }
 
 const Moment kMoments[] = {
-    {"attract", 30, 0xa9e2c9b8d658df69ull},  // the first demo, with its texts
-    {"attract_menu", 70, 0x5c5434ab7b288af5ull},  // the menu over the demo
-    {"hub", 300, 0x1b7a5b0fbee11160ull},  // the hub, its lap and countdown
-    {"portal", 890, 0xb4c278d9bb9507deull},  // on the first world's portal, whose name shows
-    {"level_start", 1042, 0x34c088560783c8deull},  // the first world's first level
-    {"level_cleared", 1242, 0x04d36b58732b4b8eull},  // its last pellet eaten
-    {"next_level", 1672, 0x35ad2948942d293bull},  // the second level
-    {"save_page", 1797, 0xa1327fdf06dcf901ull},  // the cursor on the third slot
-    {"saved", 1817, 0x5b6e4cbf7f3d4ae0ull},  // back on the main page, the game kept
-    {"abandon_page", 1877, 0x3347afc11af03f38ull},  // YES chosen
-    {"attract_again", 1897, 0x89012fb5d8d774c2ull},  // the attract mode's menu after abandoning
-    {"load_page", 1937, 0x83a238fadea53ef9ull},  // the third slot holds the second level of lap 1
-    {"loaded", 1972, 0x449558a84aea27d2ull},  // the loaded game starts: score 0, three lives
-    {"game_over", 2520, 0x9bd74bc8114d2ff6ull},  // the last life lost
-    {"name_entry", 2772, 0xbf7acbcacff51e7aull},  // "DB=" entered, not yet confirmed
-    {"high_scores", 2937, 0xbb6feddfce54fd87ull},  // the table with the new name on top
-    {"quit_page", 3067, 0xc7a6b6726b930505ull},  // YES chosen
+    {"attract", 30, 0x23204b311320f4bfull},  // the first demo, with its texts
+    {"attract_menu", 70, 0x339b140b0cddd794ull},  // the menu over the demo
+    {"hub", 300, 0x3155d0f6068db621ull},  // the hub, its lap and countdown
+    {"portal", 890, 0x390e455bb6de0713ull},  // on the first world's portal, whose name shows
+    {"level_start", 1042, 0xa546389cde02d937ull},  // the first world's first level
+    {"level_cleared", 1242, 0x5049d21c58d7164bull},  // its last pellet eaten
+    {"next_level", 1672, 0x783174befc903345ull},  // the second level
+    {"save_page", 1797, 0x767ef5a610cbe92aull},  // the cursor on the third slot
+    {"saved", 1817, 0xe95273ac76275f09ull},  // back on the main page, the game kept
+    {"abandon_page", 1877, 0x13708beef05c688full},  // YES chosen
+    {"attract_again", 1897, 0x117cb38a62cc42cdull},  // the attract mode's menu after abandoning
+    {"load_page", 1937, 0x4c33e9451dc6a36eull},  // the third slot holds the second level of lap 1
+    {"loaded", 1972, 0xb625483d91daa0d2ull},  // the loaded game starts: score 0, three lives
+    {"game_over", 2520, 0x3ceb26f4c5b162baull},  // the last life lost
+    {"name_entry", 2772, 0x098662d47a8e9f67ull},  // "DB=" entered, not yet confirmed
+    {"high_scores", 2937, 0x671a261d71a821e7ull},  // the table with the new name on top
+    {"quit_page", 3067, 0x5e6f0ce8fbff7cffull},  // YES chosen
 };
 
 constexpr int kWholeGameLastFrame = 3200;
@@ -244,9 +244,9 @@ void VolumeKeys(Script& s) {
 }
 
 const Moment kVolumeMoments[] = {
-    {"options", 145, 0x01720af4a52fe6c3ull},  // both bars at the settings' 75
-    {"music_full", 210, 0x8822fa26588eec9eull},  // the music bar's last mark
-    {"volumes_set", 275, 0x4453c3e09f94669cull},  // the music off, the sound at 60
+    {"options", 145, 0x15071fa89cb45d9cull},  // both bars at the settings' 75
+    {"music_full", 210, 0xd2cfe14db370eaf0ull},  // the music bar's last mark
+    {"volumes_set", 275, 0x2cbabee9d9c61771ull},  // the music off, the sound at 60
 };
 
 TEST_F(MazeWholeGame, TheOptionsPagesVolumeBarsFollowTheKeysAndReachTheSettingsFile) {

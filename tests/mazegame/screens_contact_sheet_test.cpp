@@ -3,13 +3,18 @@
 // language over each world's floor and panorama, the status bar over every
 // panorama, and the attract mode's texts and badge. The pictures are kept
 // beside the test programs for a person to look at:
-//   maze_menus_<language>.png        every page over each world and the title, 320 x 200
-//   maze_menus_<language>_640.png    every page over one world each, 640 x 480
+//   maze_menus_<language>.png        every page over each world and the title, 320 x 200,
+//                                    the options page also in full screen
+//   maze_menus_<language>_640.png    every page over the brightest world and the title, 640 x 480
 //   maze_hud.png, maze_hud_640.png   the status bar over each panorama, the camera across each level
 //   maze_attract.png, maze_attract_640.png   the demos' texts and badge, each world and the title
-// Beside the pictures, the checks: the menu's choices stand out from what
-// lies behind them, letters of the narrowest line keep a gap, and the badge,
-// the status bar and the pages' titles keep clear of each other.
+// The saved-game pages hold a slot of every world at its last level and the
+// hub, all on lap 99. Beside the pictures, the checks: the menu's choices
+// stand out from what lies behind them, letters keep a gap and a dark rim
+// however narrow, the badge, the status bar and the pages' texts keep clear
+// of each other and of the title's lettering, every world's name fits its
+// place on the saved-game pages, and the options page tells its window
+// lines apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,7 +32,9 @@
 #include "mazegame/world_list.h"
 #include "shell/high_scores.h"
 #include "shell/name_entry.h"
+#include "shell/overlay_text.h"
 #include "shell/screen_sheets.h"
+#include "shell/shell_state.h"
 #include "tile3d/frame_sheet.h"
 #include "tile3d/viewport.h"
 
@@ -62,15 +69,21 @@ protected:
         ASSERT_TRUE(EnterDataFolder("mazegame", "DATA/MSG_FRE.TXT"));
         ASSERT_TRUE(ReadPalette("DATA/GAME.PAL", palette_));
         Load_Worlds_Filenames();
-        // Two used slots on the load and save pages, the others empty.
+        // Used slots on the load and save pages: a short game, the hub, and
+        // every world at its last level on lap 99; the others empty.
         std::fill(std::begin(saved_games), std::end(saved_games), SavedGameSlot{});
-        for (const s32 slot : {0, 2}) {
-            saved_games[slot].lap = static_cast<u8>(slot + 1);
-            saved_games[slot].world = slot ? SAVED_GAME_HUB : 1;
-            saved_games[slot].level = slot ? 1 : 7;
-            saved_games[slot].lives = 3;
-        }
+        use_slot(0, 1, 7, 1);
+        use_slot(2, SAVED_GAME_HUB, 1, 3);
+        for (u8 w = 0; w < WORLD_COUNT; ++w) use_slot(4 + w, w, static_cast<u8>(WorldList[w].level_count), 99);
         saved_game_cursor = 2;
+        fullscreen_flag = 0;
+    }
+    static void use_slot(s32 slot, u8 world, u8 level, u8 lap) {
+        saved_games[slot] = SavedGameSlot{};
+        saved_games[slot].lap = lap;
+        saved_games[slot].world = world;
+        saved_games[slot].level = level;
+        saved_games[slot].lives = 3;
     }
     void TearDown() override {
         Free_Hi_Scores();
@@ -81,6 +94,8 @@ protected:
         menu_open = 0;
         game_over_timer = 0.0f;
         hub_countdown = 0.0f;
+        still_screen = 0.0f;
+        fullscreen_flag = 0;
         MazePlayTest::TearDown();
     }
 
@@ -138,13 +153,21 @@ protected:
         return drawn_pixels(frame_, paint);
     }
 
-    // Pixels of `page` alone that `other` also writes.
-    int covered(const Page& page, const std::vector<bool>& other) {
+    // The page's own text alone, as `Game_Menu` draws it.
+    std::vector<bool> page_text(const Page& page) {
         open(&page, page.attract);
-        const std::vector<bool> text = drawn_by([] { Game_Menu(1.0f); });
+        std::vector<bool> text = drawn_by([] { Game_Menu(1.0f); });
         Free_Hi_Scores();
-        return pixels_in_both(text, other);
+        return text;
     }
+
+    // Frame pixels from a HUD position: the screen is 160 units wide.
+    int column_of(double x) const { return static_cast<int>(x * viewport.focal_x / 100.0); }
+    int row_of(double y) const { return static_cast<int>(y * viewport.focal_y / 100.0); }
+    int width() const { return viewport.max_x + 1; }
+
+    // Pixels of `page` alone that `other` also writes.
+    int covered(const Page& page, const std::vector<bool>& other) { return pixels_in_both(page_text(page), other); }
 
     std::array<uint8_t, 768> palette_{};
     std::vector<u8> frame_;
@@ -177,9 +200,8 @@ TEST_F(MazeScreensTest, TheMenusChoicesStandOutOverEveryWorld) {
 }
 
 // The badge of the attract mode and the status bar of a game keep clear of
-// every page's text in every language. (The save page's last slot lies on
-// the status bar, as the page fills the screen from top to bottom; the
-// slot's text is drawn over the bar's plate and reads there.)
+// every page's text in every language. (The saved-game pages fill the
+// screen from top to bottom; the bar gives way to them, below.)
 TEST_F(MazeScreensTest, NeitherTheBadgeNorTheStatusBarCoversAPage) {
     level("W01L01", kSmall);
     const SpriteDef& badge = sprites[159];
@@ -197,6 +219,167 @@ TEST_F(MazeScreensTest, NeitherTheBadgeNorTheStatusBarCoversAPage) {
             } else if (page.page != MENU_SAVE) {
                 EXPECT_EQ(covered(page, bar_pixels), 0) << code << ", " << page.name << ": the status bar";
             }
+        }
+    }
+    Unload_Level();
+}
+
+// The saved-game pages fill the screen down to its last row: while one is
+// open the status bar is not drawn, at either size, so no slot lies over it.
+TEST_F(MazeScreensTest, TheStatusBarGivesWayToTheSavedGamePages) {
+    language("ENG");
+    const Page& main = kPages[1];
+    const Page& save = kPages[7];
+    ASSERT_EQ(save.page, MENU_SAVE);
+    for (const Size size : {kSmall, kLarge}) {
+        level("W01L01", size);
+        mode(false, true);
+        const std::vector<bool> bar = drawn_by([] { Draw_Status_Bar(); });
+        const std::vector<bool> text = page_text(save);
+        ASSERT_GT(pixels_in_both(text, bar), 0) << size.width << ": the last slot reaches the bar's rows";
+        // The whole overlay with the page open: the bar's plates are not there.
+        open(&save, false);
+        std::vector<bool> overlay = drawn_by([] { Game_Overlay(1.0f); });
+        for (size_t i = 0; i < overlay.size(); ++i) overlay[i] = overlay[i] && !text[i];
+        EXPECT_EQ(pixels_in_both(overlay, bar), 0) << size.width << ": the status bar under the save page";
+        // The main page leaves it be.
+        open(&main, false);
+        const std::vector<bool> with_main = drawn_by([] { Game_Overlay(1.0f); });
+        EXPECT_GT(pixels_in_both(with_main, bar), 0) << size.width << ": the status bar under the main page";
+        menu_open = 0;
+    }
+    Unload_Level();
+}
+
+// The title picture's lettering is the only teal in it. No line of any page
+// that has lines, in any language, at either size, touches the box around
+// the lettering.
+TEST_F(MazeScreensTest, TheMenuLinesKeepClearOfTheTitlesLettering) {
+    constexpr int kTealFirst = 2 * 32, kTealLast = 3 * 32 - 1;  // the palette holds 32 shades of each of 8 hues
+    for (const Size size : {kSmall, kLarge}) {
+        level("TITLE", size);
+        still_screen = 500.0f;
+        mode(true, false);
+        std::fill(frame_.begin(), frame_.end(), 0);
+        Maze_Draw_View();
+        int left = size.width, right = -1, top = size.height, bottom = -1, letters = 0;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const int colour = frame_[static_cast<size_t>(y) * size.width + x];
+                if (colour < kTealFirst || colour > kTealLast) continue;
+                ++letters;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        ASSERT_GT(letters, size.width) << size.width << ": the title has its lettering";
+        std::vector<bool> lettering(frame_.size());
+        for (int y = std::max(top - 1, 0); y <= std::min(bottom + 1, size.height - 1); ++y)
+            for (int x = std::max(left - 1, 0); x <= std::min(right + 1, size.width - 1); ++x)
+                lettering[static_cast<size_t>(y) * size.width + x] = true;
+        for (const char* code : kSheetLanguages) {
+            language(code);
+            for (const Page& page : kPages) {
+                if (page.page == MENU_HIGH_SCORES || page.page == MENU_LOAD || page.page == MENU_SAVE) continue;
+                for (const s32 full_screen : {0, 1}) {
+                    fullscreen_flag = full_screen;
+                    EXPECT_EQ(covered(page, lettering), 0) << size.width << ", " << code << ", " << page.name;
+                }
+                fullscreen_flag = 0;
+            }
+        }
+        still_screen = 0.0f;
+    }
+    Unload_Level();
+}
+
+// Every world's name followed by its last level, and every language's lap
+// word followed by lap 99, keep to their places on the saved-game pages: a
+// blank of two units (a glyph's rim and more) before the lap word, and
+// the lap's last digit whole inside the screen. So does the hub's name.
+TEST_F(MazeScreensTest, EverySavedGameFitsItsPlaces) {
+    struct Slot {
+        u8 world, level;
+    };
+    std::vector<Slot> slots = {{SAVED_GAME_HUB, 1}};
+    for (u8 w = 0; w < WORLD_COUNT; ++w) slots.push_back({w, static_cast<u8>(WorldList[w].level_count)});
+    for (const Size size : {kSmall, kLarge}) {
+        level("W01L01", size);
+        const int lap_column = column_of(110), gap = column_of(2), band_top = row_of(13), band_bottom = row_of(21);
+        // The rightmost inked column of slot 0's row, and whether the columns
+        // just before the lap word are blank.
+        auto slot_row = [&](int& rightmost, bool& blank_before_lap) {
+            const std::vector<bool> ink = drawn_by([] { Draw_Saved_Games(1); });
+            rightmost = -1;
+            blank_before_lap = true;
+            for (int y = band_top; y < band_bottom; ++y)
+                for (int x = 0; x < size.width; ++x) {
+                    if (!ink[static_cast<size_t>(y) * size.width + x]) continue;
+                    rightmost = std::max(rightmost, x);
+                    blank_before_lap = blank_before_lap && (x < lap_column - gap || x >= lap_column);
+                }
+        };
+        std::fill(std::begin(saved_games), std::end(saved_games), SavedGameSlot{});
+        saved_game_cursor = 0;
+        for (const char* code : kSheetLanguages) {
+            language(code);
+            for (const Slot& slot : slots) {
+                const std::string what = std::to_string(size.width) + ", " + code + ", world " +
+                                         std::to_string(slot.world) + " level " + std::to_string(slot.level);
+                int one_digit = 0, two_digits = 0;
+                bool blank = false;
+                use_slot(0, slot.world, slot.level, 9);
+                slot_row(one_digit, blank);
+                use_slot(0, slot.world, slot.level, 99);
+                slot_row(two_digits, blank);
+                EXPECT_TRUE(blank) << what << ": the name and level run into the lap word";
+                EXPECT_GT(two_digits, one_digit) << what << ": lap 99's second digit is off the screen";
+                EXPECT_LT(two_digits, size.width - 1) << what << ": lap 99 runs off the right edge";
+            }
+        }
+    }
+    Unload_Level();
+}
+
+// The window line of the options page says what choosing it does, in a
+// window and in full screen, and does not begin like the two lines of the
+// full-screen sizes under it.
+TEST_F(MazeScreensTest, TheOptionsPageTellsItsWindowLinesApart) {
+    auto first_word = [](const char* text) {
+        const std::string line = text ? text : "";
+        return line.substr(0, line.find(' '));
+    };
+    for (const char* code : kSheetLanguages) {
+        language(code);
+        const std::string windowed = message_text(43), full_screen = message_text(44);
+        EXPECT_NE(windowed, full_screen) << code;
+        for (const std::string& line : {windowed, full_screen})
+            for (const s32 size_line : {45, 46})
+                EXPECT_NE(first_word(line.c_str()), first_word(message_text(size_line)))
+                    << code << ": \"" << line << "\" and \"" << message_text(size_line) << "\"";
+    }
+}
+
+// Gold never touches what lies behind a letter: however narrow the line
+// draws its characters (the menu's narrowest, the volume bars, the
+// saved-game slots), at either size, a dark rim parts every gold pixel of
+// every character from the view.
+TEST_F(MazeScreensTest, EveryCharacterKeepsADarkRimHoweverNarrow) {
+    const std::string text = "VRAIMENT ABANDONNER MUSIC --*------- 0123456789";
+    for (const Size size : {kSmall, kLarge}) {
+        level("W02L01", size);
+        for (const s32 width : {14, 8, 7}) {
+            std::fill(frame_.begin(), frame_.end(), 0);
+            const size_t per_row = static_cast<size_t>(150 / (width - 2));
+            for (size_t at = 0, row = 0; at < text.size(); at += per_row, ++row)
+                draw_sprite_text(text.substr(at, per_row).c_str(), 1, 2 + 16.0 * row, 0, 15, 0, 14, width, 0, 0,
+                                 width - 2);
+            int gold_on_edge = 0;
+            for (int y = 1; y + 1 < size.height; ++y)
+                for (int x = 1; x + 1 < size.width; ++x) {
+                    const size_t i = static_cast<size_t>(y) * size.width + x;
+                    if (frame_[i] == 0 || luminance(palette_, frame_[i]) < 100) continue;
+                    gold_on_edge += !frame_[i - 1] || !frame_[i + 1] || !frame_[i - size.width] || !frame_[i + size.width];
+                }
+            EXPECT_EQ(gold_on_edge, 0) << size.width << ", characters " << width << " wide";
         }
     }
     Unload_Level();
@@ -227,22 +410,32 @@ TEST_F(MazeScreensTest, NarrowedLettersKeepAGap) {
     for (const int gap : blank_runs) EXPECT_GE(gap, 2);
 }
 
+// Every page over each world and the title at 320 x 200, then once more
+// the options page in full screen; at 640 x 480 every page over the
+// brightest world (the second) and over the title.
 TEST_F(MazeScreensTest, EveryMenuPageInEveryLanguageOverEachWorld) {
+    const char* const kLargeBackgrounds[] = {"W02L01", "TITLE"};
+    const Page& options = kPages[kPageCount - 1];
+    ASSERT_EQ(options.page, MENU_OPTIONS);
     for (const char* code : kSheetLanguages) {
         language(code);
-        FrameSheet sheet(kBackgrounds, kPageCount, kSmall.width, kSmall.height);
-        FrameSheet large(3, (kPageCount + 2) / 3, kLarge.width, kLarge.height);
-        for (int w = 0; w < kBackgrounds; ++w) {
-            level(w < kWorldCount ? kWorlds[w] : "TITLE", kSmall);
-            still_screen = w < kWorldCount ? 0.0f : 500.0f;  // the title is a still picture, no view
-            for (int p = 0; p < kPageCount; ++p) sheet.place(p * kBackgrounds + w, draw(&kPages[p], kPages[p].attract));
+        FrameSheet sheet(kBackgrounds, kPageCount + 1, kSmall.width, kSmall.height);
+        FrameSheet large(2, kPageCount + 1, kLarge.width, kLarge.height);
+        // The pages, then the options page in full screen, over `stem`.
+        auto place_pages = [&](FrameSheet& on, const char* stem, Size size, int column, int columns) {
+            level(stem, size);
+            still_screen = std::string(stem) == "TITLE" ? 500.0f : 0.0f;  // the title is a still picture, no view
+            for (int p = 0; p < kPageCount; ++p) on.place(p * columns + column, draw(&kPages[p], kPages[p].attract));
+            fullscreen_flag = 1;
+            on.place(kPageCount * columns + column, draw(&options, options.attract));
+            fullscreen_flag = 0;
             still_screen = 0.0f;
+        };
+        for (int w = 0; w < kBackgrounds; ++w) {
+            place_pages(sheet, w < kWorldCount ? kWorlds[w] : "TITLE", kSmall, w, kBackgrounds);
             ASSERT_TRUE(boxes().empty()) << w << ": " << last_box();
         }
-        for (int p = 0; p < kPageCount; ++p) {
-            level(kWorlds[p % std::size(kWorlds)], kLarge);
-            large.place(p, draw(&kPages[p], kPages[p].attract));
-        }
+        for (int b = 0; b < 2; ++b) place_pages(large, kLargeBackgrounds[b], kLarge, b, 2);
         Unload_Level();
         EXPECT_TRUE(sheet.save(std::string("maze_menus_") + code + ".png", palette_));
         EXPECT_TRUE(large.save(std::string("maze_menus_") + code + "_640.png", palette_));

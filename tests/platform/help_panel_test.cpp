@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "menu_fixture.h"
 #include "panel_fixture.h"
 #include "platform/scratch_dir.h"
 #include "ui_canvas.h"
@@ -109,6 +110,36 @@ TEST_F(HelpPanel, TheProgramsQuitClosesItWithoutMessages) {
     EXPECT_TRUE(WinHelp(hwnd_, "game.hlp", HELP_QUIT, 0));
     EXPECT_FALSE(help_panel::is_open(hwnd_));
     EXPECT_TRUE(drain().empty());
+}
+
+// A help file with a copy per language shows the copy in the language of
+// the window's menu bar; a bar of no resource language, or of a language
+// the file lacks, gets the first copy.
+TEST_F(HelpPanel, ShowsTheCopyInTheLanguageOfTheMenuBar) {
+    {
+        std::ofstream help(dir_.file("langs.hlp"), std::ios::binary);
+        help << "#language 0x0409\r\nHelp\r\nOne\r\n";
+        help << "#language 0x040C\r\nAide\r\nUn\r\nDeux\r\nTrois\r\n";
+        help << "#language 0x0407\r\nHilfe\r\nEins\r\nZwei\r\n";
+    }
+    menu_fixture::install();
+    struct Case {
+        WORD menu_language;  // 0: the fixture's bar made item by item
+        int lines;
+    };
+    for (const Case c : {Case{0, 1}, Case{LANG_ENGLISH_US, 1}, Case{LANG_FRENCH, 3}}) {
+        if (c.menu_language) {
+            ASSERT_TRUE(SetMenu(hwnd_, LoadMenuLanguage(nullptr, menu_fixture::kName, c.menu_language)));
+        }
+        ASSERT_TRUE(WinHelp(hwnd_, "langs.hlp", HELP_CONTEXT, 110));
+        drain();
+        EXPECT_EQ(help_panel::line_count(), c.lines) << std::hex << c.menu_language;
+        WinHelp(hwnd_, "langs.hlp", HELP_QUIT, 0);
+    }
+    // A file of one text for every language shows it whole.
+    ASSERT_TRUE(WinHelp(hwnd_, "game.hlp", HELP_CONTEXT, 110));
+    drain();
+    EXPECT_GT(help_panel::line_count(), 60);
 }
 
 }  // namespace

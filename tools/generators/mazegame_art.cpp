@@ -153,7 +153,7 @@ Glyph extra_glyph(unsigned char ch) {
         case '&': return {0x0C, 0x12, 0x14, 0x08, 0x15, 0x12, 0x0D};
         case '\'': return {0x04, 0x04, 0x08, 0x00, 0x00, 0x00, 0x00};
         case '@': return {0x0E, 0x11, 0x17, 0x15, 0x17, 0x10, 0x0E};
-        case '*': return {0x00, 0x15, 0x0E, 0x1F, 0x0E, 0x15, 0x00};
+        case '*': return {0x04, 0x0E, 0x1F, 0x1F, 0x1F, 0x0E, 0x04};  // solid: it marks the volume on its bar
         case '\\': return {0x10, 0x10, 0x08, 0x04, 0x02, 0x01, 0x01};
         case '=': return {0x00, 0x00, 0x1F, 0x00, 0x1F, 0x00, 0x00};
         case '+': return {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00};
@@ -193,6 +193,9 @@ Glyph glyph_of(unsigned char ch) {
     return glyph;
 }
 
+// The dark rim around lettering.
+const uint8_t kRimColour = hue_shade(kHueBlue, 2);
+
 // The letters of `text` at `scale`, one pixel of rim around, the width made
 // even for the picture file.
 Canvas8 lettering(const std::string& text, int scale, int hue) {
@@ -209,7 +212,7 @@ Canvas8 lettering(const std::string& text, int scale, int hue) {
                 c.fill_rect(x0, y0, x0 + scale - 1, y0 + scale - 1, Paint::flat(hue, 30 - (row * scale * 10) / (7 * scale)));
             }
     }
-    c.outline(hue_shade(kHueBlue, 2));
+    c.outline(kRimColour);
     return c;
 }
 
@@ -424,10 +427,15 @@ MazePicture glyph_picture(const std::string& name, unsigned char character) {
     // Sprite text advances two units less than a character's width, and a
     // long line is drawn narrower, down to 9 units wide advancing 7: the
     // letter keeps to the left two thirds and leaves the rest clear, so even
-    // then a gap stays between letters.
+    // then a gap stays between letters. The rim is two pixels deep: a
+    // narrowed letter loses columns, and one of them must still part the
+    // gold from a bright floor or sky behind it.
     const Canvas8 letter = lettering(std::string(1, static_cast<char>(character)), 2, kHueGold);
-    Canvas8 glyph(letter.width() * 3 / 2, letter.height());
-    glyph.stamp(letter, 0, 0);
+    Canvas8 rimmed(letter.width() + 2, letter.height() + 2);
+    rimmed.stamp(letter, 1, 1);
+    rimmed.outline(kRimColour);
+    Canvas8 glyph(rimmed.width() * 3 / 2 + rimmed.width() * 3 / 2 % 2, rimmed.height());
+    glyph.stamp(rimmed, 0, 0);
     return maze_picture(name, glyph);
 }
 

@@ -177,10 +177,9 @@ void stamp_scaled(Canvas8& c, const MazePicture& picture, int x, int y, int scal
     c.stamp(small.scaled(small.width() * scale, small.height() * scale), x, y);
 }
 
-// `text` in big letters centred on `centre_x`, over a dark shadow. They
-// are a middle teal, not the bright gold of the sprite font: the menu opens
-// over this picture, and its lines must stand out from the letters under
-// them.
+// `text` in letters `scale` times the font's, centred on `centre_x`, over a
+// dark shadow. They are a middle teal, not the bright gold of the sprite
+// font, so the two never read as one.
 void headline(Canvas8& c, const std::string& text, int centre_x, int y, int scale) {
     const MazePicture letters = text_picture("TITLE", text, kHueTeal, scale);
     Canvas8 face = canvas_of(letters);
@@ -197,9 +196,12 @@ void headline(Canvas8& c, const std::string& text, int centre_x, int y, int scal
 // The still picture of the attract mode, shown whole at 320 x 200: the
 // title over a night sky, the beetle fleeing the ghosts out of a burrow.
 // The creatures keep above the bottom rows, where the attract mode writes
-// its prompt over the hill's earth.
+// its prompt over the hill's earth. The menu opens over this picture and
+// writes its lines from row 23 down, across the middle: the title keeps to
+// one line in the band above them, between the demo badge and the moon,
+// and leaves the sky under it plain.
 Canvas8 title_canvas() {
-    constexpr int kW = kTitleWidth, kH = kTitleHeight, kGround = 128;
+    constexpr int kW = kTitleWidth, kH = kTitleHeight, kGround = 128, kTitleTop = 2;
     Canvas8 c(kW, kH);
     const auto sky = joined({shade_ramp(kHueBlue, 2, 8), shade_ramp(kHueViolet, 8, 12)});
     for (int y = 0; y < kH; ++y)
@@ -219,8 +221,9 @@ Canvas8 title_canvas() {
     }
     c.fill_ellipse({292, 154}, 42, 34, 0, Paint::flat(kHueAmber, 10));
     c.fill_ellipse({292, 156}, 35, 28, 0, Paint::radial(kHueViolet, 1, {292, 168}, 0.12f));
-    headline(c, "BEETLE", kW / 2, 10, 4);
-    headline(c, "BURROWS", kW / 2, 50, 4);
+    // Two words of 6 and 7 letters, one letter's room apart, 12 pixels each.
+    headline(c, "BEETLE", kW / 2 - 48, kTitleTop, 2);
+    headline(c, "BURROWS", kW / 2 + 42, kTitleTop, 2);
     // Pellets ahead of the beetle, the ghosts out of the burrow behind it.
     for (int k = 0; k < 3; ++k) stamp_scaled(c, pellet_picture(), 8 + 15 * k, 154, 1);
     stamp_scaled(c, ghost_picture(2, MazeView::Side), 252, 104, 2);
