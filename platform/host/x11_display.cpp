@@ -16,11 +16,14 @@ namespace {
 
 constexpr int kMaxWatched = 8;  // windows of ours at a time, as many as the host makes
 
-std::atomic<bool> g_connection_lost{false};  // set by on_io_error and on_error, read by the host before it uses the display
-Display* g_watched = nullptr;                 // SDL's connection, set by x11_watch_window
-XIOErrorHandler g_other_io_error = nullptr;   // the handler before ours, kept for other connections (message boxes)
-XErrorHandler g_other_error = nullptr;        // the handler before ours (SDL's), kept for errors not on our windows
-Window g_windows[kMaxWatched] = {};           // our windows on the watched connection (0: free), kept by x11_watch_window and x11_forget_window
+// Set by on_io_error and on_error, read by the host before it uses the display.
+std::atomic<bool> g_connection_lost{false};
+Display* g_watched = nullptr;                // SDL's connection, set by x11_watch_window
+XIOErrorHandler g_other_io_error = nullptr;  // the handler before ours, kept for other connections (message boxes)
+XErrorHandler g_other_error = nullptr;       // the handler before ours (SDL's), kept for errors not on our windows
+// Our windows on the watched connection (0: a free place), kept by
+// x11_watch_window and x11_forget_window.
+Window g_windows[kMaxWatched] = {};
 
 int on_io_error(Display* display) {
     if (display != g_watched) return g_other_io_error(display);
