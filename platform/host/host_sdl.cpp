@@ -690,9 +690,11 @@ uint64_t SdlHost::ticks_us() {
 
 void SdlHost::sleep_us(uint64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); }
 
-// Sleeps on the display connection and the wake-up counter; what SDL or
-// Xlib already holds (read by an earlier call) counts as pending. Off X11,
-// or with joysticks (which SDL reads only when pumped), the host polls.
+// Sleeps on the display connection and the wake-up counter (which the close
+// signals write too); what SDL or the connection already holds (read off the
+// socket by an earlier call, or by OpenGL drivers through xcb) counts as
+// pending. Off X11, or with joysticks (which SDL reads only when pumped),
+// the host polls.
 void SdlHost::wait_event(uint64_t timeout_us) {
     start_input();
     if (pending_count_ > 0 || g_close_signal || (x11_connection_lost() && !loss_reported_)) return;
