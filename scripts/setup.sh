@@ -10,7 +10,7 @@ build="$top/build"
 
 packages=(cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth netpbm sox imagemagick ffmpeg alsa-utils clang libclang-rt-14-dev
-          xfonts-base zlib1g-dev libxcb-xtest0-dev libpython3.11-testsuite openbox
+          xfonts-base zlib1g-dev libxcb-xtest0-dev libx11-xcb-dev libpython3.11-testsuite openbox
           openmpt123 xmp libopenmpt-dev libxmp-dev pachi-data)
 
 missing=()

@@ -63,9 +63,9 @@ void register_sdl_quit() {
     }
 }
 
-volatile std::sig_atomic_t g_hangup = 0;  // set by on_hangup, taken by SdlHost::poll_event
+volatile std::sig_atomic_t g_close_signal = 0;  // set by on_close_signal, taken by SdlHost::poll_event
 // Ends SdlHost::wait_event when written: an event counter the first host
-// makes, written by wake() (any thread) and on_hangup, kept to the end.
+// makes, written by wake() (any thread) and on_close_signal, kept to the end.
 int g_wake_fd = -1;
 
 void write_wake() {
@@ -75,20 +75,24 @@ void write_wake() {
     }
 }
 
-void on_hangup(int) {
-    g_hangup = 1;
+void on_close_signal(int) {
+    g_close_signal = 1;
     write_wake();  // write() is safe in a signal handler
 }
 
-// A closed terminal ends the program as SDL's SIGINT and SIGTERM do: by a
-// close request. Left alone when the hang-up is ignored (nohup) or taken.
-void catch_hangup() {
-    struct sigaction old {};
-    if (sigaction(SIGHUP, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
-    struct sigaction action {};
-    action.sa_handler = on_hangup;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGHUP, &action, nullptr);
+// An interrupt, a termination request and a closed terminal end the program
+// by a close request, and end a wait for events at once (SDL's own handlers
+// would only mark a quit for its next look at its queue). Each is left alone
+// when it is ignored (nohup) or taken.
+void catch_close_signals() {
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        if (sigaction(number, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = on_close_signal;
+        sigemptyset(&action.sa_mask);
+        sigaction(number, &action, nullptr);
+    }
 }
 
 // A write to a window server that has just ended fails instead of ending
@@ -126,6 +130,8 @@ SdlHost::SdlHost() {
     // Full screen is a desktop-sized window, no video mode to give back:
     // losing the focus leaves it where it is (programs pause themselves).
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The host takes SIGINT and SIGTERM itself, so that they end a wait.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     register_sdl_quit();
     if (g_wake_fd < 0) g_wake_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     counter_frequency_ = SDL_GetPerformanceFrequency();
@@ -191,10 +197,9 @@ bool SdlHost::display_usable() { return start_video() && !x11_connection_lost();
 void SdlHost::start_input() {
     if (input_started_) return;
     input_started_ = true;
-    // Joysticks bring the event queue (and SDL's SIGINT and SIGTERM) with
-    // them; without them, keep events.
+    // Joysticks bring the event queue with them; without them, keep events.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) SDL_InitSubSystem(SDL_INIT_EVENTS);
-    catch_hangup();
+    catch_close_signals();
     ignore_broken_pipes();
 }
 
@@ -263,7 +268,8 @@ WindowId SdlHost::create_window(const WindowDesc& desc) {
     SDL_GetWindowPosition(window, &w.windowed_x, &w.windowed_y);
     w.windowed_w = desc.width;
     w.windowed_h = desc.height;
-    x11_watch_connection(window);
+    x11_watch_window(window);
+    x11_keep_client_in_place(window);
     const WindowId id = slot + 1;
     set_logical_size(id, desc.width, desc.height);
     if (desc.min_width > 0 || desc.min_height > 0)
@@ -277,6 +283,7 @@ void SdlHost::destroy_window(WindowId id) {
     if (w.window && SDL_WasInit(SDL_INIT_VIDEO) && !x11_connection_lost()) {
         if (w.texture) SDL_DestroyTexture(w.texture);
         SDL_DestroyRenderer(w.renderer);
+        x11_forget_window(w.window);
         SDL_DestroyWindow(w.window);
     }
     w = Window{};
@@ -309,8 +316,12 @@ void SdlHost::set_window_size(WindowId id, int width, int height) {
     if (Window* w = find(id)) SDL_SetWindowSize(w->window, std::max(width, 1), std::max(height, 1));
 }
 
+// SDL would place a frame of a size it may not know yet (before the window
+// is first shown, or just out of full screen), putting the client area off
+// by the frame; on X11 the client area itself is moved.
 void SdlHost::set_window_position(WindowId id, int x, int y) {
-    if (Window* w = find(id)) SDL_SetWindowPosition(w->window, x, y);
+    Window* w = find(id);
+    if (w && !x11_move_window(w->window, x, y)) SDL_SetWindowPosition(w->window, x, y);
 }
 
 void SdlHost::set_resizable(WindowId id, bool resizable, int min_width, int min_height) {
@@ -514,17 +525,17 @@ void SdlHost::push_close() {
 
 bool SdlHost::poll_event(Event& event) {
     start_input();
-    if (g_hangup) {
-        g_hangup = 0;
+    if (g_close_signal) {
+        g_close_signal = 0;
         push_close();
     }
-    // Polling SDL would read from the lost display: only its close is left.
-    if (x11_connection_lost()) {
-        if (!loss_reported_) push_close();
+    // Polling SDL would read from a lost display (it may be lost while SDL
+    // reads): only its close is left.
+    SDL_Event e;
+    while (pending_count_ == 0 && !x11_connection_lost() && SDL_PollEvent(&e)) translate(e);
+    if (x11_connection_lost() && !loss_reported_) {
+        push_close();
         loss_reported_ = true;
-    } else {
-        SDL_Event e;
-        while (pending_count_ == 0 && SDL_PollEvent(&e)) translate(e);
     }
     if (pending_count_ == 0) return false;
     event = pending_[pending_head_];
@@ -679,12 +690,14 @@ uint64_t SdlHost::ticks_us() {
 
 void SdlHost::sleep_us(uint64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); }
 
-// Sleeps on the display connection and the wake-up counter; what SDL or
-// Xlib already holds (read by an earlier call) counts as pending. Off X11,
-// or with joysticks (which SDL reads only when pumped), the host polls.
+// Sleeps on the display connection and the wake-up counter (which the close
+// signals write too); what SDL or the connection already holds (read off the
+// socket by an earlier call, or by OpenGL drivers through xcb) counts as
+// pending. Off X11, or with joysticks (which SDL reads only when pumped),
+// the host polls.
 void SdlHost::wait_event(uint64_t timeout_us) {
     start_input();
-    if (pending_count_ > 0 || g_hangup || (x11_connection_lost() && !loss_reported_)) return;
+    if (pending_count_ > 0 || g_close_signal || (x11_connection_lost() && !loss_reported_)) return;
     const int display_fd = x11_connection_lost() ? -1 : x11_connection_fd();
     if (display_fd < 0 || g_wake_fd < 0 || SDL_NumJoysticks() > 0) {
         sleep_us(std::min<uint64_t>(timeout_us, kPollStepUs));

@@ -8,12 +8,13 @@
 // its own error.
 //
 // SIGINT, SIGTERM and SIGHUP (a closed terminal) close the main window, and
-// so does the loss of the display (the X server ends, or our connection is
-// killed): a program ends through its own close path, saving what it saves
-// there. After that loss nothing touches the display again, and the SDL
-// shutdown at exit is skipped, since it would wait for the dead server. A
-// broken pipe to the dead server is ignored, so it cannot end the program
-// before that close path has run.
+// so does the loss of the display (the X server ends, our connection is
+// killed, or another client destroys one of our windows): a program ends
+// through its own close path, saving what it saves there. After that loss
+// nothing touches the display again, and the SDL shutdown at exit is
+// skipped, since it would wait for the dead server. A broken pipe to the
+// dead server is ignored, so it cannot end the program before that close
+// path has run.
 //
 // Where OpenGL is only a software rasteriser, windows draw with SDL's own
 // software renderer into shared-memory images, which costs a fraction of the

@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <atomic>
 #include <cstdio>
@@ -13,14 +14,40 @@
 namespace host {
 namespace {
 
-std::atomic<bool> g_connection_lost{false};  // set by on_io_error, read by the host before it uses the display
-Display* g_watched = nullptr;                 // SDL's connection, set by x11_watch_connection
-XIOErrorHandler g_other_io_error = nullptr;   // the handler before ours, kept for other connections (message boxes)
+constexpr int kMaxWatched = 8;  // windows of ours at a time, as many as the host makes
+
+// Set by on_io_error and on_error, read by the host before it uses the display.
+std::atomic<bool> g_connection_lost{false};
+Display* g_watched = nullptr;                // SDL's connection, set by x11_watch_window
+XIOErrorHandler g_other_io_error = nullptr;  // the handler before ours, kept for other connections (message boxes)
+XErrorHandler g_other_error = nullptr;       // the handler before ours (SDL's), kept for errors not on our windows
+// Our windows on the watched connection (0: a free place), kept by
+// x11_watch_window and x11_forget_window.
+Window g_windows[kMaxWatched] = {};
 
 int on_io_error(Display* display) {
     if (display != g_watched) return g_other_io_error(display);
     g_connection_lost = true;
     std::fprintf(stderr, "Lost the connection to the display %s.\n", XDisplayString(display));
+    return 0;
+}
+
+bool is_watched(XID resource) {
+    for (const Window w : g_windows)
+        if (w != 0 && w == resource) return true;
+    return false;
+}
+
+// A request on one of our windows failed: it is gone (another client
+// destroyed it) or no longer ours to use. The display is given up, so the
+// program closes as if the connection were lost; errors still on their way
+// from requests sent before are then nobody's concern.
+int on_error(Display* display, XErrorEvent* error) {
+    if (display == g_watched && g_connection_lost) return 0;
+    if (display != g_watched || !is_watched(error->resourceid))
+        return g_other_error ? g_other_error(display, error) : 0;
+    g_connection_lost = true;
+    std::fprintf(stderr, "Lost the window on the display %s.\n", XDisplayString(display));
     return 0;
 }
 
@@ -71,20 +98,64 @@ bool has_window_manager(Display* display) {
 
 }  // namespace
 
-void x11_watch_connection(SDL_Window* window) {
+void x11_watch_window(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
-    if (!x11_window_of(window, display, xwindow) || display == g_watched) return;
-    g_watched = display;
-    if (!g_other_io_error) g_other_io_error = XSetIOErrorHandler(on_io_error);
-    XSetIOErrorExitHandler(display, on_io_exit, nullptr);
+    if (!x11_window_of(window, display, xwindow)) return;
+    if (display != g_watched) {
+        g_watched = display;
+        if (!g_other_io_error) g_other_io_error = XSetIOErrorHandler(on_io_error);
+        XSetIOErrorExitHandler(display, on_io_exit, nullptr);
+    }
+    // SDL puts its own handler in at its start; ours goes over it.
+    if (!g_other_error) g_other_error = XSetErrorHandler(on_error);
+    for (Window& w : g_windows)
+        if (w == 0) {
+            w = xwindow;
+            break;
+        }
+}
+
+void x11_forget_window(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!x11_window_of(window, display, xwindow)) return;
+    for (Window& w : g_windows)
+        if (w == xwindow) w = 0;
 }
 
 bool x11_connection_lost() { return g_connection_lost; }
 
 int x11_connection_fd() { return g_watched && !g_connection_lost ? ConnectionNumber(g_watched) : -1; }
 
-bool x11_events_queued() { return g_watched && !g_connection_lost && XEventsQueued(g_watched, QueuedAlready) > 0; }
+bool x11_events_queued() {
+    return g_watched && !g_connection_lost && XEventsQueued(g_watched, QueuedAfterFlush) > 0;
+}
+
+void x11_keep_client_in_place(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (x11_connection_lost() || !x11_window_of(window, display, xwindow)) return;
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints) return;
+    long supplied = 0;
+    if (!XGetWMNormalHints(display, xwindow, hints, &supplied)) hints->flags = 0;
+    hints->flags |= PWinGravity;
+    hints->win_gravity = StaticGravity;
+    XSetWMNormalHints(display, xwindow, hints);
+    XFree(hints);
+}
+
+bool x11_move_window(SDL_Window* window, int x, int y) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!x11_window_of(window, display, xwindow)) return false;
+    if (!x11_connection_lost()) {
+        XMoveWindow(display, xwindow, x, y);
+        XFlush(display);
+    }
+    return true;
+}
 
 bool x11_gl_may_be_accelerated(SDL_Window* window) {
     const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");

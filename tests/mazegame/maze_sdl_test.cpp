@@ -109,6 +109,12 @@ TEST_F(SdlMazegame, AfterTheStripClosedWithEscTheGameDrawsAndTakesKeys) {
     EXPECT_EQ(end(), 0);
 }
 
+// Under a window manager, which frames the window (GameWindowTest::
+// window_stays_in_place_over_starts_and_full_screen_trips).
+TEST_F(SdlMazegame, TheWindowStaysInPlaceOverStartsAndTripsToFullScreen) {
+    window_stays_in_place_over_starts_and_full_screen_trips(maze_run::MazegamePath(), maze_run::ShowsMaze);
+}
+
 // A click on the strip's "Game" title opens its menu (in the attract mode,
 // where a click in the picture would open the game's menu) and a click on
 // "Exit" chooses it: on the bare server, then under a window manager.

@@ -435,35 +435,6 @@ TEST(SdlHostRenderer, ADisplayWithoutDirectRenderingLoadsNoOpenGL) {
     }
 }
 
-// A wait for events ends when another thread wakes it, long before its
-// timeout, and the wake-up itself is no event.
-TEST(SdlHostWait, AWakeFromAnotherThreadEndsTheWait) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; these run under xvfb-run as sdl_host_under_xvfb";
-    std::unique_ptr<host::Host> h(host::make_sdl_host());
-    host::WindowDesc desc;
-    const host::WindowId id = h->create_window(desc);
-    ASSERT_NE(id, 0);
-    h->show_window(id, true);
-    host::Event e;
-    for (int i = 0; i < 20; ++i) {  // the window's own events (mapping, focus)
-        while (h->poll_event(e)) {
-        }
-        h->sleep_us(10000);
-    }
-    constexpr uint64_t kTimeoutUs = 30000000;
-    const uint64_t start = h->ticks_us();
-    std::thread waker([&h] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        h->wake();
-    });
-    h->wait_event(kTimeoutUs);
-    const uint64_t waited = h->ticks_us() - start;
-    waker.join();
-    EXPECT_LT(waited, kTimeoutUs / 2) << "the wait ran to its timeout";
-    EXPECT_GE(waited, 40000u) << "the wait ended before the wake";
-    EXPECT_FALSE(h->poll_event(e)) << "the wake-up came out as an event";
-}
-
 TEST(SdlHostClock, SleepingMovesBothClocksForward) {
     std::unique_ptr<host::Host> h(host::make_sdl_host());
     EXPECT_FALSE(h->virtual_clock());

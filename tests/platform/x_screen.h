@@ -40,12 +40,7 @@ public:
     // names its check window, and that window names itself (one that has
     // ended leaves the root naming a window that is gone).
     bool has_window_manager() {
-        const char name[] = "_NET_SUPPORTING_WM_CHECK";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 1, sizeof name - 1, name), nullptr);
-        if (!atom) return false;
-        const uint32_t check = atom->atom;
-        std::free(atom);
+        const uint32_t check = atom("_NET_SUPPORTING_WM_CHECK", true);
         if (check == XCB_ATOM_NONE) return false;
         const uint32_t named = window_property(root, check);
         return named != 0 && window_property(named, check) == named;
@@ -100,11 +95,45 @@ public:
         xcb_flush(connection_);
     }
 
+    // Destroys the window, as another client may (a user's tool, a broken
+    // window manager), and waits until the server has done it.
+    void destroy_window(uint32_t window) {
+        xcb_destroy_window(connection_, window);
+        sync();
+    }
+
+    // Asks the window's program to close it, as a window manager's close
+    // button does, and waits until the server has sent the request on.
+    void ask_to_close(uint32_t window) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom("WM_PROTOCOLS", false);
+        message.data.data32[0] = atom("WM_DELETE_WINDOW", false);
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        sync();
+    }
+
     uint32_t root = 0;
     int width = 0;
     int height = 0;
 
 private:
+    // The atom named `name`; with `only_if_exists`, XCB_ATOM_NONE when no
+    // client has made it.
+    uint32_t atom(const char* name, bool only_if_exists) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, only_if_exists, (uint16_t)std::strlen(name), name), nullptr);
+        const uint32_t value = reply ? reply->atom : uint32_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return value;
+    }
+
+    // A round trip: what was sent before it has been done.
+    void sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+
     // The window a WINDOW property of `window` names; 0 when none.
     uint32_t window_property(uint32_t window, uint32_t property) {
         xcb_get_property_reply_t* p = xcb_get_property_reply(

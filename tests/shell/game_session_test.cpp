@@ -1,8 +1,9 @@
 // Both 3D games on an X server of the test's own (Xvfb, no window manager),
 // in a window and full screen: however the session ends - the server goes
-// away, a hang-up, a termination request - the game leaves promptly through
-// its window's close, writing its settings. The time each exit took is
-// printed. Skipped where Xvfb is not installed.
+// away, another client destroys the window, a hang-up, a termination
+// request - the game leaves promptly through its window's close, writing
+// its settings, with no more than a line on what it lost. The time each
+// exit took is printed. Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -28,16 +29,28 @@ struct Game {
 
 struct Ending {
     const char* what;
-    void (*end)(XServer& server, Process& game);
+    void (*end)(XServer& server, XScreen& x, uint32_t window, Process& game);
+    const char* said;  // the line the game leaves on stderr, if any
 };
+
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
 
 TEST(GameSession, EveryEndOfTheSessionClosesTheGameWithItsSettingsWritten) {
     if (!tool_on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     const Game games[] = {{"mazegame", "BOGWART.DAT"}, {"spacegame", "ZORBITAL.DAT"}};
     const Ending endings[] = {
-        {"the server ends", [](XServer& server, Process&) { server.End(); }},
-        {"a hang-up", [](XServer&, Process& game) { game.Signal(SIGHUP); }},
-        {"a termination request", [](XServer&, Process& game) { game.Signal(SIGTERM); }},
+        {"the server ends", [](XServer& server, XScreen&, uint32_t, Process&) { server.End(); },
+         "Lost the connection to the display"},
+        {"another client destroys the window",
+         [](XServer&, XScreen& x, uint32_t window, Process&) { x.destroy_window(window); },
+         "Lost the window on the display"},
+        {"a hang-up", [](XServer&, XScreen&, uint32_t, Process& game) { game.Signal(SIGHUP); }, nullptr},
+        {"a termination request", [](XServer&, XScreen&, uint32_t, Process& game) { game.Signal(SIGTERM); },
+         nullptr},
     };
     for (const Game& game : games) {
         for (const bool windowed : {true, false}) {
@@ -62,13 +75,18 @@ TEST(GameSession, EveryEndOfTheSessionClosesTheGameWithItsSettingsWritten) {
                 ASSERT_NE(window, 0u) << "the game never showed its window:\n" << read_text(dir.file("output.txt"));
 
                 const Clock::time_point ended = Clock::now();
-                ending.end(server, running);
+                ending.end(server, x, window, running);
                 const int code = running.WaitExit(x_session::kEndGuardMs);
                 const int took = x_session::MsSince(ended);
                 std::printf("%s: the game was gone %d ms later\n", what.c_str(), took);
                 EXPECT_EQ(code, 0) << "still running or killed " << took << " ms later:\n"
                                    << read_text(dir.file("output.txt"));
                 EXPECT_NE(read_text(ini).find("WindowPosition="), std::string::npos) << read_text(ini);
+                const std::string output = read_text(dir.file("output.txt"));
+                EXPECT_EQ(output.find("X Error"), std::string::npos) << output;
+                if (ending.said) {
+                    EXPECT_EQ(count_of(output, ending.said), 1u) << output;
+                }
             }
         }
     }

@@ -288,6 +288,85 @@ protected:
         }
     }
 
+    // Under a window manager, which frames the window: three starts, each
+    // ended as the desktop ends it, the last with five trips to full screen
+    // and back by F4, leave the window where the first start put it, to the
+    // pixel, and the stored WindowPosition as the first start wrote it.
+    template <class Shown>
+    void window_stays_in_place_over_starts_and_full_screen_trips(const std::string& program, Shown shown) {
+        ASSERT_NO_FATAL_FAILURE(use_window_manager());
+        if (::testing::Test::IsSkipped()) return;
+        const std::string ini = dir_.file(Setting(dir_, "INIFile"));
+        int first_x = 0, first_y = 0;
+        std::string first_position;
+        for (int run = 1; run <= 3; ++run) {
+            SCOPED_TRACE("start " + std::to_string(run));
+            ASSERT_NO_FATAL_FAILURE(start(program));
+            Picture picture;
+            ASSERT_TRUE(read_window_until(picture, shown)) << read_text(dir_.file("game.out"));
+            if (run == 1) {
+                ASSERT_TRUE(settled_origin(first_x, first_y));
+            }
+            EXPECT_TRUE(window_comes_to(first_x, first_y));
+            for (int trip = 1; run == 3 && trip <= 5; ++trip) {
+                SCOPED_TRACE("trip " + std::to_string(trip));
+                ASSERT_NO_FATAL_FAILURE(point_at(kFrameWidth / 2, kStrip + kFrameHeight / 2));
+                press(kF4);
+                ASSERT_TRUE(window_covers_the_screen()) << "F4 did not go to full screen";
+                press(kF4);
+                EXPECT_TRUE(window_comes_to(first_x, first_y));
+            }
+            EXPECT_EQ(end(), 0);
+            const std::string text = read_text(ini);
+            const size_t at = text.find("WindowPosition=");
+            ASSERT_NE(at, std::string::npos) << text;
+            const std::string position = text.substr(at, text.find("\r\n", at) - at);
+            if (run == 1) first_position = position;
+            EXPECT_EQ(position, first_position);
+        }
+    }
+
+    // Where the game's window is on the screen once it has stayed there for
+    // a fifth of a second; false when it does not settle within 10 seconds
+    // (a hang guard).
+    bool settled_origin(int& x, int& y) {
+        const uint32_t window = x_.find_window(Setting(dir_, "Title"));
+        int last_x = -1, last_y = -1;
+        for (int i = 0; i < 50; ++i) {
+            if (!window || !x_.origin(window, x, y)) return false;
+            if (x == last_x && y == last_y) return true;
+            last_x = x;
+            last_y = y;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return false;
+    }
+
+    // The game's window, in a window, comes to x, y on the screen within 10
+    // seconds (a hang guard); it says where it is when it does not.
+    ::testing::AssertionResult window_comes_to(int x, int y) {
+        int left = 0, top = 0;
+        Picture shown;
+        for (int i = 0; i < 40; ++i) {
+            const uint32_t window = x_.find_window(Setting(dir_, "Title"));
+            if (read_now(shown) && window && x_.origin(window, left, top) && left == x && top == y)
+                return ::testing::AssertionSuccess();
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return ::testing::AssertionFailure() << "the window is at " << left << "," << top << ", not " << x << "," << y;
+    }
+
+    // The game's window covers the screen within 10 seconds (a hang guard).
+    bool window_covers_the_screen() {
+        for (int i = 0; i < 400; ++i) {
+            const uint32_t window = x_.find_window(Setting(dir_, "Title"));
+            int x = 0, y = 0, w = 0, h = 0;
+            if (window && x_.geometry(window, x, y, w, h) && w == x_.width && h == x_.height) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    }
+
     // The Game menu dropped below the strip: its title lit (above its
     // label), the menu's face under it.
     static bool shows_game_menu(const Picture& p) {

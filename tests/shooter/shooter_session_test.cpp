@@ -1,7 +1,8 @@
 // The shooter program on an X server of the test's own (Xvfb, no window
 // manager): however its session ends - the server goes away, another client
-// kills its connection, a hang-up, a termination request - it leaves
-// promptly through the window's close, with its settings saved. Skipped
+// kills its connection or destroys its window, a hang-up, a termination
+// request - it leaves promptly through the window's close, with its
+// settings saved and no X error reported. Skipped
 // where Xvfb is not installed.
 #include <gtest/gtest.h>
 
@@ -38,6 +39,10 @@ TEST(ShooterSession, EveryEndOfTheSessionClosesTheGameWithItsSettingsSaved) {
          [](XServer& server, XScreen&, uint32_t, Process&) { server.End(); }},
         {"another client kills the game's connection", true,
          [](XServer&, XScreen& x, uint32_t window, Process&) { x.kill_client(window); }},
+        {"another client destroys the game's window", true,
+         [](XServer&, XScreen& x, uint32_t window, Process&) { x.destroy_window(window); }},
+        {"another client destroys the full-screen game's window", false,
+         [](XServer&, XScreen& x, uint32_t window, Process&) { x.destroy_window(window); }},
         {"a hang-up", true, [](XServer&, XScreen&, uint32_t, Process& shooter) { shooter.Signal(SIGHUP); }},
         {"a termination request to a full-screen game", false,
          [](XServer&, XScreen&, uint32_t, Process& shooter) { shooter.Signal(SIGTERM); }},
@@ -65,6 +70,8 @@ TEST(ShooterSession, EveryEndOfTheSessionClosesTheGameWithItsSettingsSaved) {
         std::printf("%s: the game was gone %d ms later\n", ending.what, took);
         EXPECT_EQ(code, 0) << "still running or killed " << took << " ms later:\n" << read_text(dir.file("output.txt"));
         EXPECT_EQ(shooter_run::Bytes(read_text(dir.file("options.cfg"))), DefaultOptionsBytes());
+        const std::string output = read_text(dir.file("output.txt"));
+        EXPECT_EQ(output.find("X Error"), std::string::npos) << output;
     }
 }
 

@@ -117,6 +117,12 @@ TEST_F(SdlSpacegame, AfterPauseAndFullScreenAndBackTheGameDrawsAndTakesKeys) {
     EXPECT_EQ(end(), 0);
 }
 
+// Under a window manager, which frames the window (GameWindowTest::
+// window_stays_in_place_over_starts_and_full_screen_trips).
+TEST_F(SdlSpacegame, TheWindowStaysInPlaceOverStartsAndTripsToFullScreen) {
+    window_stays_in_place_over_starts_and_full_screen_trips(SpacegamePath(), [](const Picture&) { return true; });
+}
+
 // A click on the strip's "Game" title opens its menu and a click on "Exit"
 // chooses it: on the bare server, then under a window manager.
 TEST_F(SdlSpacegame, ClicksOnTheStripOpenAMenuAndChooseAnItem) {
