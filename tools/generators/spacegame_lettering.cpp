@@ -21,9 +21,9 @@ constexpr int kGlyphHeight = 18;
 // glyph (I, the signs) stands in the middle of a letter's place instead of
 // leaving its gap after it.
 constexpr int kLetterDots = 5;
-// The volume bars are runs of dashes: the font's dash fills a letter's
-// place two dots thick, so that a run reads as one track.
-const std::vector<std::string> kTrackDash = {".....", ".....", ".....", "XXXXX", "XXXXX", ".....", ".....", "....."};
+// The volume bars are runs of dashes: the font's dash is two dots thick,
+// so that a run reads as a track.
+const std::vector<std::string> kTrackDash = {"....", "....", "....", "XXXX", "XXXX", "....", "....", "...."};
 
 TextLook font_look(int hue) {
     TextLook look;
