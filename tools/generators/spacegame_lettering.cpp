@@ -1,6 +1,7 @@
 // The sprite font and the HUD's words, in the shooter's lettering, and the
 // HUD's life icon.
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ constexpr int kFontRows = 8;
 constexpr int kGlyphWidth = 14;
 constexpr int kGlyphHeight = 18;
 // A letter's width in dots. Every character advances alike, so a narrower
-// glyph (I, the signs) stands in the middle of a letter's place instead of
-// leaving its gap after it.
+// letter (I) stands in the middle of a letter's place instead of leaving
+// its gap after it; the signs keep to the left, a full stop or a comma
+// close after its word.
 constexpr int kLetterDots = 5;
 // The volume bars are runs of dashes: the font's dash is two dots thick,
 // so that a run reads as a track.
@@ -67,8 +69,10 @@ Canvas8 font_glyph_picture(const GlyphSet& glyphs, char character) {
     TextLook look = font_look(kSpaceLight);
     look.scale = 1;
     const Canvas8 letter = render_text(one, "X", look);
+    const bool centred = std::isalnum(static_cast<unsigned char>(character)) != 0;
     const int dots = static_cast<int>(rows->front().size());
-    return in_glyph_cell(letter.scaled(2 * letter.width(), 2 * letter.height()), std::max(0, kLetterDots - dots));
+    return in_glyph_cell(letter.scaled(2 * letter.width(), 2 * letter.height()),
+                         centred ? std::max(0, kLetterDots - dots) : 0);
 }
 
 Canvas8 hud_word_picture(const GlyphSet& glyphs, const std::string& word) {
