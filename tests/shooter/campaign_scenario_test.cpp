@@ -63,7 +63,7 @@ TEST(ShooterCampaign, TheShipFliesTheFirstMissionToAHighScore) {
     script.Line(4900, "key Escape");  // no to the continue question
     const int end = ExitFromTitle(script, 5000);
     const FrameHashMap golden = {
-        {1500, "e01798f52bd2a369"},  // a scavenger hunt under way, its items scattered
+        {1500, "3bc664856a89737d"},  // a scavenger hunt under way, its items scattered
         {2500, "715c9f1aa5884780"},  // the first mission cleared
         {4300, "c81ccd838ce31d85"},  // the last life lost
         {4810, "99407d1577ced408"},  // the name typed in

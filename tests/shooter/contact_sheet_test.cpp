@@ -1,7 +1,8 @@
 // Every sprite of every pack and every character of every font in the
 // generated data, drawn by the real blitters into the kit's back buffer,
 // page after page, and kept as one PNG (build/tests/shooter_contact_sheet.png)
-// for a reviewer to look at all the art at once.
+// for a reviewer to look at all the art at once; and the pause menu's box
+// beside the play field (build/tests/shooter_pause_box.png).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,18 +12,23 @@
 #include <string>
 #include <vector>
 
+#include "backdrop.h"
+#include "controls.h"
 #include "display_context.h"
 #include "fonts.h"
 #include "graphics.h"
 #include "host_headless.h"
 #include "image_dump.h"
 #include "messages.h"
+#include "options.h"
+#include "status.h"
 #include "test_paths.h"
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
+constexpr int kPlayField = 480;  // the play field's columns; the panel takes the rest
 constexpr int kLabelHeight = 20;
 constexpr int kMargin = 6;
 
@@ -142,6 +148,56 @@ TEST(ContactSheet, EveryGeneratedSpriteAndGlyphDraws) {
         sheet.Finish();
 
         EXPECT_TRUE(sheet.Write(out + "/shooter_contact_sheet.png"));
+        GfxFreeAll();
+    }
+    ResetMessagesForTests();
+    host::set_for_tests(nullptr);
+    ASSERT_EQ(chdir(old_dir), 0);
+}
+
+// The pause menu's box fully shown over the panel, beside the play field:
+// the field must show whole beside it. Kept as build/tests/shooter_pause_box.png.
+TEST(ContactSheet, ThePauseBoxKeepsToThePanel) {
+    const std::string data = TestDataDir();
+    const std::string out = TestBinDir();
+    ASSERT_FALSE(data.empty() || out.empty()) << "ARCADE_TEST_BIN is not set";
+    char old_dir[4096];
+    ASSERT_TRUE(getcwd(old_dir, sizeof old_dir));
+    ASSERT_EQ(chdir((data + "/shooter").c_str()), 0);
+
+    host::HeadlessHost h{""};
+    host::set_for_tests(&h);
+    {
+        DisplayContext display("Orlo Quaser", kWidth, kHeight, 8, true, nullptr);
+        GfxLoadAll(&display);
+        JoystickInit(&display);
+        BackdropInit();
+        ASSERT_TRUE(BackdropLoad("graphics\\earth1.bmp"));
+        OptionsSetDefaults();
+        g_options.soundOn = 0;
+        StatusReset();
+        const auto frame = [&display] {
+            BackdropDraw(display.Surface());
+            StatusDrawPanel();
+            return std::vector<uint8_t>(display.Surface(), display.Surface() + display.Pitch() * kHeight);
+        };
+        const std::vector<uint8_t> without_box = frame();
+        PauseOpen();
+        for (int step = 0; step < 11; ++step) StatusUpdate();
+        const std::vector<uint8_t> with_box = frame();
+        int field_pixels_covered = 0, panel_pixels_covered = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t i = static_cast<size_t>(y) * display.Pitch() + x;
+                if (with_box[i] != without_box[i]) ++(x < kPlayField ? field_pixels_covered : panel_pixels_covered);
+            }
+        EXPECT_EQ(field_pixels_covered, 0);
+        EXPECT_GT(panel_pixels_covered, 150 * 100);
+        ContactSheet sheet(h);
+        sheet.Finish();
+        EXPECT_TRUE(sheet.Write(out + "/shooter_pause_box.png"));
+        PauseClose();
+        BackdropFree();
         GfxFreeAll();
     }
     ResetMessagesForTests();

@@ -37,8 +37,8 @@ TEST(SpecialMissionScenario, ACapsuleFromAMushroomGivesATaskWhoseSuccessEarnsAnA
     // Each frame was looked at before its hash was kept.
     const FrameHashMap golden = {
         {1130, "d41c1684d445e952"},  // the capsule falls towards the ship going right
-        {1300, "4155df5f07c2ee9e"},  // the task in the box, its countdown, the reticle on the nearest mushroom
-        {1550, "e972ef6c8eda26fa"},  // "Mission Accomplished!", "Got Wingman!", the wingman beside the ship
+        {1300, "ef8a6e7c6903642e"},  // the task in the box, its countdown, the reticle on the nearest mushroom
+        {1550, "db7c536777a24562"},  // "Mission Accomplished!", "Got Wingman!", the wingman beside the ship
         {1750, "dc9573a531f998ec"},  // the result shown for its time: the box has gone
     };
     ASSERT_EQ(RunShooter(dir, script.Hash(golden).End(kLastFrame + 10)), 0) << read_text(dir.file("stderr.txt"));

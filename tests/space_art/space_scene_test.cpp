@@ -1,8 +1,9 @@
 // The space game's generated scene, loaded from its data folder as the game
 // loads it: the tiles and sprites the game's rules name, the cells of the
 // shields' row, and pictures for a person to look at (written beside the
-// test programs): every sprite and tile surface on a contact sheet, and the
-// scene as the game's camera sees it in play.
+// test programs): every sprite and tile surface on a contact sheet, the
+// scene as the game's camera sees it in play, and lines with I in the
+// sprite font.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -242,6 +243,53 @@ TEST_F(SpaceSceneTest, RingsInPlay) {
     close_3d_engine();
 }
 
+// Every character advances alike, so each letter and digit must stand in
+// the middle of its place: a narrow I drawn at the left of it leaves a gap
+// after it ("ZORBI TAL"). The middle of each glyph's drawn columns.
+TEST_F(SpaceSceneTest, LettersAndDigitsStandInTheMiddleOfTheirPlace) {
+    const auto middle = [](int sprite) {
+        const SpriteBitmapEntry& b = sprite_bitmap_index[sprites[sprite].bitmap];
+        int first = b.width, last = -1;
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x)
+                if (b.pixels[y * b.width + x]) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return (first + last) / 2.0;
+    };
+    const double letters = middle(200 + 'M' - 'A');
+    for (int s = 200; s <= 235; ++s) EXPECT_NEAR(middle(s), letters, 0.5) << "sprite " << s;
+}
+
+// Lines with I, as the menu, the credits, the attract mode and a narrowed
+// menu line draw them (character width and advance), over the scene.
+TEST_F(SpaceSceneTest, LettersWithI) {
+    load_transparency_tables("data\\transp.tab");
+    start_frame(320, 200, 0);
+    init_3d_engine();
+    shading = {1, 1, 50, 0.0};
+    viewport.horizon_shift = -(22 * 216) / 50;
+    const double x = 38 * level_settings.cell_size - 2.6;
+    draw_background(x, 14.0);
+    render_3d_view(x, 14.0, 123.0, 0);
+    const struct {
+        const char* text;
+        double width, advance;
+        int light, flag;
+    } lines[] = {{"OPTIONS FIRE", 14, 12, 0, 0}, {"IN A WINDOW", 14, 12, 7, 2}, {"ZORBITAL", 10, 8, 0, 0},
+                 {"PROGRAMMING", 10, 8, 0, 0},   {"MINI III", 8, 6, 0, 0},      {"FULL SCREEN 320X200", 8, 6, 7, 2}};
+    double y = 4;
+    for (const auto& line : lines) {
+        draw_sprite_text(line.text, 4, y, line.light, 15, static_cast<u8>(line.flag), 14.0, line.width, 0, 0,
+                         line.advance);
+        y += 18;
+    }
+    EXPECT_TRUE(boxes().empty()) << last_box();
+    EXPECT_TRUE(save_frame("space_letters.png"));
+    close_3d_engine();
+}
+
 // The attract mode's logo and texts and a banner, as the overlay draws them.
 TEST_F(SpaceSceneTest, AttractModeTexts) {
     start_frame(320, 200, 7 * 32 + 2);
@@ -249,7 +297,7 @@ TEST_F(SpaceSceneTest, AttractModeTexts) {
     draw_background(38 * level_settings.cell_size, 14.0);
     const SpriteDef& logo = sprites[159];
     draw_hud_sprite(159, logo.parameters[0], logo.parameters[1], 0, 15, 0, logo.height, logo.width, 0, 0);
-    for (const auto& [text, y] : {std::pair<const char*, double>{"DEMO", 95.0}, {"PRESS ANY KEY", 108.0}})
+    for (const auto& [text, y] : {std::pair<const char*, double>{"DEMO", 95.0}, {"HIT A KEY", 108.0}})
         draw_sprite_text(text, 155 - 6 * static_cast<double>(std::string(text).size()), y, 0, 15, 0, 10.0, 8.0, 0, 0,
                          6.0);
     draw_sprite_text("WAVE 12", 80 - 7 * 8 / 2, 45.0, 0, 15, 0, 10.0, 10.0, 0, 0, 8.0);

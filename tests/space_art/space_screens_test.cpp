@@ -7,11 +7,16 @@
 //   space_hud.png                  the status bar, the ship left, middle, right
 //   space_attract_<language>.png   the credits' pass, a frame every two lines
 //   space_attract_640.png          the same in English at 640 x 480, every four lines
-// Beside them the check that the credits never run over the attract
-// mode's DEMO, its prompt or its logo.
+//   space_demo_<language>.png      a recorded game's sweep under DEMO and the prompt
+//   space_demo_<language>_640.png  the same at 640 x 480
+// Beside them the checks that the credits never run over the attract
+// mode's DEMO, its prompt or its logo, and that the prompt leaves the ship
+// in sight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,7 @@
 #include "spacegame/space_overlay.h"
 #include "spacegame/space_step.h"
 #include "tile3d/frame_sheet.h"
+#include "tile3d/world.h"
 
 namespace {
 
@@ -37,6 +43,14 @@ const Page kPages[] = {
 constexpr int kPageCount = static_cast<int>(std::size(kPages));
 
 constexpr FrameSize kSizes[] = {kSmallFrame, kLargeFrame};
+
+// Letter faces over black: a menu line's at least, dimmed and translucent
+// included; a credits line's when it shows whole or three quarters.
+constexpr int kMenuFace = 40, kCreditsFace = 110;
+// The brightness steps (of 255) that the edges of each line's letters keep
+// over whatever lies beside them, bar a tenth of them: the dimmed menu
+// lines are half translucent, the credits are drawn whole.
+constexpr int kMenuEdge = 60, kCreditsEdge = 128;
 
 class SpaceScreensTest : public SpaceViewTest {
 protected:
@@ -94,6 +108,66 @@ protected:
     std::vector<bool> drawn_by(Paint&& paint) {
         return drawn_pixels(frame_, paint);
     }
+
+    int brightness(u8 colour) const {
+        return (30 * palette_[3 * colour] + 59 * palette_[3 * colour + 1] + 11 * palette_[3 * colour + 2]) / 100;
+    }
+
+    // How well the lines of letters `paint` draws stand out in the frame
+    // last drawn: the brightness steps across the edges of the letters'
+    // faces (what `paint` alone draws at least `face` bright over black) to
+    // the pixels beside them, rim or scene. For each line (a run of rows
+    // with faces) the step a tenth of its edges fall short of; the least
+    // of these.
+    template <class Paint>
+    int weak_letter_edge(Paint&& paint, int face) {
+        const std::vector<u8> shown = frame_;
+        drawn_by(paint);
+        std::vector<bool> faces(frame_.size());
+        for (size_t i = 0; i < frame_.size(); ++i) faces[i] = frame_[i] != 0 && brightness(frame_[i]) >= face;
+        frame_ = shown;
+        const int width = viewport.max_x + 1, height = viewport.max_y + 1;
+        int weakest = 255;
+        std::vector<int> line;
+        const auto close_line = [&] {
+            if (line.size() < 20) return line.clear();
+            std::nth_element(line.begin(), line.begin() + line.size() / 10, line.end());
+            weakest = std::min(weakest, line[line.size() / 10]);
+            line.clear();
+        };
+        for (int y = 1; y + 1 < height; ++y) {
+            bool any = false;
+            for (int x = 1; x + 1 < width; ++x) {
+                const size_t i = static_cast<size_t>(y) * width + x;
+                if (!faces[i]) continue;
+                any = true;
+                for (const size_t j : {i - 1, i + 1, i - width, i + width})
+                    if (!faces[j]) line.push_back(std::abs(brightness(shown[i]) - brightness(shown[j])));
+            }
+            if (!any) close_line();
+        }
+        close_line();
+        return weakest;
+    }
+
+    // The pixels of the scene the ship's sprite gives, with the stars and
+    // planets, which move from frame to frame, left out.
+    std::vector<bool> ship_drawn() {
+        const u8 stars = stars_on, planets = planets_on;
+        stars_on = planets_on = 0;
+        WorldObject& ship_object = objects[object_pools.ship];
+        const s16 bitmap = ship_object.sprite_bitmap;
+        ship_object.sprite_bitmap = -1;
+        drawn_by([] { Draw_Scene(); });
+        const std::vector<u8> without = frame_;
+        ship_object.sprite_bitmap = bitmap;
+        drawn_by([] { Draw_Scene(); });
+        std::vector<bool> ship_pixels(frame_.size());
+        for (size_t i = 0; i < frame_.size(); ++i) ship_pixels[i] = frame_[i] != without[i];
+        stars_on = stars;
+        planets_on = planets;
+        return ship_pixels;
+    }
 };
 
 TEST_F(SpaceScreensTest, EveryMenuPageInEveryLanguage) {
@@ -102,7 +176,11 @@ TEST_F(SpaceScreensTest, EveryMenuPageInEveryLanguage) {
         for (const FrameSize size : kSizes) {
             start(size);
             FrameSheet sheet(4, (kPageCount + 3) / 4, size.width, size.height);
-            for (int p = 0; p < kPageCount; ++p) sheet.place(p, draw(kPages[p].attract, &kPages[p]));
+            for (int p = 0; p < kPageCount; ++p) {
+                sheet.place(p, draw(kPages[p].attract, &kPages[p]));
+                const int edge = weak_letter_edge([] { Game_Menu(0.0f); }, kMenuFace);
+                EXPECT_GE(edge, kMenuEdge) << code << " " << size.width << " x " << size.height << ", " << kPages[p].name;
+            }
             EXPECT_TRUE(sheet.save("space_menus_" + std::string(code) + (size.width == 320 ? "" : "_640") + ".png",
                                    palette_));
         }
@@ -139,9 +217,47 @@ TEST_F(SpaceScreensTest, TheCreditsPassClearOfTheAttractModesTextsAndLogo) {
             credits_position = static_cast<float>(12 * line);
             const std::vector<bool> credits = drawn_by([] { Draw_Credits(); });
             EXPECT_EQ(pixels_in_both(credits, texts), 0) << code << ", the credits at line " << line;
-            if (static_cast<int>(line * 4) % 8 == 0) sheet.place(k++, draw(true, nullptr));
+            if (static_cast<int>(line * 4) % 8 != 0) continue;
+            sheet.place(k++, draw(true, nullptr));
+            const int edge = weak_letter_edge([] { Draw_Credits(); }, kCreditsFace);
+            EXPECT_GE(edge, kCreditsEdge) << code << ", the credits at line " << line;
         }
         EXPECT_TRUE(sheet.save("space_attract_" + std::string(code) + ".png", palette_));
+    }
+}
+
+// The attract mode's DEMO and prompt stand at the bottom right, where the
+// ship flies at the bottom middle: as a recorded game sweeps the ship
+// across its whole reach and jumps, in every language and at both sizes,
+// no prompt pixel lies on the ship.
+TEST_F(SpaceScreensTest, TheShipFliesClearOfTheAttractModesTexts) {
+    std::vector<u8> moves;
+    for (const auto& [input, steps] : {std::pair{0x08, 200}, {0x04, 400}, {0x08, 200}})
+        for (int k = 0; k < steps; ++k) moves.push_back(static_cast<u8>(input | (k % 60 < 4 ? 0x20 : 0)));
+    for (const char* code : kSheetLanguages) {
+        language(code);
+        for (const FrameSize size : kSizes) {
+            SCOPED_TRACE(testing::Message() << code << " " << size.width << " x " << size.height);
+            start(size);
+            FrameSheet sheet(4, 2, size.width, size.height);
+            Player_Movement_Table = moves.data();
+            demo_step_count = static_cast<s32>(moves.size());
+            demo_step_index = 0;
+            credits_position = CREDITS_START;  // no credits line over the frames
+            mode(true, nullptr);
+            const std::vector<bool> texts = drawn_by([] { Game_Overlay(1.0f); });
+            for (size_t step = 0; step + 1 < moves.size(); ++step) {
+                Space_Step();
+                if (step % 16 != 0) continue;
+                credits_position = CREDITS_START;
+                const std::vector<bool> ship_pixels = ship_drawn();
+                EXPECT_EQ(pixels_in_both(ship_pixels, texts), 0) << "step " << step;
+                if (step % 112 == 0) sheet.place(static_cast<int>(step / 112), draw(true, nullptr));
+            }
+            Player_Movement_Table = nullptr;
+            EXPECT_TRUE(sheet.save("space_demo_" + std::string(code) + (size.width == 320 ? "" : "_640") + ".png",
+                                   palette_));
+        }
     }
 }
 

@@ -223,9 +223,9 @@ TEST_F(SpaceGameScenario, TheFirstWavePlayedThrough) {
 
     EXPECT_EQ(fly_in_steps, 222);
     // Looked at in the pictures before they were kept.
-    const std::vector<uint64_t> expected = {0x0c294f7809b4397eull, 0x2001a013af33347eull, 0xbd49fa8e430b5ba1ull,
-                                            0xc5f2b972148c4c53ull, 0x793c640f31841d08ull, 0x3ab909b7a2fb8310ull,
-                                            0x47ceb6fd8ababf51ull, 0xd76252131e633dbaull};
+    const std::vector<uint64_t> expected = {0x0c294f7809b4397eull, 0x3fa7378ad4bdfebdull, 0xe301f26f509da7bbull,
+                                            0x24e4ebcfef91a297ull, 0xdcec635171c3ae22ull, 0x4c2533b7e3272cd1ull,
+                                            0xe1e33542083360fdull, 0x7131ac12d73380d1ull};
     EXPECT_EQ(hashes, expected);
 }
 

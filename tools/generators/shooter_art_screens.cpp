@@ -53,16 +53,21 @@ void add_life_icon(SpritePackBuilder& pack) {
     pack.add(canvas, 1, 1);
 }
 
-// The box that slides in over the panel for special missions and the pause menu.
+// The box that slides in over the panel for special missions and the pause
+// menu. Fully shown it is drawn at x 474, six columns left of the panel, and
+// reaches the screen's right edge: its first six columns stay empty, so the
+// box keeps to the panel and the play field shows whole beside it.
 void add_message_box(SpritePackBuilder& pack) {
-    Canvas8 canvas(166, 120);
-    fill_round_rect(canvas, 0, 0, 165, 119, 6, Paint::flat(3, 13));
-    fill_round_rect(canvas, 2, 2, 163, 117, 5, Paint::flat(3, 19));
-    fill_round_rect(canvas, 4, 4, 161, 115, 4, Paint::flat(3, 4));
+    constexpr int kWidth = 166, kLeft = 6, kRight = kWidth - 1;
+    Canvas8 canvas(kWidth, 120);
+    fill_round_rect(canvas, kLeft, 0, kRight, 119, 6, Paint::flat(3, 13));
+    fill_round_rect(canvas, kLeft + 2, 2, kRight - 2, 117, 5, Paint::flat(3, 19));
+    fill_round_rect(canvas, kLeft + 4, 4, kRight - 4, 115, 4, Paint::flat(3, 4));
     for (int y = 5; y < 115; y += 2)
-        canvas.line({5, static_cast<float>(y) + 0.5f}, {161, static_cast<float>(y) + 0.5f}, 1, Paint::flat(3, 3));
-    for (CanvasPoint bolt : {CanvasPoint{8, 8}, CanvasPoint{158, 8}, CanvasPoint{8, 112}, CanvasPoint{158, 112}})
-        canvas.dome(bolt, 2, 2, 0, 0, 10, 26);
+        canvas.line({kLeft + 5, static_cast<float>(y) + 0.5f}, {kRight - 4, static_cast<float>(y) + 0.5f}, 1,
+                    Paint::flat(3, 3));
+    for (float x : {kLeft + 8.0f, kRight - 7.0f})
+        for (float y : {8.0f, 112.0f}) canvas.dome({x, y}, 2, 2, 0, 0, 10, 26);
     pack.add(canvas, 0, 0);
 }
 

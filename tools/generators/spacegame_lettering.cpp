@@ -1,5 +1,10 @@
 // The sprite font and the HUD's words, in the shooter's lettering, and the
 // HUD's life icon.
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "shooter_art_shapes.h"
 #include "spacegame_art.h"
 #include "spacegame_palette.h"
@@ -10,10 +15,17 @@ namespace {
 // on the seventh, and the comma's tail reaches the eighth.
 constexpr int kFontRows = 8;
 // The game draws text w wide advancing w - 2, so a glyph's ink keeps to its
-// left part and its shadow falls right and down: the next glyph, drawn
-// over its right edge, covers nothing of it.
+// left part: the next glyph, drawn over its right edge, covers nothing of it.
 constexpr int kGlyphWidth = 14;
 constexpr int kGlyphHeight = 18;
+// A letter's width in dots. Every character advances alike, so a narrower
+// letter (I) stands in the middle of a letter's place instead of leaving
+// its gap after it; the signs keep to the left, a full stop or a comma
+// close after its word.
+constexpr int kLetterDots = 5;
+// The volume bars are runs of dashes: the font's dash is two dots thick,
+// so that a run reads as a track.
+const std::vector<std::string> kTrackDash = {"....", "....", "....", "XXXX", "XXXX", "....", "....", "...."};
 
 TextLook font_look(int hue) {
     TextLook look;
@@ -22,14 +34,17 @@ TextLook font_look(int hue) {
     look.top_shade = 31;
     look.bottom_shade = 18;
     look.bevel = true;
-    look.depth = 1;
-    look.depth_colour = hue_shade(kSpaceNavy, 2);
     return look;
 }
 
-Canvas8 in_glyph_cell(const Canvas8& ink) {
+// The ink a dot right and down of the cell's corner, moved right by
+// `indent` pixels, ringed with a dark rim: the letters keep their edges
+// over the gold and the bright blue of the scene, and so do the dimmed,
+// translucent menu lines, whose rim is blended with the same scene.
+Canvas8 in_glyph_cell(const Canvas8& ink, int indent) {
     Canvas8 c(kGlyphWidth, kGlyphHeight);
-    c.stamp(ink, 0, 0);
+    c.stamp(ink, 1 + indent, 1);
+    c.outline(hue_shade(kSpaceNavy, 2));
     return c;
 }
 
@@ -44,7 +59,7 @@ Canvas8 fallback_glyph() {
 }  // namespace
 
 Canvas8 font_glyph_picture(const GlyphSet& glyphs, char character) {
-    const std::vector<std::string>* rows = glyph_for(glyphs, character);
+    const std::vector<std::string>* rows = character == '-' ? &kTrackDash : glyph_for(glyphs, character);
     if (!rows || rows->empty()) return fallback_glyph();
     GlyphSet one;
     one.height = kFontRows;
@@ -54,14 +69,16 @@ Canvas8 font_glyph_picture(const GlyphSet& glyphs, char character) {
     TextLook look = font_look(kSpaceLight);
     look.scale = 1;
     const Canvas8 letter = render_text(one, "X", look);
-    return in_glyph_cell(letter.scaled(2 * letter.width(), 2 * letter.height()));
+    const bool centred = std::isalnum(static_cast<unsigned char>(character)) != 0;
+    const int dots = static_cast<int>(rows->front().size());
+    return in_glyph_cell(letter.scaled(2 * letter.width(), 2 * letter.height()),
+                         centred ? std::max(0, kLetterDots - dots) : 0);
 }
 
 Canvas8 hud_word_picture(const GlyphSet& glyphs, const std::string& word) {
     TextLook look = font_look(kSpaceCyan);
     look.scale = 1;
     look.bevel = false;
-    look.depth = 0;
     look.outline = hue_shade(kSpaceNavy, 2);
     return render_text(glyphs, word, look);
 }

@@ -38,9 +38,9 @@ Canvas8 shield_top(int stage) {
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < 2 * kSize; ++x) {
             const int edge = std::min({x, y, 2 * kSize - 1 - x, kSize - 1 - y});
-            int shade = 14 + ((x / 8 + y / 8) % 2);
-            if (x % 16 == 0 || y % 16 == 0) shade = 8;
-            if (edge < 2) shade = x < y * 2 ? 24 : 6;
+            int shade = 9 + ((x / 8 + y / 8) % 2);
+            if (x % 16 == 0 || y % 16 == 0) shade = 5;
+            if (edge < 2) shade = x < y * 2 ? 18 : 4;
             c.put(x, y, hue_shade(kSpaceCyan, shade - 2 * stage));
         }
     const float glow = 31.0f - 6.0f * static_cast<float>(stage);
@@ -74,25 +74,30 @@ Canvas8 shield_top_picture(int stage, int half) {
 Canvas8 shield_wall_picture(int stage) {
     stage = std::clamp(stage, 0, 2);
     // Drawn square, then stretched to the wall bitmaps' height: a shield's
-    // side shows its whole bitmap over its few units.
+    // side shows its whole bitmap over its few units. The shields stand
+    // under the menu and the credits, so their sides stay dark and hold no
+    // gold, the lettering's colour: a lit rim, then dark armour with sunken
+    // stripes.
     Canvas8 c(kSpaceWallWidth, kSpaceWallWidth);
     for (int y = 0; y < kSpaceWallWidth; ++y)
         for (int x = 0; x < kSpaceWallWidth; ++x) {
-            const bool stripe = (x + y / 2) % 8 < 2 && y > 8 && y < 24;  // warning stripes
-            const int shade = y < 3 ? 26 : stripe ? 24 : 18 - y / 3;
-            c.put(x, y, hue_shade(stripe ? kSpaceLight : kSpaceCyan, shade - 2 * stage));
+            const bool stripe = (x + y / 2) % 8 < 2 && y > 8 && y < 24;
+            const int shade = y < 3 ? 20 : stripe ? 5 : 11 - y / 6;
+            c.put(x, y, hue_shade(kSpaceCyan, shade - 2 * stage));
         }
     damage(c, stage, 50 + static_cast<uint32_t>(stage));
     return c.scaled(kSpaceWallWidth, kSpaceWallHeight);
 }
 
+// A dark lattice, so the row reads as four shields over open space rather
+// than one slab across the view.
 Canvas8 gap_floor_picture(int half) {
     Canvas8 c(kSize, kSize);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const bool bar = x % 6 < 2 || y % 6 < 2;
             const bool rim = (half == 0 ? x : kSize - 1 - x) < 2;
-            c.put(x, y, hue_shade(kSpaceGrey, rim ? 16 : bar ? 11 : 4));
+            c.put(x, y, hue_shade(kSpaceNavy, rim ? 12 : bar ? 8 : 2));
         }
     return c;
 }
