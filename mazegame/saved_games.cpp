@@ -9,12 +9,17 @@
 #include "mazegame/world_list.h"
 #include "shell/game_files.h"
 #include "shell/overlay_text.h"
+#include "tile3d/error_box.h"
 #include "tile3d/hud_sprites.h"
 
 SavedGameSlot saved_games[SAVED_GAME_SLOTS] = {};
 s32 saved_game_cursor = 0;
 
 namespace {
+
+// Whether the slots stand as the file had them (or it was missing): only
+// then may a save replace it. Set by Load_Saved_Games.
+bool slots_from_file = false;
 
 constexpr s32 kLoadTitleMessage = 34;
 constexpr s32 kSaveTitleMessage = 35;
@@ -65,8 +70,12 @@ bool slot_in_range(s32 slot) { return slot >= 0 && slot < SAVED_GAME_SLOTS; }
 
 void Load_Saved_Games() {
     std::fill(std::begin(saved_games), std::end(saved_games), SavedGameSlot{});
+    slots_from_file = false;
     u8 bytes[SAVED_GAMES_FILE_BYTES];
-    const size_t read = read_game_file(SAVED_GAMES_FILE, bytes, sizeof bytes);
+    size_t read = 0;
+    if (read_game_file(SAVED_GAMES_FILE, bytes, sizeof bytes, read, nullptr) == GameFileRead::Unreadable)
+        fatal_error("Cant open saved games file");
+    slots_from_file = true;
     for (size_t slot = 0; (slot + 1) * SAVED_GAME_SLOT_BYTES <= read; ++slot) {
         const u8* record = bytes + slot * SAVED_GAME_SLOT_BYTES;
         saved_games[slot].lap = record[0];
@@ -78,6 +87,7 @@ void Load_Saved_Games() {
 }
 
 bool Save_Saved_Games() {
+    if (!slots_from_file) return false;
     u8 bytes[SAVED_GAMES_FILE_BYTES];
     for (s32 slot = 0; slot < SAVED_GAME_SLOTS; ++slot) {
         u8* record = bytes + slot * SAVED_GAME_SLOT_BYTES;

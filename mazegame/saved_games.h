@@ -6,7 +6,8 @@
 // The file is the ten slots in order, 11 bytes each, nothing else: u8 lap
 // (0 = empty), u8 world (0..2, 0xFF = the hub), u8 level, s32 score and s32
 // lives, little-endian. It stays a loose file beside the packed resource
-// file and is replaced whole by each save; a missing one is ten empty slots.
+// file and is replaced whole by each save; a missing one is ten empty slots,
+// one that is there but cannot be read ends the game.
 #pragma once
 
 #include "engine/types.h"
@@ -32,10 +33,13 @@ extern SavedGameSlot saved_games[SAVED_GAME_SLOTS];
 extern s32 saved_game_cursor;  // the slot the page points at, 0..9, kept between visits; the menu moves it
 
 // Every slot empty, then the file's slots in order; a slot the file holds
-// only in part stays empty.
+// only in part stays empty. A file that is there but cannot be read is
+// fatal: "Cant open saved games file", its reason on stderr.
 void Load_Saved_Games();
 // Writes the ten slots as they stand. False, after a box and with the old
 // file left as it was, when the file cannot be replaced; the game goes on.
+// False and nothing written unless the last load read the file or found
+// none, so that a save never replaces saves it could not read.
 bool Save_Saved_Games();
 // The load page (save_page 0) or the save page (1).
 void Draw_Saved_Games(s32 save_page);

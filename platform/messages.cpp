@@ -65,6 +65,7 @@ bool g_quit_posted = false;
 int g_quit_code = 0;
 bool g_idle_wait = false;        // an empty PeekMessage waits for work; set by SetPeekMessageIdleWait
 int g_arrow;                     // its address is the arrow cursor's handle
+int g_application_icon;          // its address is the standard icon's handle
 HCURSOR g_cursor = reinterpret_cast<HCURSOR>(&g_arrow);  // the cursor last set; null hides the pointer
 
 // ---------------------------------------------------------------- handles
@@ -411,6 +412,15 @@ BOOL UnregisterClass(const char* class_name, HINSTANCE) {
     return TRUE;
 }
 
+BOOL GetClassInfo(HINSTANCE, const char* class_name, WNDCLASS* wc) {
+    if (!class_name || !wc) return FALSE;
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    const int c = find_class(class_name);
+    if (c < 0) return FALSE;
+    *wc = g_classes[c].wc;
+    return TRUE;
+}
+
 // ---------------------------------------------------------------- windows
 
 HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, DWORD style, int x, int y, int width,
@@ -742,6 +752,10 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT*) { return IsWindow(hwnd); }
 
 HCURSOR LoadCursor(HINSTANCE, const char* name) { return name == IDC_ARROW ? arrow_cursor() : nullptr; }
+
+HICON LoadIcon(HINSTANCE, const char* name) {
+    return name == IDI_APPLICATION ? reinterpret_cast<HICON>(&g_application_icon) : nullptr;
+}
 
 HCURSOR SetCursor(HCURSOR cursor) {
     HCURSOR old;

@@ -28,6 +28,8 @@ struct WNDCLASS {
 // Registering a class name twice fails (returns 0), as the programs expect.
 ATOM RegisterClass(const WNDCLASS* wc);
 BOOL UnregisterClass(const char* class_name, HINSTANCE instance);
+// Copies what a class was registered with; FALSE for a name not registered.
+BOOL GetClassInfo(HINSTANCE instance, const char* class_name, WNDCLASS* wc);
 
 // The window is created hidden unless the style holds WS_VISIBLE. Sizes are
 // outer sizes; CW_USEDEFAULT gives a 640x480 client area. WM_CREATE is sent
@@ -121,6 +123,9 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 inline const char* const IDC_ARROW = reinterpret_cast<const char*>(static_cast<uintptr_t>(32512));
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
 HCURSOR SetCursor(HCURSOR cursor);
+// One icon exists, the application's standard one; other names give null.
+inline const char* const IDI_APPLICATION = reinterpret_cast<const char*>(static_cast<uintptr_t>(32512));
+HICON LoadIcon(HINSTANCE instance, const char* name);
 
 // Safe from any thread. Fails for a dead window; a null window posts a
 // thread message (hwnd 0 in the MSG).

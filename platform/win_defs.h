@@ -31,6 +31,8 @@ struct HMENU__;
 using HMENU = HMENU__*;
 struct HCURSOR__;
 using HCURSOR = HCURSOR__*;
+struct HICON__;
+using HICON = HICON__*;
 struct HDC__;
 using HDC = HDC__*;
 

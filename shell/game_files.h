@@ -7,9 +7,19 @@
 
 #include "engine/types.h"
 
-// Reads up to `size` bytes of the loose file `name` into `buffer`; the bytes
-// read, 0 when it does not open.
-size_t read_game_file(const char* name, u8* buffer, size_t size);
+// What a read of a player's file found.
+enum class GameFileRead {
+    Read,        // the file's bytes (a short file gives what it holds)
+    Missing,     // no file by that name
+    Unreadable,  // a file is there but could not be read: never to be written over
+};
+
+// Reads up to `size` bytes of the loose file `name` into `buffer` and puts
+// the count in `read` (0 unless Read). A file that is there but cannot be
+// read (no permission, a folder or device under its name, a read error)
+// gives Unreadable after one line on stderr: the file, the reason and, when
+// not null, `consequence`.
+GameFileRead read_game_file(const char* name, u8* buffer, size_t size, size_t& read, const char* consequence);
 
 // Replaces the loose file `name` with `size` bytes. On failure the old file
 // stays, a box shows "Error: " and `failure_text`, and the result is false;

@@ -17,6 +17,11 @@ u8 name_cursor_blink = 0;
 
 namespace {
 
+// Whether the loaded table's file is there but could not be read: saving
+// would replace the player's scores with the defaults, so saves leave it.
+// Set by Load_Hi_Scores.
+bool file_unreadable = false;
+
 constexpr s32 kTitleMessage = 17;
 constexpr s32 kEndMarkerMessage = 48;
 constexpr s32 kEndMarkerIndex = HIGH_SCORE_NAME_LETTERS;  // the letter index after the three letters
@@ -77,7 +82,9 @@ void Load_Hi_Scores() {
         std::strcpy(high_scores.name[i], HIGH_SCORE_DEFAULT_NAME);
     }
     u8 bytes[HIGH_SCORE_FILE_BYTES];
-    const size_t read = read_game_file(HIGH_SCORE_FILE, bytes, sizeof bytes);
+    size_t read = 0;
+    file_unreadable = read_game_file(HIGH_SCORE_FILE, bytes, sizeof bytes, read,
+                                     "the high scores are not saved over it") == GameFileRead::Unreadable;
     // Field by field: a short file gives what it holds, the rest keeps its default.
     for (size_t i = 0, at = 0; i < HIGH_SCORE_ENTRIES && at + 4 <= read; ++i, at += sizeof(HighScoreEntry)) {
         high_scores.score[i] = read_s32_le(bytes + at);
@@ -88,7 +95,7 @@ void Load_Hi_Scores() {
 }
 
 bool Save_Hi_Scores() {
-    if (!high_scores.loaded) return false;
+    if (!high_scores.loaded || file_unreadable) return false;
     u8 bytes[HIGH_SCORE_FILE_BYTES] = {};
     for (s32 i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
         u8* record = bytes + i * sizeof(HighScoreEntry);

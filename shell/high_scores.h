@@ -45,11 +45,13 @@ extern u8 name_cursor_blink;       // the cursor and the end marker show this fr
 
 // Every entry 100 "AAA", then the file's records over them; what the file
 // lacks (no file, a short one) keeps its default. Names are cut after their
-// three letters. A load while the table is loaded replaces it.
+// three letters. A load while the table is loaded replaces it. A file that
+// is there but cannot be read leaves the defaults and a line on stderr.
 void Load_Hi_Scores();
 // Writes the ten records. False, after a box and with the old file left
 // as it was, when the file cannot be replaced; the game goes on. False and
-// nothing written when the table is not loaded.
+// nothing written when the table is not loaded, or when its load could not
+// read the file: the player's scores are kept.
 bool Save_Hi_Scores();
 // Frees the names when the table is loaded.
 void Free_Hi_Scores();

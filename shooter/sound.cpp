@@ -246,6 +246,8 @@ bool SoundInit(HINSTANCE instance, const char* title, int slots) {
     WNDCLASS wc{};
     wc.lpfnWndProc = GameWindowProc;
     wc.hInstance = instance;
+    wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = kWindowClass;
     if (!RegisterClass(&wc)) return false;
     HWND window =

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -410,6 +413,93 @@ TEST_F(MusicTest, DestroyLeavesALoadersSongToItsLoader) {
     zq_song_register(0, song);
     zq_song_destroy(0);
     EXPECT_EQ(zq_song.slots[0], song);
+}
+
+// Callbacks over a heap of their own: every block is handed out `offset`
+// bytes past an 8-byte boundary, and its handle is its record here.
+struct TestHeap {
+    struct Block {
+        std::vector<u8> bytes;
+        u8* handed_out;
+        u32 size;
+    };
+    static inline std::map<void*, std::unique_ptr<Block>> live;
+    static inline u32 offset = 0;
+    static inline u32 allocations = 0;
+    static inline u32 frees = 0;
+    static inline u32 strange_frees = 0;  // handles this heap never gave
+
+    static void alloc(u32 size, void** block, void** handle) {
+        auto record = std::make_unique<Block>();
+        record->bytes.resize(size + 16);
+        const uintptr_t start = reinterpret_cast<uintptr_t>(record->bytes.data());
+        record->handed_out = record->bytes.data() + ((8 - start % 8) % 8) + offset;
+        record->size = size;
+        *block = record->handed_out;
+        *handle = record.get();
+        live.emplace(record.get(), std::move(record));
+        ++allocations;
+    }
+    static void free(void* handle) {
+        if (live.erase(handle)) ++frees;
+        else ++strange_frees;
+    }
+    static void install() {
+        live.clear();
+        offset = allocations = frees = strange_frees = 0;
+        SongCallbacks callbacks{};
+        callbacks.alloc = alloc;
+        callbacks.free = free;
+        zq_song_set_callbacks(&callbacks);
+    }
+    static void remove() {
+        zq_song_set_callbacks(nullptr);
+        live.clear();
+    }
+};
+
+TEST(SongAllocations, BlocksStartOnAMultipleOf8WithinWhatTheCallbackGave) {
+    TestHeap::install();
+    for (u32 offset = 0; offset < 8; ++offset) {
+        for (u32 size : {1u, 8u, 13u, 264u}) {
+            TestHeap::offset = offset;
+            void* handle = nullptr;
+            void* block = zq_song_alloc(size, &handle);
+            ASSERT_NE(block, nullptr);
+            const TestHeap::Block& given = *TestHeap::live.at(handle);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u) << offset << " " << size;
+            EXPECT_EQ(given.size, size + 7) << "the callback is asked for 7 bytes more";
+            const u8* start = static_cast<u8*>(block);
+            EXPECT_GE(start, given.handed_out);
+            EXPECT_LE(start + size, given.handed_out + given.size) << offset << " " << size;
+            TestHeap::free(handle);
+        }
+    }
+    TestHeap::remove();
+    void* handle = &handle;
+    EXPECT_EQ(zq_song_alloc(8, &handle), nullptr) << "without callbacks";
+    EXPECT_EQ(handle, nullptr);
+}
+
+TEST(SongAllocations, FreeAllFreesEveryBlockAndTheChainedRegistryBlocks) {
+    TestHeap::install();
+    constexpr u32 kBlocks = 70;  // the static 32 pairs, a chained block of 32 and a second one
+    std::vector<void*> blocks;
+    for (u32 i = 0; i < kBlocks; ++i) blocks.push_back(zq_song_alloc_tracked(16));
+    for (void* block : blocks) ASSERT_TRUE(zq_song_is_tracked(block));
+    EXPECT_EQ(TestHeap::allocations, kBlocks + 2) << "two registry blocks chained";
+    zq_song_free_all();
+    EXPECT_EQ(TestHeap::frees, kBlocks + 2);
+    EXPECT_TRUE(TestHeap::live.empty()) << "every block, the registry's own too";
+    EXPECT_EQ(TestHeap::strange_frees, 0u);
+    for (void* block : blocks) EXPECT_FALSE(zq_song_is_tracked(block));
+    zq_song_free_all();
+    EXPECT_EQ(TestHeap::frees, kBlocks + 2) << "nothing is freed twice";
+    // The registry starts again from its static block.
+    void* again = zq_song_alloc_tracked(16);
+    EXPECT_EQ(TestHeap::allocations, kBlocks + 3);
+    zq_song_free_tracked(again);
+    TestHeap::remove();
 }
 
 }  // namespace

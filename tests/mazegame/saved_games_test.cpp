@@ -1,7 +1,9 @@
 #include "mazegame/saved_games.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,36 @@ TEST_F(SavedGamesTest, UsedSlotsShowTheirWorldLevelAndLap) {
     EXPECT_EQ(cursor.left, column_of(0, 9));
     EXPECT_EQ(cursor.top, 13 + 11);
     EXPECT_EQ(cursor.count, 9 * 8);
+}
+
+// Saves the player may not read end the game with its box instead of
+// showing ten empty slots, which the next save would write over them.
+TEST_F(SavedGamesTest, AFileThePlayerCannotReadIsFatalAndNeverWrittenOver) {
+    const Slot empty = {0, 0, 0, 0, 0};
+    const std::vector<uint8_t> bytes =
+        file_of({empty, empty, empty, empty, {3, 1, 7, 0, 2}, empty, empty, empty, empty, empty});
+    write_bytes("data/games.dat", bytes);
+    ASSERT_EQ(::chmod("data/games.dat", 0), 0);
+    EXPECT_EXIT(
+        {
+            become_player();
+            game_progress.lives = 3;
+            try {
+                Load_Saved_Games();
+            } catch (const FatalExit& exit) {
+                // Nor may a save that comes after it replace the file.
+                Store_Saved_Game(0, 0, 0.0f);
+                std::_Exit(Save_Saved_Games() ? 1 : exit.code);
+            }
+            Store_Saved_Game(0, 0, 0.0f);
+            Save_Saved_Games();
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(ZQ_FAILURE_EXIT_CODE),
+        ::testing::MatchesRegex("data/games\\.dat: Permission denied\n"
+                                "\\[box\\] [^\n]*: Error: Cant open saved games file\n"));
+    ASSERT_EQ(::chmod("data/games.dat", 0600), 0);
+    EXPECT_EQ(file_bytes("data/games.dat"), bytes);
 }
 
 TEST_F(SavedGamesTest, AFailedSaveIsReportedAndTheGameGoesOn) {

@@ -1,7 +1,9 @@
 #include "shell/high_scores.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -108,6 +110,27 @@ TEST_F(HighScoresTest, AFailedSaveIsReportedAndTheGameGoesOn) {
     EXPECT_FALSE(Save_Hi_Scores());
     EXPECT_EQ(last_box(), "Error: Cant create hi_score file");
     EXPECT_FALSE(std::filesystem::exists("data"));
+}
+
+// Scores the player may not read are not written over by the defaults: the
+// load says so on one line, the table shows the defaults and a save writes
+// nothing.
+TEST_F(HighScoresTest, AFileThePlayerCannotReadIsKept) {
+    const std::vector<uint8_t> bytes = ten_rows();
+    write_bytes("data/hi_score.dat", bytes);
+    ASSERT_EQ(::chmod("data/hi_score.dat", 0), 0);
+    EXPECT_EXIT(
+        {
+            become_player();
+            Load_Hi_Scores();
+            const bool defaults = high_scores.score[0] == HIGH_SCORE_DEFAULT;
+            Insert_High_Score(0, 5000);
+            const bool saved = Save_Hi_Scores();
+            std::_Exit(defaults && !saved && boxes().empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), ::testing::MatchesRegex("data/hi_score\\.dat: Permission denied; [^\n]*\n"));
+    ASSERT_EQ(::chmod("data/hi_score.dat", 0600), 0);
+    EXPECT_EQ(file_bytes("data/hi_score.dat"), bytes);
 }
 
 TEST_F(HighScoresTest, ThePageShowsFiveRowsAndTheFirstLit) {

@@ -11,7 +11,12 @@
 // a light above 0, so what was drawn lit and what shaded can be told apart.
 #pragma once
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -144,6 +149,24 @@ protected:
                 tables[4][row * 256 + c] = static_cast<uint8_t>(c && row >= 16 ? c + 1 : c);
         ASSERT_TRUE(save_colour_tables("MARK.TAB", tables));
         load_transparency_tables("MARK.TAB");
+    }
+
+    // Exit code of a child that could not give up root.
+    static constexpr int kCannotBecomePlayer = 97;
+
+    // In a death test's child: from here on the process acts as a player who
+    // owns the working folder and its data folder and has no rights over a
+    // file beyond its permission bits, so that a file without read
+    // permission cannot be read even when the tests run as root (the player
+    // is then the user nobody; any other user is one already).
+    static void become_player() {
+        if (::geteuid() != 0) return;
+        constexpr uid_t kNobody = 65534;
+        if (::chown(".", kNobody, kNobody) != 0 || ::chown("data", kNobody, kNobody) != 0 ||
+            ::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+            std::fprintf(stderr, "cannot act as a player\n");
+            std::_Exit(kCannotBecomePlayer);
+        }
     }
 
     uint8_t pixel(int x, int y) const { return frame[y * 320 + x]; }

@@ -160,6 +160,17 @@ TEST_F(ShooterSoundTest, InitMakesTheWindowAndShutdownTakesItAway) {
     Start();  // again, from scratch
 }
 
+TEST_F(ShooterSoundTest, TheWindowClassHasTheStandardIconAndTheArrow) {
+    Start();
+    WNDCLASS wc{};
+    ASSERT_TRUE(GetClassInfo(nullptr, "dsoundWindow", &wc));
+    EXPECT_NE(wc.hIcon, nullptr);
+    EXPECT_EQ(wc.hIcon, LoadIcon(nullptr, IDI_APPLICATION));
+    EXPECT_EQ(wc.hCursor, LoadCursor(nullptr, IDC_ARROW));
+    EXPECT_EQ(wc.hbrBackground, nullptr);
+    EXPECT_EQ(wc.lpszMenuName, nullptr);
+}
+
 TEST_F(ShooterSoundTest, InitFailsWhenTheSoundServiceFails) {
     RealClockFakeHost broken;  // its audio system fails to open
     host::set_for_tests(&broken);
