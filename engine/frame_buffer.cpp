@@ -171,7 +171,8 @@ u8* zq_dsp_load_palette(const char* name) {
     if (!file) {
         char text[ZQ_BOX_TEXT_SIZE];
         if (name && name[0])
-            std::snprintf(text, sizeof(text), "The palette file %s cannot be opened: %s", name, zq_io_open_failure(name));
+            std::snprintf(text, sizeof(text), "The palette file %s cannot be opened: %s", name,
+                          zq_io_open_failure(name));
         else
             std::snprintf(text, sizeof(text), "The palette file cannot be opened: no name is given");
         zq_display_fatal(text);

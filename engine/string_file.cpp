@@ -153,7 +153,8 @@ void zq_io_strfile_put(const char* section, const char* key, const char* value, 
     if (WritePrivateProfileString(section, key, value, file)) return;
     if (put_failure_reported) return;  // every key of the file fails alike
     put_failure_reported = 1;
-    const std::string reason = errno ? read_failure_reason(PROFILE_MAX_BYTES) : "the key or value is empty or holds a line break";
+    const std::string reason =
+        errno ? read_failure_reason(PROFILE_MAX_BYTES) : "the key or value is empty or holds a line break";
     std::fprintf(stderr, "The settings file %s cannot be written (%s): the settings are not saved.\n", file,
                  reason.c_str());
 }

@@ -162,7 +162,8 @@ s32 start_engine(HINSTANCE instance, const char* command_line, s32 show_command)
     read_needed_file_name("INIFile", ini_file_name, "the settings are not saved");
     // Settings are kept only beside the game.
     if (ini_file_name[0] && !zq_io_ini_path())
-        std::fprintf(stderr, "%s names %s in [Application] INIFile, not a bare file name: the settings are not saved.\n",
+        std::fprintf(stderr,
+                     "%s names %s in [Application] INIFile, not a bare file name: the settings are not saved.\n",
                      SHELL_TEXTS_FILE, ini_file_name);
     show_splash();
     read_text("Title", title_text, kTextSize);
@@ -212,7 +213,8 @@ void check_heap() {
 const char* texts_file_problem(const char* name) {
     static std::string problem;
     const char* file = zq_io_file_problem(name);
-    if (!file) return zq_io_strfile_has_section("Application", name) ? nullptr : "the file holds no [Application] section";
+    if (!file)
+        return zq_io_strfile_has_section("Application", name) ? nullptr : "the file holds no [Application] section";
     problem = file;
     if (const char* packed = zq_io_resource_problem())
         problem = problem + "; the packed file " + resource_file_name + " cannot be used: " + packed;
