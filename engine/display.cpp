@@ -154,11 +154,14 @@ void zq_display_fit_frame(s32 width, s32 height) {
     d.view = RECT{frame.x, frame.y, frame.x + frame.width, frame.y + frame.height};
 }
 
+const char* zq_display_box_title() {
+    const ZQ_DISPLAY_CONFIG* config = zq_display_state.config;
+    return config && config->title && config->title[0] ? config->title : nullptr;
+}
+
 void zq_display_fatal_box(const char* text, const char* title) {
     run_failed = 1;
-    const ZQ_DISPLAY_CONFIG* config = zq_display_state.config;
-    if (!title && config && config->title && config->title[0]) title = config->title;
-    zq_message_box(text, title, MB_OK);
+    zq_message_box(text, title ? title : zq_display_box_title(), MB_OK);
 }
 
 s32 zq_display_fatal(const char* text) {

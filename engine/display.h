@@ -142,6 +142,9 @@ void zq_display_fit_frame(s32 width, s32 height);
 // copy of the game.
 constexpr s32 ZQ_FAILURE_EXIT_CODE = 1;
 
+// The title of the game's error boxes: the game's title, or null (the box
+// then shows "Error") before the display knows it.
+const char* zq_display_box_title();
 // The box of a fatal condition: `text` under `title` (null: the game's
 // title, or "Error" before the display knows it), and the run marked
 // failed. Posts nothing: the caller ends the program.

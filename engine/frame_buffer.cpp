@@ -10,6 +10,7 @@
 #include "engine/drawn_picture.h"
 #include "engine/io.h"
 #include "engine/memory.h"
+#include "engine/message_box.h"
 #include "messages.h"
 #include "process_priority.h"
 
@@ -168,8 +169,12 @@ s32 zq_dsp_present() { return zq_depth_routines.present ? zq_depth_routines.pres
 u8* zq_dsp_load_palette(const char* name) {
     ZQ_FILE* file = zq_io_file_open(name, "rb");
     if (!file) {
-        char text[160];
-        std::snprintf(text, sizeof(text), "The palette file %s cannot be opened", name ? name : "");
+        char text[ZQ_BOX_TEXT_SIZE];
+        if (name && name[0])
+            std::snprintf(text, sizeof(text), "The palette file %s cannot be opened: %s", name,
+                          zq_io_open_failure(name));
+        else
+            std::snprintf(text, sizeof(text), "The palette file cannot be opened: no name is given");
         zq_display_fatal(text);
         return nullptr;
     }

@@ -80,6 +80,7 @@ u32 toc_size = 0;
 ZQ_RES_INDEX* member_index = nullptr;
 u32 member_count = 0;
 char* ini_path = nullptr;
+std::string resource_problem;  // why the resource file was not loaded; empty when it was
 
 void xor_bytes(u8* bytes, size_t count, u8 key) {
     for (size_t i = 0; i < count; ++i) {
@@ -179,55 +180,59 @@ bool index_entries(u32 entry_count, u32 toc_offset) {
     return true;
 }
 
-bool read_table_of_contents(ZQ_FILE* file) {
+// Loads the TOC of the open resource file: null, or what is wrong with it.
+const char* read_table_of_contents(ZQ_FILE* file) {
     if (zq_io_file_seek(file, 0, SEEK_END) != 0) {
-        return false;
+        return "it cannot be read";
     }
     // Past 2 GiB the position does not fit and tell gives -1.
     const s32 file_size = zq_io_file_tell(file);
+    if (file_size < 0) {
+        return "it is larger than 2 GiB";
+    }
     if (file_size < static_cast<s32>(kTrailerSize)) {
-        return false;
+        return "it is shorter than its 13-byte trailer";
     }
     const u32 table_end = static_cast<u32>(file_size) - kTrailerSize;
     u8 trailer_bytes[kTrailerSize];
     if (zq_io_file_seek(file, static_cast<s32>(table_end), SEEK_SET) != 0 ||
         zq_io_file_read(file, trailer_bytes, 1, kTrailerSize) != kTrailerSize) {
-        return false;
+        return "its trailer cannot be read";
     }
     const ZQ_RES_TRAILER trailer = read_trailer(trailer_bytes);
     const u32 toc_offset = trailer.toc_offset;
     const u32 entry_count = trailer.entry_count;
     if (trailer.magic != kTrailerMagic || toc_offset >= table_end) {
-        return false;
+        return "its trailer is damaged";
     }
     const u32 size = table_end - toc_offset;
     if (entry_count > size / kSmallestEntrySize) {
-        return false;
+        return "its table of contents is damaged";
     }
     toc = static_cast<u8*>(zq_mem_malloc(size));
     member_index = static_cast<ZQ_RES_INDEX*>(zq_mem_malloc((entry_count + 1) * sizeof(ZQ_RES_INDEX)));
     if (!toc || !member_index) {
         zq_io_report(ZQ_IO_ERR_TOC_MEMORY);
-        return false;
+        return "there is not enough memory for its table of contents";
     }
     toc_size = size;
     if (zq_io_file_seek(file, static_cast<s32>(toc_offset), SEEK_SET) != 0 ||
         zq_io_file_read(file, toc, 1, size) != size) {
-        return false;
+        return "its table of contents cannot be read";
     }
     xor_bytes(toc, size, trailer.toc_key);
     memset(member_index, 0, (entry_count + 1) * sizeof(ZQ_RES_INDEX));
-    return index_entries(entry_count, toc_offset);
+    return index_entries(entry_count, toc_offset) ? nullptr : "its table of contents is damaged";
 }
 
-bool load_table_of_contents(const char* resource_name) {
+const char* load_table_of_contents(const char* resource_name) {
     ZQ_FILE* file = zq_io_file_open(resource_name, "rb");
     if (!file) {
-        return false;
+        return zq_io_open_failure(resource_name);
     }
-    const bool loaded = read_table_of_contents(file);
+    const char* problem = read_table_of_contents(file);
     zq_io_file_close(file);
-    return loaded;
+    return problem;
 }
 
 // The mode of a member's own stream on the resource file. Every writing mode
@@ -311,12 +316,15 @@ s32 zq_io_init(const ZQ_IO_CONFIG* config) {
     zq_list_create(&open_files);
     open_file_count = 0;
     base_directory = current_directory_with_separator();
+    resource_problem.clear();
     if (!config || !config->resource_file_name) {
         return 1;
     }
-    if (load_table_of_contents(config->resource_file_name)) {
+    const char* problem = load_table_of_contents(config->resource_file_name);
+    if (!problem) {
         return 1;
     }
+    resource_problem = problem;
     release_table_of_contents();
     zq_io_report(ZQ_IO_ERR_RESOURCE);
     return 0;
@@ -400,6 +408,15 @@ ZQ_FILE* zq_io_file_open(const char* name, const char* mode) {
     file->open = 1;
     open_file_count++;
     return file;
+}
+
+const char* zq_io_open_failure(const char* name) {
+    const char* problem = zq_io_file_problem(name);
+    return problem ? problem : "it did not open";
+}
+
+const char* zq_io_resource_problem() {
+    return resource_problem.empty() ? nullptr : resource_problem.c_str();
 }
 
 const char* zq_io_file_problem(const char* name) {

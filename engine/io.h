@@ -121,6 +121,15 @@ const char* zq_io_member_name(s32 index, s32 alternative);
 // folder", "the name is not a regular file" or the system's reason.
 const char* zq_io_file_problem(const char* name);
 
+// For a name that just failed to open: zq_io_file_problem's reason, never
+// null.
+const char* zq_io_open_failure(const char* name);
+
+// Why zq_io_init could not use the resource file (as zq_io_file_problem
+// says, or what is damaged in it), for a message that names it; null when it
+// was loaded or none is configured.
+const char* zq_io_resource_problem();
+
 // The record behind an open: zeroed, with an empty name, in the open-file
 // list. Null (code 0) when it cannot be allocated.
 ZQ_FILE* zq_io_file_init();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "atomic_file.h"
 #include "engine/fixed_string.h"
 #include "file_names.h"
 #include "profile.h"
@@ -113,6 +114,17 @@ s32 zq_io_strfile_get(const char* section, const char* key, char* out, s32 size,
     return read_value(section, key, out, size, file, cut);
 }
 
+s32 zq_io_strfile_has_section(const char* section, const char* file) {
+    ZQ_FILE* stream = section ? zq_io_file_open(file, "rb") : nullptr;
+    if (!stream) {
+        return 0;
+    }
+    char line[kLineBufferSize];
+    const bool found = find_section(stream, section, line);
+    zq_io_file_close(stream);
+    return found ? 1 : 0;
+}
+
 s32 zq_io_strfile_get_int(const char* section, const char* key, s32* out, const char* file) {
     char value[kIntValueSize];
     const s32 length = zq_io_strfile_get(section, key, value, sizeof value, file);
@@ -135,12 +147,16 @@ s32 zq_io_strfile_get_file_name(const char* section, const char* key, char* out,
 }
 
 void zq_io_strfile_put(const char* section, const char* key, const char* value, const char* file) {
+    // No file named: whoever gave none has said why.
+    if (!file || !file[0]) return;
     errno = 0;
     if (WritePrivateProfileString(section, key, value, file)) return;
     if (put_failure_reported) return;  // every key of the file fails alike
     put_failure_reported = 1;
-    std::fprintf(stderr, "The settings file %s cannot be written (%s): the settings are not saved.\n",
-                 file ? file : "", errno ? std::strerror(errno) : "refused");
+    const std::string reason =
+        errno ? read_failure_reason(PROFILE_MAX_BYTES) : "the key or value is empty or holds a line break";
+    std::fprintf(stderr, "The settings file %s cannot be written (%s): the settings are not saved.\n", file,
+                 reason.c_str());
 }
 
 void zq_io_strfile_put_int(const char* section, const char* key, s32 value, const char* file) {

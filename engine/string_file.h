@@ -29,14 +29,19 @@ s32 zq_io_strfile_get(const char* section, const char* key, char* out, s32 size,
 // there is no number or no key); the result is the value's length, so a
 // caller with a default keeps it when the result is 0.
 s32 zq_io_strfile_get_int(const char* section, const char* key, s32* out, const char* file);
+// 1 when file opens and holds a line of section (the scanner's rule), else 0;
+// raises nothing.
+s32 zq_io_strfile_has_section(const char* section, const char* file);
 // A value that names a file (INIFile, PALFile): as zq_io_strfile_get, but a
 // value that does not fit out, or that is not a plain relative name, gives 0
 // with out empty, never a shortened name that would open another file.
 s32 zq_io_strfile_get_file_name(const char* section, const char* key, char* out, s32 size, const char* file);
 
 // A file that cannot be written (a folder in its place, a read-only folder,
-// a full disk) loses the value; the first such failure of a run says so on
-// stderr, naming the file.
+// a full disk, one too large to be a settings file) loses the value; the
+// first such failure of a run says so on stderr, naming the file and the
+// reason. No file (null or empty) writes nothing and says nothing: whoever
+// has no settings file says why.
 void zq_io_strfile_put(const char* section, const char* key, const char* value, const char* file);
 // The value as decimal text, then zq_io_strfile_put.
 void zq_io_strfile_put_int(const char* section, const char* key, s32 value, const char* file);

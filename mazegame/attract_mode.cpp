@@ -59,7 +59,11 @@ void set_up_entry_level(const char* name) {
 bool start_recorded_game(const char* name) {
     DemoHead head;
     const u32 size = Read_Demo_File(name, demo_file_bytes, kDemoFileMaxBytes);
-    if (!Parse_Demo_File(demo_file_bytes, size, &head, Player_Movement_Table, Rand_Table)) return false;
+    const char* why = nullptr;
+    if (!Parse_Demo_File(demo_file_bytes, size, &head, Player_Movement_Table, Rand_Table, &why)) {
+        Tell_Demo_File_Skipped(name, why);
+        return false;
+    }
     // The step that ends the demo reads one byte past its last, and the
     // score starts afresh as it did when the demo was recorded.
     Player_Movement_Table[head.steps] = 0;
@@ -98,8 +102,13 @@ bool start_entry(const DemoEntry& entry) {
 
 }  // namespace
 
-bool Parse_Demo_File(const u8* bytes, size_t size, DemoHead* head, u8* steps, u32* rands) {
-    if (size < static_cast<size_t>(DEMO_HEAD_BYTES)) return false;
+bool Parse_Demo_File(const u8* bytes, size_t size, DemoHead* head, u8* steps, u32* rands, const char** why) {
+    const char* refused = nullptr;
+    if (!why) why = &refused;
+    if (size < static_cast<size_t>(DEMO_HEAD_BYTES)) {
+        *why = Demo_File_Size_Problem(size);
+        return false;
+    }
     DemoHead read;
     read.world = bytes[0];
     for (s32 w = 0; w < WORLDS; ++w) {
@@ -109,10 +118,15 @@ bool Parse_Demo_File(const u8* bytes, size_t size, DemoHead* head, u8* steps, u3
     read.steps = Demo_File_U32(bytes + 7);
     read.rands = Demo_File_U32(bytes + 11);
     if (!head_in_range(read) || read.steps > static_cast<u32>(DEMO_MAX_STEPS) ||
-        read.rands > static_cast<u32>(RAND_TABLE_SIZE))
+        read.rands > static_cast<u32>(RAND_TABLE_SIZE)) {
+        *why = DEMO_HEAD_OUT_OF_RANGE;
         return false;
+    }
     const size_t rands_at = DEMO_HEAD_BYTES + static_cast<size_t>(read.steps);
-    if (size < rands_at + 4 * static_cast<size_t>(read.rands)) return false;
+    if (size < rands_at + 4 * static_cast<size_t>(read.rands)) {
+        *why = DEMO_FILE_CUT;
+        return false;
+    }
     *head = read;
     std::memcpy(steps, bytes + DEMO_HEAD_BYTES, read.steps);
     // The values are handed out as non-negative s32.

@@ -37,8 +37,9 @@ struct DemoHead {
 // `steps` and the random values (top bit cleared) into `rands`. False when
 // the file is short, a count exceeds its table, or the world, a level (for
 // the lists' counts) or a lap is out of range; the tables are then
-// untouched.
-bool Parse_Demo_File(const u8* bytes, size_t size, DemoHead* head, u8* steps, u32* rands);
+// untouched and `why`, when given, says which.
+bool Parse_Demo_File(const u8* bytes, size_t size, DemoHead* head, u8* steps, u32* rands,
+                     const char** why = nullptr);
 
 // Starts the next entry of the playlist: its level set up (a game or a still
 // picture) or its animation started, the replay indexes at 0, and the

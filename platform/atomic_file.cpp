@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "regular_file.h"
@@ -125,11 +126,15 @@ bool write_file_atomically(const std::string& path, const void* data, size_t siz
         ::fchmod(fd, (old_state.st_mode & 07777) | S_IRUSR | S_IWUSR);
     const bool ok = write_all(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0 &&
                     std::rename(temporary.c_str(), path.c_str()) == 0;
+    const int error = errno;  // for the caller's message; the clean-up keeps it
     if (!ok) ::unlink(temporary.c_str());
     // Closed only now, so the lock covers the temporary's whole life; fsync
     // has already reported any error the close could.
     ::close(fd);
-    if (!ok) return false;
+    if (!ok) {
+        errno = error;
+        return false;
+    }
     sync_folder_of(path);
     return true;
 }
@@ -140,6 +145,7 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>& out, size_t 
     const int fd = open_regular_file(path.c_str(), O_RDONLY, &state);
     if (fd < 0) return false;
     bool ok = static_cast<uint64_t>(state.st_size) <= max_size;
+    if (!ok) errno = EFBIG;
     // The size at open time is what we take; a file that shrank meanwhile
     // gives what was left.
     if (ok) out.resize(static_cast<size_t>(state.st_size));
@@ -153,7 +159,14 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>& out, size_t 
         }
         filled += static_cast<size_t>(got);
     }
+    const int error = errno;
     ::close(fd);
+    errno = error;
     out.resize(ok ? filled : 0);
     return ok;
+}
+
+std::string read_failure_reason(size_t max_size) {
+    if (errno == EFBIG) return "it is larger than " + std::to_string(max_size) + " bytes";
+    return std::strerror(errno);
 }

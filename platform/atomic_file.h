@@ -15,10 +15,15 @@
 // Replaces `path` with `size` bytes from `data`. The new file keeps the old
 // one's permission bits with owner read and write added; a new file gets
 // 0666 less the umask. On any failure the temporary is removed, the old file
-// is left as it was, and false returned. The path is used as given (resolve
+// is left as it was, and false returned with errno telling why. The path is used as given (resolve
 // program names first).
 bool write_file_atomically(const std::string& path, const void* data, size_t size);
 
 // Reads the whole of `path` into `out`. False when it cannot be opened or
-// read, is not a regular file, or holds more than `max_size` bytes.
+// read, is not a regular file, or holds more than `max_size` bytes (errno
+// EFBIG).
 bool read_whole_file(const std::string& path, std::vector<uint8_t>& out, size_t max_size);
+
+// Why read_whole_file with `max_size` just failed, from errno, for a message
+// that names the file: "it is larger than N bytes" or the system's reason.
+std::string read_failure_reason(size_t max_size);

@@ -145,7 +145,11 @@ void load_resource_file() {
     if (g_resources_tried) return;
     g_resources_tried = true;
     std::vector<uint8_t> bytes;
-    if (!read_whole_file(resolve_read_path(kMenuResourceFile), bytes, kMaxResourceFileBytes)) return;
+    if (!read_whole_file(resolve_read_path(kMenuResourceFile), bytes, kMaxResourceFileBytes)) {
+        std::fprintf(stderr, "%s cannot be read (%s): the window has no menus.\n", kMenuResourceFile,
+                     read_failure_reason(kMaxResourceFileBytes).c_str());
+        return;
+    }
     std::string error;
     if (!SetMenuResources(bytes.data(), bytes.size(), &error))
         std::fprintf(stderr, "%s: %s\n", kMenuResourceFile, error.c_str());

@@ -13,9 +13,6 @@
 
 namespace {
 
-// Settings files are a few hundred bytes; anything this big is not one.
-constexpr size_t kMaxProfileBytes = 1u << 20;
-
 bool has_line_break(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
 
 std::string_view trim_blanks(std::string_view text) {
@@ -103,7 +100,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     std::vector<uint8_t> old_bytes;
     struct stat state;
     if (::stat(path.c_str(), &state) == 0) {
-        if (!read_whole_file(path, old_bytes, kMaxProfileBytes)) return FALSE;
+        if (!read_whole_file(path, old_bytes, PROFILE_MAX_BYTES)) return FALSE;
     } else if (errno != ENOENT) {
         return FALSE;
     }

@@ -11,10 +11,15 @@
 //
 // FALSE, with the file untouched, for a null or empty file name, a null
 // section, key or value (the programs never delete entries), an empty key,
-// CR or LF inside section, key or value, an old file over 1 MiB, or any
-// read or write failure.
+// CR or LF inside section, key or value, an old file over
+// PROFILE_MAX_BYTES (errno EFBIG), or any read or write failure.
 #pragma once
 
+#include <cstddef>
+
 #include "win_defs.h"
+
+// Settings files are a few hundred bytes; anything this big is not one.
+constexpr size_t PROFILE_MAX_BYTES = size_t{1} << 20;
 
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file_name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "crt_random.h"
 #include "help_panel.h"
@@ -58,6 +59,22 @@ void read_file_name(const char* key, char* out) {
     zq_io_strfile_get_file_name("Application", key, out, game_variant->file_name_size, SHELL_TEXTS_FILE);
 }
 
+// A file the game needs named by the texts file: a missing or unusable name
+// is told on stderr with what goes without it.
+void read_needed_file_name(const char* key, char* out, const char* without_it) {
+    read_file_name(key, out);
+    if (!out[0])
+        std::fprintf(stderr, "%s names no file in [Application] %s: %s.\n", SHELL_TEXTS_FILE, key, without_it);
+}
+
+// A language the game has no menus and texts for, told beside the menu's box.
+void check_language() {
+    for (const ZQ_LANGUAGE* l = game_variant->languages; l && l->name; ++l)
+        if (l->id == language_id) return;
+    std::fprintf(stderr, "%s gives the language %d in [Application] Language, which the game does not have.\n",
+                 SHELL_TEXTS_FILE, language_id);
+}
+
 void configure_display(HINSTANCE instance, const char* command_line, s32 show_command) {
     ZQ_DISPLAY_CONFIG& c = display_config;
     c.class_name = class_name;
@@ -95,6 +112,7 @@ void show_splash() {
     display_config.multi_language = multi_language;
     zq_io_strfile_get_int("Application", "Language", &language_id, SHELL_TEXTS_FILE);
     shell_modules.read_language(&display_config);
+    check_language();
     char section[2 * kTextSize + 8];
     std::snprintf(section, sizeof section, "%s_%s", start_splash, Current_Language_Code());
     shell_modules.splash_create(SHELL_TEXTS_FILE, section, &display_config);
@@ -118,9 +136,9 @@ void set_up_frame() {
 // Every setting and text comes from the texts file: without it nothing can
 // start, and the box says what is wrong with it.
 bool texts_file_readable() {
-    const char* problem = shell_modules.file_problem(SHELL_TEXTS_FILE);
+    const char* problem = shell_modules.texts_problem(SHELL_TEXTS_FILE);
     if (!problem) return true;
-    char text[160];
+    char text[ZQ_BOX_TEXT_SIZE];
     std::snprintf(text, sizeof text, "Cant read %s: %s", SHELL_TEXTS_FILE, problem);
     shell_modules.message_box(text, nullptr, 0);
     return false;
@@ -141,7 +159,12 @@ s32 start_engine(HINSTANCE instance, const char* command_line, s32 show_command)
     }
     shell_modules.io_init(&io_config);
     if (!texts_file_readable()) return 0;
-    read_file_name("INIFile", ini_file_name);
+    read_needed_file_name("INIFile", ini_file_name, "the settings are not saved");
+    // Settings are kept only beside the game.
+    if (ini_file_name[0] && !zq_io_ini_path())
+        std::fprintf(stderr,
+                     "%s names %s in [Application] INIFile, not a bare file name: the settings are not saved.\n",
+                     SHELL_TEXTS_FILE, ini_file_name);
     show_splash();
     read_text("Title", title_text, kTextSize);
     read_text("Class", class_name, kTextSize);
@@ -160,7 +183,7 @@ s32 start_engine(HINSTANCE instance, const char* command_line, s32 show_command)
 // Start-up from the video mode on: palette, game data, timer, first level.
 s32 start_game() {
     if (!shell_modules.display_start(&screen_config)) return 0;
-    read_file_name("PALFile", palette_file_name);
+    read_needed_file_name("PALFile", palette_file_name, "the game has no palette");
     game_palette = shell_modules.load_palette(palette_file_name);
     if (!game_palette) return 0;
     if (game_variant->seed_rand) crt_srand(GetTickCount() & 0xFFFF);
@@ -184,6 +207,20 @@ void check_heap() {
     if (!shell_modules.heap_intact()) shell_modules.message_box("BADHEAP", nullptr, 0);
 }
 
+// What keeps the texts file `name` from giving the settings: null when
+// nothing. A texts file that does not open says why the packed file, which
+// would hold it, could not be used.
+const char* texts_file_problem(const char* name) {
+    static std::string problem;
+    const char* file = zq_io_file_problem(name);
+    if (!file)
+        return zq_io_strfile_has_section("Application", name) ? nullptr : "the file holds no [Application] section";
+    problem = file;
+    if (const char* packed = zq_io_resource_problem())
+        problem = problem + "; the packed file " + resource_file_name + " cannot be used: " + packed;
+    return problem.c_str();
+}
+
 }  // namespace
 
 const GameVariant* game_variant = nullptr;
@@ -205,7 +242,7 @@ bool Language_File_Name(const char* kind, const char* code, char* file, s32 size
 
 ShellModules Real_Shell_Modules() {
     return ShellModules{zq_dx_check,       zq_error_init,     zq_list_init,       zq_mem_init,
-                        zq_string_init,    LoadString,        zq_io_init,         zq_io_file_problem,
+                        zq_string_init,    LoadString,        zq_io_init,         texts_file_problem,
                         zq_display_read_language,
                         zq_splash_create,  zq_display_init,   zq_input_init,      zq_player_init,
                         zq_sound_init,     zq_sound_create,   zq_player_add,      zq_input_check_joystick,

@@ -23,7 +23,7 @@ struct ShellModules {
     s32 (*string_init)(const ZQ_CONFIG* config);
     int (*load_string)(HINSTANCE instance, UINT id, char* buffer, int max);
     s32 (*io_init)(const ZQ_IO_CONFIG* config);
-    const char* (*file_problem)(const char* name);
+    const char* (*texts_problem)(const char* name);
     s32 (*read_language)(ZQ_DISPLAY_CONFIG* config);
     s32 (*splash_create)(const char* file, const char* section, ZQ_DISPLAY_CONFIG* config);
     s32 (*display_init)(ZQ_DISPLAY_CONFIG* config);

@@ -1,6 +1,7 @@
 #include "shell/demo_list.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +9,13 @@
 #include "tile3d/error_box.h"
 
 namespace {
+
+constexpr const char* kPlaylistFile = "data\\demos.dat";
+
+// The file the box "Cant open demo file" means, and why, before the box.
+void tell_demo_file_unopened(const char* name) {
+    std::fprintf(stderr, "The demo file %s cannot be opened: %s.\n", name, zq_io_open_failure(name));
+}
 
 bool is_entry(char first) {
     return first == DEMO_ENTRY_GAME || first == DEMO_ENTRY_STILL || first == DEMO_ENTRY_ANIMATION;
@@ -34,7 +42,10 @@ void parse_entry(DemoEntry* entry) {
 
 void Read_Demo_Entry(s32* playlist_index, DemoEntry* entry) {
     data_lines_allocate("buffer for demo init", "Not enough memory for buffer in Demo_Init()");
-    if (!data_lines_open("data\\demos.dat")) data_lines_fatal("Cant open demo file");
+    if (!data_lines_open(kPlaylistFile)) {
+        tell_demo_file_unopened(kPlaylistFile);
+        data_lines_fatal("Cant open demo file");
+    }
     s32 count = 0;
     while (data_lines_next()) {
         if (!is_entry(data_line[0])) continue;
@@ -46,7 +57,9 @@ void Read_Demo_Entry(s32* playlist_index, DemoEntry* entry) {
         // Past the last entry: entry 0, which the scan kept, plays again.
         *playlist_index = 0;
     }
-    if (!is_safe_data_path(entry->name)) data_lines_fatal("%s%s", "Unsafe file name in demos.dat : ", entry->name);
+    if (!is_safe_data_path(entry->name))
+        data_lines_fatal("%s%s", "Unsafe file name in demos.dat : ",
+                         entry->name[0] ? entry->name : "(an entry that names no file)");
     release_data_lines();
     ++*playlist_index;
 }
@@ -64,7 +77,10 @@ void Start_Demo_Entry(s32* playlist_index, DemoEntry* entry, bool (*start)(const
 
 u32 Read_Demo_File(const char* name, u8* buffer, u32 capacity) {
     ZQ_FILE* file = zq_io_file_open(name, "rb");
-    if (!file) fatal_error("Cant open demo file");
+    if (!file) {
+        tell_demo_file_unopened(name);
+        fatal_error("Cant open demo file");
+    }
     // Reads of a packed member run past its end: its length bounds them.
     s32 length = -1;
     if (zq_io_file_seek(file, 0, 2) == 0) length = zq_io_file_tell(file);
@@ -73,6 +89,14 @@ u32 Read_Demo_File(const char* name, u8* buffer, u32 capacity) {
         read = zq_io_file_read(file, buffer, 1, std::min(static_cast<u32>(length), capacity));
     zq_io_file_close(file);
     return read;
+}
+
+const char* Demo_File_Size_Problem(size_t size) {
+    return size == 0 ? "the file is empty" : "it is shorter than its head";
+}
+
+void Tell_Demo_File_Skipped(const char* name, const char* reason) {
+    std::fprintf(stderr, "The demo file %s is passed over: %s.\n", name, reason);
 }
 
 u32 Demo_File_U32(const u8* bytes) {

@@ -9,6 +9,8 @@
 // Paths are opened as they stand, so only safe data paths are taken.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/types.h"
 #include "shell/data_lines.h"
 
@@ -36,7 +38,16 @@ void Read_Demo_Entry(s32* playlist_index, DemoEntry* entry);
 void Start_Demo_Entry(s32* playlist_index, DemoEntry* entry, bool (*start)(const DemoEntry& entry));
 
 // A recorded game's file `name` into `buffer`, at most `capacity` bytes of
-// it: the bytes read. A file that does not open ends the program.
+// it: the bytes read. A file that does not open ends the program; the box
+// "Cant open demo file" has the file and the reason on stderr beside it.
 u32 Read_Demo_File(const char* name, u8* buffer, u32 capacity);
+// Why a recorded game's file is refused: shorter than its head (empty, or
+// cut), a count or value of the head out of range, or shorter than the
+// steps and values its head gives.
+constexpr const char* DEMO_HEAD_OUT_OF_RANGE = "its head holds values out of range";
+constexpr const char* DEMO_FILE_CUT = "it is shorter than the steps and values its head gives";
+const char* Demo_File_Size_Problem(size_t size);
+// One line on stderr for a recorded game passed over: its file and why.
+void Tell_Demo_File_Skipped(const char* name, const char* reason);
 // A little-endian u32 of a recorded game's file.
 u32 Demo_File_U32(const u8* bytes);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "atomic_file.h"
+#include "engine/display.h"
 #include "engine/message_box.h"
 #include "file_names.h"
 #include "regular_file.h"
@@ -38,7 +39,9 @@ GameFileRead read_game_file(const char* name, u8* buffer, size_t size, size_t& r
 
 bool write_game_file(const char* name, const u8* bytes, size_t size, const char* failure_text) {
     if (write_file_atomically(resolve_write_path(name), bytes, size)) return true;
+    // The box's text is fixed; the file and the reason go beside it.
+    std::fprintf(stderr, "%s cannot be written (%s): the old file stays.\n", name, std::strerror(errno));
     const std::string text = std::string("Error: ") + failure_text;
-    zq_message_box(text.c_str(), nullptr, MB_OK);
+    zq_message_box(text.c_str(), zq_display_box_title(), MB_OK);
     return false;
 }

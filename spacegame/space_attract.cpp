@@ -44,7 +44,11 @@ void begin_entry() {
 bool start_recorded_game(const char* name) {
     SpaceDemoHead head;
     const u32 size = Read_Demo_File(name, demo_file_bytes, kDemoFileMaxBytes);
-    if (!Parse_Space_Demo_File(demo_file_bytes, size, &head, Player_Movement_Table, Rand_Table)) return false;
+    const char* why = nullptr;
+    if (!Parse_Space_Demo_File(demo_file_bytes, size, &head, Player_Movement_Table, Rand_Table, &why)) {
+        Tell_Demo_File_Skipped(name, why);
+        return false;
+    }
     Start_Space_Demo(static_cast<s32>(head.level), static_cast<s32>(head.steps), static_cast<s32>(head.rands));
     return true;
 }
@@ -90,14 +94,25 @@ bool start_entry(const DemoEntry& entry) {
 
 }  // namespace
 
-bool Parse_Space_Demo_File(const u8* bytes, size_t size, SpaceDemoHead* head, u8* steps, u32* rands) {
-    if (size < static_cast<size_t>(SPACE_DEMO_HEAD_BYTES)) return false;
+bool Parse_Space_Demo_File(const u8* bytes, size_t size, SpaceDemoHead* head, u8* steps, u32* rands,
+                           const char** why) {
+    const char* refused = nullptr;
+    if (!why) why = &refused;
+    if (size < static_cast<size_t>(SPACE_DEMO_HEAD_BYTES)) {
+        *why = Demo_File_Size_Problem(size);
+        return false;
+    }
     const SpaceDemoHead read = {Demo_File_U32(bytes), Demo_File_U32(bytes + 4), Demo_File_U32(bytes + 8)};
     if (read.level < 1 || read.level > static_cast<u32>(level_count) + 1 ||
-        read.steps > static_cast<u32>(PLAYER_MOVEMENT_TABLE_SIZE) || read.rands > static_cast<u32>(RAND_TABLE_SIZE))
+        read.steps > static_cast<u32>(PLAYER_MOVEMENT_TABLE_SIZE) || read.rands > static_cast<u32>(RAND_TABLE_SIZE)) {
+        *why = DEMO_HEAD_OUT_OF_RANGE;
         return false;
+    }
     const size_t rands_at = SPACE_DEMO_HEAD_BYTES + static_cast<size_t>(read.steps);
-    if (size < rands_at + 4 * static_cast<size_t>(read.rands)) return false;
+    if (size < rands_at + 4 * static_cast<size_t>(read.rands)) {
+        *why = DEMO_FILE_CUT;
+        return false;
+    }
     *head = read;
     // Nothing of an earlier demo may stay behind the new one's counts.
     std::memset(steps, 0, PLAYER_MOVEMENT_TABLE_SIZE);

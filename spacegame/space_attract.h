@@ -30,8 +30,10 @@ struct SpaceDemoHead {
 // bytes into `steps` (PLAYER_MOVEMENT_TABLE_SIZE) and the random values,
 // top bit cleared, into `rands` (RAND_TABLE_SIZE). False, with the head
 // and the tables untouched, when the file is short, a count exceeds its
-// table or the level has no slot in the levels file.
-bool Parse_Space_Demo_File(const u8* bytes, size_t size, SpaceDemoHead* head, u8* steps, u32* rands);
+// table or the level has no slot in the levels file; `why`, when given,
+// says which.
+bool Parse_Space_Demo_File(const u8* bytes, size_t size, SpaceDemoHead* head, u8* steps, u32* rands,
+                           const char** why = nullptr);
 
 // Sets up `level` for a replay of `steps` step bytes and `rands` random
 // values already in their tables, as the attract mode starts a recorded

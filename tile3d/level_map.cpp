@@ -65,7 +65,10 @@ void warn(const char* text) {
 void read_objects(s32 stored_cell, u8 create_animated_objects, const char* path) {
     const s32 last = read_s16(path);
     const s32 created = create_animated_objects ? ani_objects_count : 0;
-    if (last < 0 || last + created > MAX_CREATED_OBJECT) fatal_error("Too many objects in the map -> %d", last);
+    // The stored field is the last object's index: below 0 it is damage, not a count.
+    if (last < 0) fatal_error("The map file is damaged : %s (its last object index is %d)", path, last);
+    if (last + created > MAX_CREATED_OBJECT)
+        fatal_error("Too many objects in the map -> %d (at most %d) : %s", last + created, MAX_CREATED_OBJECT, path);
     for (s32 i = 0; i <= last; ++i) {
         u8 record[WORLD_OBJECT_FILE_SIZE];
         read_exactly(record, sizeof record, path);

@@ -375,7 +375,7 @@ TEST_F(DisplayTest, PaletteFilesGiveTheirLast768Bytes) {
     EXPECT_EQ(zq_dsp_load_palette("SHORT.PAL"), nullptr);
     ASSERT_EQ(boxes().size(), 2u);
     EXPECT_EQ(boxes()[0].title, "Test Game");
-    EXPECT_EQ(boxes()[0].text, "The palette file MISSING.PAL cannot be opened");
+    EXPECT_EQ(boxes()[0].text, "The palette file MISSING.PAL cannot be opened: the file does not exist");
     EXPECT_EQ(boxes()[1].text, "The palette file SHORT.PAL is shorter than 768 bytes");
     EXPECT_TRUE(zq_display_failed());
     MSG msg;

@@ -1,9 +1,10 @@
 // Both 3D games run headless on a copy of their generated data with the
-// packed file removed and one loose file damaged: each case's exit code and
-// what the player is told (the headless host prints every box on stderr as
-// "[box] title: text"). A fatal box, or a start that cannot go on, ends the
-// program with 1; a damaged file the game can play on without says so in one
-// line on stderr and the run ends with the player's quit (0).
+// packed file removed and one loose file damaged, or with the packed file
+// alone and damaged: each case's exit code and what the player is told (the
+// headless host prints every box on stderr as "[box] title: text"). A fatal
+// box, or a start that cannot go on, ends the program with 1; a damaged file
+// the game can play on without says so in one line on stderr and the run
+// ends with the player's quit (0). Every line names the file and the reason.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "engine/message_box.h"
@@ -20,18 +22,37 @@
 
 namespace {
 
-enum class Damage { None, Empty, Missing, Folder, Fifo, SymlinkLoop, Short, HalfTheLines, UnprintableLongName };
+enum class Damage {
+    None, Empty, Missing, Folder, Fifo, SymlinkLoop, Short, HalfTheLines, UnprintableLongName,
+    OneByte, HalfTheBytes, RandomBytes, FiftyMegabytes, BitFlips, KeyFlipped, NegativeObjectCount,
+};
 
 struct DamageCase {
     const char* name;  // the test's name
     const char* game;
-    const char* file;
+    const char* file;  // the packed file: the run has it alone, with no loose copies
     Damage damage;
     int exit_code;
     const char* said;  // a line of stderr, or the start of one
+    const char* playlist = nullptr;  // the demo list, when not the first level's recorded game and a picture
+    const char* key = nullptr;       // KeyFlipped: the key whose first letter changes case
 };
 
 const char* packed_file(const std::string& game) { return game == "mazegame" ? "BOGWART.DAT" : "ZORBITAL.DAT"; }
+
+// The same bytes in every run.
+std::string random_bytes(size_t count) {
+    std::mt19937 generator(1234);
+    std::string bytes(count, '\0');
+    for (char& b : bytes) b = static_cast<char>(generator());
+    return bytes;
+}
+
+// Every 37th byte with one bit flipped.
+std::string flip_bits(std::string bytes) {
+    for (size_t i = 0; i < bytes.size(); i += 37) bytes[i] = static_cast<char>(bytes[i] ^ 0x10);
+    return bytes;
+}
 
 // The sky picture's name in the first maze level replaced by one with bytes
 // no box should show raw, followed by far more than a box holds.
@@ -64,6 +85,31 @@ void damage(const ScratchDir& dir, const DamageCase& c) {
             write_text(path, text.substr(0, at));
             return;
         }
+        case Damage::OneByte: write_text(path, "x"); return;
+        case Damage::HalfTheBytes: {
+            const std::string bytes = read_text(path);
+            write_text(path, bytes.substr(0, bytes.size() / 2));
+            return;
+        }
+        case Damage::RandomBytes: write_text(path, random_bytes(4000)); return;
+        case Damage::FiftyMegabytes: write_text(path, random_bytes(50'000'000)); return;
+        case Damage::BitFlips: write_text(path, flip_bits(read_text(path))); return;
+        case Damage::KeyFlipped: {
+            std::string text = read_text(path);
+            const size_t at = text.find(std::string("\r\n") + c.key + "=");
+            ASSERT_NE(at, std::string::npos) << c.key;
+            text[at + 2] = static_cast<char>(text[at + 2] ^ 0x20);
+            write_text(path, text);
+            return;
+        }
+        case Damage::NegativeObjectCount: {  // the last object index -13583
+            std::string bytes = read_text(path);
+            ASSERT_GT(bytes.size(), 8u);
+            bytes[6] = static_cast<char>(0xF1);
+            bytes[7] = static_cast<char>(0xCA);
+            write_text(path, bytes);
+            return;
+        }
         case Damage::UnprintableLongName: {
             std::string text = read_text(path);
             const std::string sky = "DATA\\MOSS_SKY.PCX";
@@ -82,15 +128,80 @@ const DamageCase kCases[] = {
     {"MazeLevelNamesAnUnprintableLongFile", "mazegame", "LEVEL/W01L01.DEF", Damage::UnprintableLongName, 1,
      "[box] Beetle Burrows: Error: Cant open the file : SKY\\x7F\\xFFAAAA"},
     {"MazeTextsEmpty", "mazegame", "DATA/TEXTS.TXT", Damage::Empty, 1,
-     "[box] Error: Cant read DATA\\TEXTS.TXT: the file is empty\n"},
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file is empty; the packed file BOGWART.DAT cannot be used: the "
+     "file does not exist\n"},
     {"MazeTextsMissing", "mazegame", "DATA/TEXTS.TXT", Damage::Missing, 1,
-     "[box] Error: Cant read DATA\\TEXTS.TXT: the file does not exist\n"},
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file does not exist; the packed file BOGWART.DAT cannot be used: "
+     "the file does not exist\n"},
     {"MazeTextsAFolder", "mazegame", "DATA/TEXTS.TXT", Damage::Folder, 1,
-     "[box] Error: Cant read DATA\\TEXTS.TXT: the name is a folder\n"},
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the name is a folder; the packed file"},
     {"MazeTextsAFifo", "mazegame", "DATA/TEXTS.TXT", Damage::Fifo, 1,
-     "[box] Error: Cant read DATA\\TEXTS.TXT: the name is not a regular file\n"},
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the name is not a regular file; the packed file"},
     {"MazeTextsASymlinkLoop", "mazegame", "DATA/TEXTS.TXT", Damage::SymlinkLoop, 1,
-     "[box] Error: Cant read DATA\\TEXTS.TXT: Too many levels of symbolic links\n"},
+     "[box] Error: Cant read DATA\\TEXTS.TXT: Too many levels of symbolic links; the packed file"},
+    {"MazeTextsOneByte", "mazegame", "DATA/TEXTS.TXT", Damage::OneByte, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file holds no [Application] section\n"},
+    {"MazeTextsRandomBytes", "mazegame", "DATA/TEXTS.TXT", Damage::RandomBytes, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file holds no [Application] section\n"},
+    {"MazeTextsBitFlips", "mazegame", "DATA/TEXTS.TXT", Damage::BitFlips, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file holds no [Application] section\n"},
+    {"MazeTextsFiftyMegabytes", "mazegame", "DATA/TEXTS.TXT", Damage::FiftyMegabytes, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file holds no [Application] section\n"},
+    {"MazeTextsWithoutSettingsFile", "mazegame", "DATA/TEXTS.TXT", Damage::KeyFlipped, 0,
+     "DATA\\TEXTS.TXT names no file in [Application] INIFile: the settings are not saved.\n", nullptr, "INIFile"},
+    {"MazeTextsWithoutPalette", "mazegame", "DATA/TEXTS.TXT", Damage::KeyFlipped, 1,
+     "DATA\\TEXTS.TXT names no file in [Application] PALFile: the game has no palette.\n"
+     "[box] Beetle Burrows: The palette file cannot be opened: no name is given\n", nullptr, "PALFile"},
+    {"MazeTextsWithoutLanguage", "mazegame", "DATA/TEXTS.TXT", Damage::KeyFlipped, 0,
+     "DATA\\TEXTS.TXT gives the language 0 in [Application] Language, which the game does not have.\n", nullptr,
+     "Language"},
+    {"MazePackedHalf", "mazegame", "BOGWART.DAT", Damage::HalfTheBytes, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file does not exist; the packed file BOGWART.DAT cannot be used: "
+     "its trailer is damaged\n"},
+    {"MazePackedOneByte", "mazegame", "BOGWART.DAT", Damage::OneByte, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file does not exist; the packed file BOGWART.DAT cannot be used: "
+     "it is shorter than its 13-byte trailer\n"},
+    {"MazePackedRandomBytes", "mazegame", "BOGWART.DAT", Damage::RandomBytes, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file does not exist; the packed file BOGWART.DAT cannot be used: "
+     "its trailer is damaged\n"},
+    {"MazePackedFiftyMegabytes", "mazegame", "BOGWART.DAT", Damage::FiftyMegabytes, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file does not exist; the packed file BOGWART.DAT cannot be used: "
+     "its trailer is damaged\n"},
+    {"MazePackedAFolder", "mazegame", "BOGWART.DAT", Damage::Folder, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file does not exist; the packed file BOGWART.DAT cannot be used: "
+     "the name is a folder\n"},
+    {"MazePackedASymlinkLoop", "mazegame", "BOGWART.DAT", Damage::SymlinkLoop, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file does not exist; the packed file BOGWART.DAT cannot be used: "
+     "Too many levels of symbolic links\n"},
+    {"MazeDemoEmpty", "mazegame", "LEVEL/W01L01.DEM", Damage::Empty, 0,
+     "The demo file LEVEL\\W01L01.DEM is passed over: the file is empty.\n"},
+    {"MazeDemoHalf", "mazegame", "LEVEL/W01L01.DEM", Damage::HalfTheBytes, 0,
+     "The demo file LEVEL\\W01L01.DEM is passed over: it is shorter than the steps and values its head gives.\n"},
+    {"MazeDemoOneByte", "mazegame", "LEVEL/W01L01.DEM", Damage::OneByte, 0,
+     "The demo file LEVEL\\W01L01.DEM is passed over: it is shorter than its head.\n"},
+    {"MazeDemoRandomBytes", "mazegame", "LEVEL/W01L01.DEM", Damage::RandomBytes, 0,
+     "The demo file LEVEL\\W01L01.DEM is passed over: its head holds values out of range.\n"},
+    {"MazeDemoFiftyMegabytes", "mazegame", "LEVEL/W01L01.DEM", Damage::FiftyMegabytes, 0,
+     "The demo file LEVEL\\W01L01.DEM is passed over: its head holds values out of range.\n"},
+    {"MazeDemoMissing", "mazegame", "LEVEL/W01L01.DEM", Damage::Missing, 1,
+     "The demo file LEVEL\\W01L01.DEM cannot be opened: the file does not exist.\n"
+     "[box] Beetle Burrows: Error: Cant open demo file\n"},
+    {"MazeDemoListMissing", "mazegame", "DATA/DEMOS.DAT", Damage::Missing, 1,
+     "The demo file data\\demos.dat cannot be opened: the file does not exist.\n"
+     "[box] Beetle Burrows: Error: Cant open demo file\n"},
+    {"MazeDemoListEntryWithoutName", "mazegame", "", Damage::None, 1,
+     "[box] Beetle Burrows: Error: Unsafe file name in demos.dat : (an entry that names no file)\n", "#\r\n"},
+    {"MazeMapNegativeObjectCount", "mazegame", "LEVEL/W01L01.MAP", Damage::NegativeObjectCount, 1,
+     "[box] Beetle Burrows: Error: The map file is damaged : LEVEL\\W01L01.MAP (its last object index is -13583)\n"},
+    {"MazeMenusMissing", "mazegame", "MENUS.RES", Damage::Missing, 0,
+     "MENUS.RES cannot be read (No such file or directory): the window has no menus.\n"
+     "[box] Error: Menu not found in the resource\n"},
+    {"MazeMenusAFolder", "mazegame", "MENUS.RES", Damage::Folder, 0,
+     "MENUS.RES cannot be read (Is a directory): the window has no menus.\n"},
+    {"MazeMenusFiftyMegabytes", "mazegame", "MENUS.RES", Damage::FiftyMegabytes, 0,
+     "MENUS.RES cannot be read (it is larger than 1048576 bytes): the window has no menus.\n"},
+    {"MazeSettingsFiftyMegabytes", "mazegame", "BURROWS.INI", Damage::FiftyMegabytes, 0,
+     "/BURROWS.INI cannot be written (it is larger than 1048576 bytes): the settings are not saved.\n"},
     {"MazePaletteShort", "mazegame", "DATA/GAME.PAL", Damage::Short, 1,
      "[box] Beetle Burrows: The palette file DATA\\GAME.PAL is shorter than 768 bytes\n"},
     {"MazeFontEmpty", "mazegame", "DATA/FONT.DAT", Damage::Empty, 1,
@@ -113,7 +224,62 @@ const DamageCase kCases[] = {
     {"SpacePaletteShort", "spacegame", "DATA/SPACE.PAL", Damage::Short, 1,
      "[box] Zorbital Swarm: The palette file DATA\\SPACE.PAL is shorter than 768 bytes\n"},
     {"SpaceTextsEmpty", "spacegame", "DATA/TEXTS.TXT", Damage::Empty, 1,
-     "[box] Error: Cant read DATA\\TEXTS.TXT: the file is empty\n"},
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file is empty; the packed file ZORBITAL.DAT cannot be used: the "
+     "file does not exist\n"},
+    {"SpaceTextsOneByte", "spacegame", "DATA/TEXTS.TXT", Damage::OneByte, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file holds no [Application] section\n"},
+    {"SpaceTextsRandomBytes", "spacegame", "DATA/TEXTS.TXT", Damage::RandomBytes, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file holds no [Application] section\n"},
+    {"SpaceTextsBitFlips", "spacegame", "DATA/TEXTS.TXT", Damage::BitFlips, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file holds no [Application] section\n"},
+    {"SpaceTextsFiftyMegabytes", "spacegame", "DATA/TEXTS.TXT", Damage::FiftyMegabytes, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file holds no [Application] section\n"},
+    {"SpaceTextsWithoutSettingsFile", "spacegame", "DATA/TEXTS.TXT", Damage::KeyFlipped, 0,
+     "DATA\\TEXTS.TXT names no file in [Application] INIFile: the settings are not saved.\n", nullptr, "INIFile"},
+    {"SpaceTextsWithoutPalette", "spacegame", "DATA/TEXTS.TXT", Damage::KeyFlipped, 1,
+     "DATA\\TEXTS.TXT names no file in [Application] PALFile: the game has no palette.\n"
+     "[box] Zorbital Swarm: The palette file cannot be opened: no name is given\n", nullptr, "PALFile"},
+    {"SpaceTextsWithoutLanguage", "spacegame", "DATA/TEXTS.TXT", Damage::KeyFlipped, 0,
+     "DATA\\TEXTS.TXT gives the language 0 in [Application] Language, which the game does not have.\n", nullptr,
+     "Language"},
+    {"SpacePackedHalf", "spacegame", "ZORBITAL.DAT", Damage::HalfTheBytes, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file does not exist; the packed file ZORBITAL.DAT cannot be used: "
+     "its trailer is damaged\n"},
+    {"SpacePackedOneByte", "spacegame", "ZORBITAL.DAT", Damage::OneByte, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file does not exist; the packed file ZORBITAL.DAT cannot be used: "
+     "it is shorter than its 13-byte trailer\n"},
+    {"SpacePackedRandomBytes", "spacegame", "ZORBITAL.DAT", Damage::RandomBytes, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file does not exist; the packed file ZORBITAL.DAT cannot be used: "
+     "its trailer is damaged\n"},
+    {"SpacePackedFiftyMegabytes", "spacegame", "ZORBITAL.DAT", Damage::FiftyMegabytes, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file does not exist; the packed file ZORBITAL.DAT cannot be used: "
+     "its trailer is damaged\n"},
+    {"SpacePackedAFolder", "spacegame", "ZORBITAL.DAT", Damage::Folder, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file does not exist; the packed file ZORBITAL.DAT cannot be used: "
+     "the name is a folder\n"},
+    {"SpacePackedASymlinkLoop", "spacegame", "ZORBITAL.DAT", Damage::SymlinkLoop, 1,
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the file does not exist; the packed file ZORBITAL.DAT cannot be used: "
+     "Too many levels of symbolic links\n"},
+    {"SpaceDemoEmpty", "spacegame", "DATA/DEMO1.DEM", Damage::Empty, 0,
+     "The demo file DATA\\DEMO1.DEM is passed over: the file is empty.\n"},
+    {"SpaceDemoHalf", "spacegame", "DATA/DEMO1.DEM", Damage::HalfTheBytes, 0,
+     "The demo file DATA\\DEMO1.DEM is passed over: it is shorter than the steps and values its head gives.\n"},
+    {"SpaceDemoOneByte", "spacegame", "DATA/DEMO1.DEM", Damage::OneByte, 0,
+     "The demo file DATA\\DEMO1.DEM is passed over: it is shorter than its head.\n"},
+    {"SpaceDemoRandomBytes", "spacegame", "DATA/DEMO1.DEM", Damage::RandomBytes, 0,
+     "The demo file DATA\\DEMO1.DEM is passed over: its head holds values out of range.\n"},
+    {"SpaceDemoFiftyMegabytes", "spacegame", "DATA/DEMO1.DEM", Damage::FiftyMegabytes, 0,
+     "The demo file DATA\\DEMO1.DEM is passed over: its head holds values out of range.\n"},
+    {"SpaceDemoMissing", "spacegame", "DATA/DEMO1.DEM", Damage::Missing, 1,
+     "The demo file DATA\\DEMO1.DEM cannot be opened: the file does not exist.\n"
+     "[box] Zorbital Swarm: Error: Cant open demo file\n"},
+    {"SpaceDemoListEntryWithoutName", "spacegame", "", Damage::None, 1,
+     "[box] Zorbital Swarm: Error: Unsafe file name in demos.dat : (an entry that names no file)\n", "#\r\n"},
+    {"SpaceMenusMissing", "spacegame", "MENUS.RES", Damage::Missing, 0,
+     "MENUS.RES cannot be read (No such file or directory): the window has no menus.\n"
+     "[box] Error: Menu not found in the resource\n"},
+    {"SpaceSettingsFiftyMegabytes", "spacegame", "ZORBITAL.INI", Damage::FiftyMegabytes, 0,
+     "/ZORBITAL.INI cannot be written (it is larger than 1048576 bytes): the settings are not saved.\n"},
     {"SpaceFontEmpty", "spacegame", "DATA/FONT.DAT", Damage::Empty, 1,
      "[box] Zorbital Swarm: Error: The font file is damaged : data\\font.dat\n"},
     {"SpaceTransparencyTableEmpty", "spacegame", "DATA/TRANSP.TAB", Damage::Empty, 1,
@@ -131,9 +297,19 @@ class DamagedData : public ::testing::TestWithParam<DamageCase> {};
 TEST_P(DamagedData, EndsWithItsCodeAndSaysWhatIsWrong) {
     const DamageCase& c = GetParam();
     ScratchDir dir;
-    game_run::CopyData(dir, c.game, packed_file(c.game), "ZQDAMAGED", false);
-    // The first level or wave loads at once: a recorded game comes first.
-    game_run::WritePlaylist(dir, c.game == std::string("mazegame") ? "#LEVEL\\W01L01.DEM\r\n" : "#DATA\\DEMO1.DEM\r\n");
+    const bool pack_alone = c.file == std::string(packed_file(c.game));
+    game_run::CopyData(dir, c.game, packed_file(c.game), "ZQDAMAGED", pack_alone);
+    if (pack_alone) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename() != c.file) std::filesystem::remove_all(entry.path());
+    } else {
+        // The first level or wave loads at once: a recorded game comes first,
+        // and a picture plays when it is passed over.
+        const bool maze = c.game == std::string("mazegame");
+        game_run::WritePlaylist(dir, c.playlist ? c.playlist
+                                     : maze     ? "#LEVEL\\W01L01.DEM\r\n$500 LEVEL\\TITLE.PCX\r\n"
+                                                : "#DATA\\DEMO1.DEM\r\n$500 LEVEL\\TITLE.PCX\r\n");
+    }
     damage(dir, c);
     // The player closes the window once the level plays.
     const int code = game_run::RunHeadless(dir, game_run::ProgramPath(c.game), "frame 100 close\nat 600000 end 9\n");

@@ -68,8 +68,11 @@ TEST_F(DemoListTest, UnsafeOrMissingPathsEndTheProgram) {
         std::string line, shown;
     };
     const Case cases[] = {
-        {"#..\\..\\etc\\passwd", "..\\..\\etc\\passwd"}, {"@/tmp/x.flc", "/tmp/x.flc"}, {"$500", ""},
-        {"#C:DEMO.DEM", "C:DEMO.DEM"},                  {"#", ""},
+        {"#..\\..\\etc\\passwd", "..\\..\\etc\\passwd"},
+        {"@/tmp/x.flc", "/tmp/x.flc"},
+        {"$500", "(an entry that names no file)"},
+        {"#C:DEMO.DEM", "C:DEMO.DEM"},
+        {"#", "(an entry that names no file)"},
     };
     for (const Case& c : cases) {
         write_list({c.line});

@@ -42,7 +42,7 @@ struct Behaviour {
     bool overlay_starts_animation = false;
     s32 steps = 0;               // game_step calls
     s32 no_death_toggles = 0;
-    const char* texts_problem = nullptr;  // file_problem's answer for the texts file
+    const char* texts_problem = nullptr;  // texts_problem's answer for the texts file
 };
 inline Behaviour& behaviour() {
     static Behaviour b;
@@ -113,7 +113,7 @@ inline ShellModules modules() {
         return static_cast<int>(result("load_string"));
     };
     m.io_init = [](const ZQ_IO_CONFIG*) { return result("io_init"); };
-    m.file_problem = [](const char*) -> const char* { return behaviour().texts_problem; };
+    m.texts_problem = [](const char*) -> const char* { return behaviour().texts_problem; };
     m.read_language = [](ZQ_DISPLAY_CONFIG*) { return result("read_language"); };
     m.splash_create = [](const char*, const char*, ZQ_DISPLAY_CONFIG*) { return result("splash_create"); };
     m.display_init = [](ZQ_DISPLAY_CONFIG*) { return result("display_init"); };

@@ -268,8 +268,9 @@ TEST_F(LevelMapTest, MapFaults) {
         {"undefined tile", patched(cells_at, {3, 0}), "A tile number used in the map is not defined in the def file! -> 3"},
         {"tile past 200", patched(cells_at + 22, {0x2C, 1}), "A tile number used in the map is not defined in the def file! -> 300"},
         {"negative tile", patched(cells_at, {0xFE, 0xFF}), "A tile number used in the map is not defined in the def file! -> -2"},
-        {"998 objects", patched(6, {0xE6, 3}), "Too many objects in the map -> 998"},
-        {"negative count", patched(6, {0xFF, 0xFF}), "Too many objects in the map -> -1"},
+        {"998 objects", patched(6, {0xE6, 3}), "Too many objects in the map -> 998 (at most 997) : L.MAP"},
+        {"negative count", patched(6, {0xF1, 0xCA}),
+         "The map file is damaged : L.MAP (its last object index is -13583)"},
         {"cut in the cells", Bytes(bytes.begin(), bytes.end() - 1), "The map file is damaged : L.MAP"},
         {"cut in the objects", Bytes(bytes.begin(), bytes.begin() + 100), "The map file is damaged : L.MAP"},
         {"cut in the header", Bytes(bytes.begin(), bytes.begin() + 4), "The map file is damaged : L.MAP"},
@@ -298,7 +299,8 @@ TEST_F(LevelMapTest, ObjectsAndAnimatedObjectsStayWithinTheCreatedRange) {
 
     level.definition.animated_objects = {{kFixtureSprite, {{1, 2, 3, 4, 5}}}};
     write_fixture_level(level, "L");
-    expect_fatal([&] { Load_Level("L.DEF", "L.MAP", 1); }, "Error: Too many objects in the map -> 997");
+    expect_fatal([&] { Load_Level("L.DEF", "L.MAP", 1); },
+                 "Error: Too many objects in the map -> 998 (at most 997) : L.MAP");
     free_level_data();
     load_ok("L.MAP", 0);
 }
