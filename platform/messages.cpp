@@ -162,6 +162,25 @@ void queue_remove_at(int index) {
     --g_queue_size;
 }
 
+// Drops the moves and sizes reported for `hwnd` that are still queued whole:
+// WM_ENTERSIZEMOVE, the WM_MOVE or WM_SIZE and WM_EXITSIZEMOVE. The end of
+// one whose start was taken already stays.
+void queue_drop_size_moves(HWND hwnd) {
+    bool in_loop = false;
+    for (int i = 0; i < g_queue_size;) {
+        const MSG& m = g_queue[(g_queue_head + i) % kQueueCapacity];
+        const bool ours = m.hwnd == hwnd, starts = ours && m.message == WM_ENTERSIZEMOVE;
+        const bool dropped = starts || (ours && in_loop && (m.message == WM_MOVE || m.message == WM_SIZE ||
+                                                            m.message == WM_EXITSIZEMOVE));
+        if (starts) in_loop = true;
+        if (ours && m.message == WM_EXITSIZEMOVE) in_loop = false;
+        if (dropped)
+            queue_remove_at(i);
+        else
+            ++i;
+    }
+}
+
 void queue_drop_window(HWND hwnd) {
     for (int i = 0; i < g_queue_size;) {
         if (g_queue[(g_queue_head + i) % kQueueCapacity].hwnd == hwnd)
@@ -884,6 +903,10 @@ void SetHostFullscreen(HWND hwnd, BOOL on) {
     Window* w = lookup(hwnd);
     if (!w || w->host_fullscreen == (on != FALSE)) return;
     w->host_fullscreen = on != FALSE;
+    // What the window manager reported of the window before (a maximise's
+    // new size, a drag) no longer describes it: taken now, it would be a
+    // move of a full-screen window.
+    if (w->host_fullscreen) queue_drop_size_moves(hwnd);
     host::get().set_fullscreen(w->host_id, w->host_fullscreen);
     // Back in a window, the host takes the layer's geometry again.
     apply_to_host(*w);
