@@ -156,7 +156,8 @@ TEST_F(DisplayHook, MessageTable) {
 // The strip's menu opened in 320x200 full screen, closed and opened again
 // before the queue runs: the first opening switches to the desktop's size
 // and shows the menu there, each opening pauses the game and each close
-// lets it go on; nothing is left to pause it afterwards.
+// lets it go on; nothing is left to pause it afterwards, neither here nor
+// in the other hooks that see the window's messages.
 TEST_F(DisplayHook, AMenuOpenedTwiceIn320x200FullScreenPausesEachTimeAndLeavesTheGameRunning) {
     write_ini("[Display]\r\nResolution=320x200x8\r\nFullscreen=1\r\n");
     start_game();
@@ -168,7 +169,7 @@ TEST_F(DisplayHook, AMenuOpenedTwiceIn320x200FullScreenPausesEachTimeAndLeavesTh
         SendMessage(config_.main_window, WM_EXITMENULOOP, 0, 0);
         EXPECT_EQ(app_active_, 1);
     }
-    pump();
+    for (const SeenMessage& m : pump()) EXPECT_NE(m.msg, static_cast<UINT>(WM_ENTERMENULOOP)) << "after the close";
     EXPECT_EQ(app_active_, 1);
     EXPECT_EQ(zq_display_state.modal_loop, 0);
 }
