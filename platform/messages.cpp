@@ -48,6 +48,7 @@ struct Window {
     bool visible;
     bool iconic;
     bool host_fullscreen;  // the adapter has the host window over the whole desktop
+    bool host_maximised;   // the window manager maximised the host window (programs here refuse it)
     host::WindowId host_id;
 };
 
@@ -277,7 +278,7 @@ void post_button(HWND hwnd, const host::Event& e) {
 bool host_changed_geometry(HWND hwnd, const host::Event& e) {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
     Window* w = lookup(hwnd);
-    if (!w || w->host_fullscreen) return false;
+    if (!w || w->host_fullscreen || w->host_maximised) return false;
     const RECT c = client_on_screen(*w);
     const int strip = strip_of(*w);
     if (e.type == host::EventType::Resized) {
@@ -296,6 +297,11 @@ bool host_changed_geometry(HWND hwnd, const host::Event& e) {
 void set_iconic(HWND hwnd, bool iconic) {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
     if (Window* w = lookup(hwnd)) w->iconic = iconic;
+}
+
+void set_host_maximised(HWND hwnd, bool maximised) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    if (Window* w = lookup(hwnd)) w->host_maximised = maximised;
 }
 
 LPARAM client_size_lparam(HWND hwnd) {
@@ -329,10 +335,15 @@ void post_window_event(HWND hwnd, const host::Event& e, bool alt_held) {
         break;
     case host::EventType::Restored:
         set_iconic(hwnd, false);
+        set_host_maximised(hwnd, false);
         queue_push(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
         queue_push(hwnd, WM_SIZE, SIZE_RESTORED, client_size_lparam(hwnd));
         break;
     case host::EventType::Maximized:
+        // The place and size the window manager gives a maximised window
+        // are its own, not the user's move or size: the program answers the
+        // maximise itself (the games with full screen).
+        set_host_maximised(hwnd, true);
         queue_push(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
         queue_push(hwnd, WM_SIZE, SIZE_MAXIMIZED, client_size_lparam(hwnd));
         break;

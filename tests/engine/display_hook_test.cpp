@@ -203,6 +203,38 @@ TEST_F(DisplayHook, AMaximiseWhoseNewSizeComesLateEndsInTheLowResFullScreen) {
     EXPECT_EQ(zq_display_state.modal_loop, 0);
 }
 
+// The window manager's maximise with its new place and size reported at
+// once: the game goes to the low-res full screen, and F4 brings back the
+// window it had, not the maximised one.
+TEST_F(DisplayHook, AfterAMaximiseF4BringsBackTheWindowAsItWas) {
+    write_ini("[Display]\r\n");
+    start_game();
+    RECT before;
+    GetWindowRect(config_.main_window, &before);
+    host::Event e;
+    e.type = host::EventType::Maximized;
+    desktop_.push_event(e);
+    e.type = host::EventType::Moved;
+    e.size = {0, 0, 0, 0};
+    desktop_.push_event(e);
+    e.type = host::EventType::Resized;
+    e.size = {0, 0, 1024, 738};
+    desktop_.push_event(e);
+    pump();
+    EXPECT_EQ(zq_display_current_mode()->width, 320);
+    EXPECT_EQ(fullscreen_flag_, 1);
+    SendMessage(config_.main_window, WM_KEYDOWN, VK_F4, 0);
+    pump();
+    EXPECT_EQ(fullscreen_flag_, 0);
+    RECT after;
+    GetWindowRect(config_.main_window, &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_EQ(after.bottom, before.bottom);
+    EXPECT_EQ(app_active_, 1);
+}
+
 // A move or size by the player (the host reports a client area of its own)
 // pauses the game while it lasts and the frame follows the new client size; a client area
 // under the minimum is placed once more at the minimum.
