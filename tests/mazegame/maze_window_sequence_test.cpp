@@ -23,6 +23,6 @@ TEST_P(MazegameWindowSequence, AfterEachStepTheGameDrawsAndTakesKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MazegameWindowSequence,
-                         ::testing::ValuesIn(game_run::WindowSequenceTest::seeds_or({4})));
+                         ::testing::ValuesIn(game_run::WindowSequenceTest::seeds_or({58})));
 
 }  // namespace

@@ -180,10 +180,15 @@ private:
         pause_ms(kMenuKeyMs);
     }
 
-    // F10 opens the strip's first menu title; `keys` go on from there.
+    // F10 opens the strip's first menu title; `keys` go on from there, as
+    // quickly as a player who knows the menus types them (while a switch
+    // to show the menus may still be under way).
     void strip(std::vector<xcb_keysym_t> keys) {
-        key(kF10);
-        for (const xcb_keysym_t k : keys) key(k);
+        input_.hold(kF10, 30);
+        for (const xcb_keysym_t k : keys) {
+            pause_ms(30);
+            input_.hold(k, 30);
+        }
         pause_ms(800);
     }
 
