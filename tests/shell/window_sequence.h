@@ -46,7 +46,7 @@ protected:
         Move,
         Resize,
         Pause,            // P, the pause shows, P
-        GameMenu,         // Esc, the menu stops the game, Esc
+        GameMenu,         // Esc opens the game menu over the stopped game, Esc closes it
         Count
     };
 
