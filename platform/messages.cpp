@@ -914,6 +914,7 @@ void SetHostFullscreen(HWND hwnd, BOOL on) {
     Window* w = lookup(hwnd);
     if (!w || w->host_fullscreen == (on != FALSE)) return;
     w->host_fullscreen = on != FALSE;
+    w->host_maximised = false;  // full screen takes the maximise's place
     // What the window manager reported of the window before (a maximise's
     // new size, a drag) no longer describes it: taken now, it would be a
     // move of a full-screen window.
