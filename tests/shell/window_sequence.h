@@ -109,7 +109,7 @@ private:
     static constexpr xcb_keysym_t kControl = 0xFFE3, kShift = 0xFFE1, kAlt = 0xFFE9, kLeft = 0xFF51, kRight = 0xFF53;
     static constexpr int kGuardMs = 15000;   // the longest a change may take (a hang guard)
     static constexpr int kStillMs = 700;     // a picture this long unchanged shows the pause
-    static constexpr int kMenuKeyMs = 900;   // past the game menu's guard against a held key
+    static constexpr int kMenuKeyMs = 1200;  // past the game menu's guard against a held key, with room
     static constexpr int kOptionsLine = 4;   // the main page's line of the Options page
 
     void take(Step step, std::mt19937& random) {
@@ -193,7 +193,7 @@ private:
     }
 
     void key(xcb_keysym_t keysym) {
-        input_.hold(keysym, 60);
+        input_.hold(keysym, 100);  // long enough for a frame of a busy game to see it
         pause_ms(200);
     }
 
