@@ -100,6 +100,9 @@ bool command(HWND hwnd, WPARAM id) {
 
 // The menu over full screen: at 640x480 or more it shows over the frame; a
 // smaller mode first changes to one of the desktop's size and asks again.
+// The question goes again at once, not through the queue: menus and moves
+// here are no loops that take posted messages, so a posted one would come
+// once the loop is over and pause the game with nothing left to resume it.
 void menu_in_fullscreen(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     ZQ_DISPLAY_STATE& d = state();
     const ZQ_VIDEO_MODE* mode = zq_display_current_mode();
@@ -119,7 +122,8 @@ void menu_in_fullscreen(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     const s16 index = zq_display_find_mode(desktop->width, desktop->height, wanted_bits());
     zq_display_change_mode(index >= 0 ? index : d.desktop_mode);
     d.repost_pending = 1;
-    PostMessage(hwnd, msg, wparam, lparam);
+    SendMessage(hwnd, msg, wparam, lparam);
+    d.repost_pending = 0;  // taken, or the change fell back to a window
 }
 
 void frame_key(WPARAM key) {
@@ -231,11 +235,6 @@ LRESULT zq_display_wndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         break;
     case WM_ENTERMENULOOP:
     case WM_ENTERSIZEMOVE:
-        // The loop asked again after a mode switch has ended meanwhile.
-        if (d.repost_pending && !d.modal_loop) {
-            d.repost_pending = 0;
-            break;
-        }
         d.modal_loop = 1;
         set_active(0);
         if (d.fullscreen) menu_in_fullscreen(hwnd, msg, wparam, lparam);

@@ -48,6 +48,7 @@ struct Window {
     bool visible;
     bool iconic;
     bool host_fullscreen;  // the adapter has the host window over the whole desktop
+    bool host_maximised;   // the window manager maximised the host window (programs here refuse it)
     host::WindowId host_id;
 };
 
@@ -163,6 +164,25 @@ void queue_remove_at(int index) {
     --g_queue_size;
 }
 
+// Drops the moves and sizes reported for `hwnd` that are still queued whole:
+// WM_ENTERSIZEMOVE, the WM_MOVE or WM_SIZE and WM_EXITSIZEMOVE. The end of
+// one whose start was taken already stays.
+void queue_drop_size_moves(HWND hwnd) {
+    bool in_loop = false;
+    for (int i = 0; i < g_queue_size;) {
+        const MSG& m = g_queue[(g_queue_head + i) % kQueueCapacity];
+        const bool ours = m.hwnd == hwnd, starts = ours && m.message == WM_ENTERSIZEMOVE;
+        const bool dropped = starts || (ours && in_loop && (m.message == WM_MOVE || m.message == WM_SIZE ||
+                                                            m.message == WM_EXITSIZEMOVE));
+        if (starts) in_loop = true;
+        if (ours && m.message == WM_EXITSIZEMOVE) in_loop = false;
+        if (dropped)
+            queue_remove_at(i);
+        else
+            ++i;
+    }
+}
+
 void queue_drop_window(HWND hwnd) {
     for (int i = 0; i < g_queue_size;) {
         if (g_queue[(g_queue_head + i) % kQueueCapacity].hwnd == hwnd)
@@ -259,7 +279,7 @@ void post_button(HWND hwnd, const host::Event& e) {
 bool host_changed_geometry(HWND hwnd, const host::Event& e) {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
     Window* w = lookup(hwnd);
-    if (!w || w->host_fullscreen) return false;
+    if (!w || w->host_fullscreen || w->host_maximised) return false;
     const RECT c = client_on_screen(*w);
     const int strip = strip_of(*w);
     if (e.type == host::EventType::Resized) {
@@ -278,6 +298,11 @@ bool host_changed_geometry(HWND hwnd, const host::Event& e) {
 void set_iconic(HWND hwnd, bool iconic) {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
     if (Window* w = lookup(hwnd)) w->iconic = iconic;
+}
+
+void set_host_maximised(HWND hwnd, bool maximised) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    if (Window* w = lookup(hwnd)) w->host_maximised = maximised;
 }
 
 LPARAM client_size_lparam(HWND hwnd) {
@@ -311,10 +336,15 @@ void post_window_event(HWND hwnd, const host::Event& e, bool alt_held) {
         break;
     case host::EventType::Restored:
         set_iconic(hwnd, false);
+        set_host_maximised(hwnd, false);
         queue_push(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
         queue_push(hwnd, WM_SIZE, SIZE_RESTORED, client_size_lparam(hwnd));
         break;
     case host::EventType::Maximized:
+        // The place and size the window manager gives a maximised window
+        // are its own, not the user's move or size: the program answers the
+        // maximise itself (the games with full screen).
+        set_host_maximised(hwnd, true);
         queue_push(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
         queue_push(hwnd, WM_SIZE, SIZE_MAXIMIZED, client_size_lparam(hwnd));
         break;
@@ -898,6 +928,11 @@ void SetHostFullscreen(HWND hwnd, BOOL on) {
     Window* w = lookup(hwnd);
     if (!w || w->host_fullscreen == (on != FALSE)) return;
     w->host_fullscreen = on != FALSE;
+    w->host_maximised = false;  // full screen takes the maximise's place
+    // What the window manager reported of the window before (a maximise's
+    // new size, a drag) no longer describes it: taken now, it would be a
+    // move of a full-screen window.
+    if (w->host_fullscreen) queue_drop_size_moves(hwnd);
     host::get().set_fullscreen(w->host_id, w->host_fullscreen);
     // Back in a window, the host takes the layer's geometry again.
     apply_to_host(*w);

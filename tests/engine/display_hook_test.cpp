@@ -111,24 +111,16 @@ TEST_F(DisplayHook, MessageTable) {
         {"'1' cannot go under the minimum", Start::Full640, {}, WM_KEYDOWN, '1', 0, 1, {}, frame_is(320, 200)},
         {"the menu over 640x480 full screen", Start::Full640, {}, WM_ENTERMENULOOP, 0, 0, 0, {},
          [] { EXPECT_EQ(zq_display_current_mode()->width, 640); }},
-        {"the menu in 320x200 full screen first takes the desktop's size", Start::Full320, {}, WM_ENTERMENULOOP, 0,
-         0, 0, {{WM_ENTERMENULOOP, 0}}, [this] {
+        {"the menu in 320x200 full screen first takes the desktop's size, then shows over it", Start::Full320, {},
+         WM_ENTERMENULOOP, 0, 0, 0, {}, [this] {
              const ZQ_VIDEO_MODE* mode = zq_display_current_mode();
              EXPECT_EQ(mode->width, 1024);
              EXPECT_EQ(mode->height, 768);
              EXPECT_EQ(mode->bits, 8);
              EXPECT_EQ(fullscreen_flag_, 1);
-             EXPECT_EQ(zq_display_state.repost_pending, 1);
-             SendMessage(config_.main_window, WM_ENTERMENULOOP, 0, 0);
              EXPECT_EQ(zq_display_state.repost_pending, 0);
-             EXPECT_EQ(zq_display_current_mode()->width, 1024);
-         }},
-        {"the loop asked again in 320x200 full screen after the menu closed pauses nothing", Start::Full320, {},
-         WM_ENTERMENULOOP, 0, 0, 0, {{WM_ENTERMENULOOP, 0}}, [this] {
              SendMessage(config_.main_window, WM_EXITMENULOOP, 0, 0);
-             SendMessage(config_.main_window, WM_ENTERMENULOOP, 0, 0);
-             EXPECT_EQ(app_active_, 1);
-             EXPECT_EQ(zq_display_state.repost_pending, 0);
+             EXPECT_EQ(app_active_, 1) << "the menu closed: the game goes on";
          }},
         {"moving pauses", Start::Window, {}, WM_ENTERSIZEMOVE, 0, 0, 0, {}, nullptr},
         {"a menu closed without a choice resumes", Start::Window, {{WM_ENTERMENULOOP, 0}}, WM_EXITMENULOOP, 0, 0, 1,
@@ -159,6 +151,88 @@ TEST_F(DisplayHook, MessageTable) {
         zq_display_state = {};
         ResetMessagesForTests();
     }
+}
+
+// The strip's menu opened in 320x200 full screen, closed and opened again
+// before the queue runs: the first opening switches to the desktop's size
+// and shows the menu there, each opening pauses the game and each close
+// lets it go on; nothing is left to pause it afterwards, neither here nor
+// in the other hooks that see the window's messages.
+TEST_F(DisplayHook, AMenuOpenedTwiceIn320x200FullScreenPausesEachTimeAndLeavesTheGameRunning) {
+    write_ini("[Display]\r\nResolution=320x200x8\r\nFullscreen=1\r\n");
+    start_game();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        SendMessage(config_.main_window, WM_ENTERMENULOOP, 0, 0);
+        EXPECT_EQ(zq_display_current_mode()->width, 1024);
+        EXPECT_EQ(app_active_, 0);
+        SendMessage(config_.main_window, WM_EXITMENULOOP, 0, 0);
+        EXPECT_EQ(app_active_, 1);
+    }
+    for (const SeenMessage& m : pump()) EXPECT_NE(m.msg, static_cast<UINT>(WM_ENTERMENULOOP)) << "after the close";
+    EXPECT_EQ(app_active_, 1);
+    EXPECT_EQ(zq_display_state.modal_loop, 0);
+}
+
+// The window manager's maximise: its new place and size come in after the
+// game has asked for the low-res full screen instead. They describe the
+// window before it went full screen and are not taken for a move of it: the
+// game runs in 320x200 full screen.
+TEST_F(DisplayHook, AMaximiseWhoseNewSizeComesLateEndsInTheLowResFullScreen) {
+    write_ini("[Display]\r\n");
+    start_game();
+    host::Event e;
+    e.type = host::EventType::Maximized;
+    desktop_.push_event(e);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_EQ(m.message, static_cast<UINT>(WM_SYSCOMMAND));
+    DispatchMessage(&m);  // asks for the low-res full screen
+    e.type = host::EventType::Moved;
+    e.size = {0, 0, 0, 0};
+    desktop_.push_event(e);
+    e.type = host::EventType::Resized;
+    e.size = {0, 0, 1024, 738};
+    desktop_.push_event(e);
+    pump();
+    const ZQ_VIDEO_MODE* mode = zq_display_current_mode();
+    EXPECT_EQ(mode->width, 320);
+    EXPECT_EQ(mode->height, 200);
+    EXPECT_EQ(fullscreen_flag_, 1);
+    EXPECT_EQ(app_active_, 1);
+    EXPECT_EQ(zq_display_state.modal_loop, 0);
+}
+
+// The window manager's maximise with its new place and size reported at
+// once: the game goes to the low-res full screen, and F4 brings back the
+// window it had, not the maximised one.
+TEST_F(DisplayHook, AfterAMaximiseF4BringsBackTheWindowAsItWas) {
+    write_ini("[Display]\r\n");
+    start_game();
+    RECT before;
+    GetWindowRect(config_.main_window, &before);
+    host::Event e;
+    e.type = host::EventType::Maximized;
+    desktop_.push_event(e);
+    e.type = host::EventType::Moved;
+    e.size = {0, 0, 0, 0};
+    desktop_.push_event(e);
+    e.type = host::EventType::Resized;
+    e.size = {0, 0, 1024, 738};
+    desktop_.push_event(e);
+    pump();
+    EXPECT_EQ(zq_display_current_mode()->width, 320);
+    EXPECT_EQ(fullscreen_flag_, 1);
+    SendMessage(config_.main_window, WM_KEYDOWN, VK_F4, 0);
+    pump();
+    EXPECT_EQ(fullscreen_flag_, 0);
+    RECT after;
+    GetWindowRect(config_.main_window, &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_EQ(after.bottom, before.bottom);
+    EXPECT_EQ(app_active_, 1);
 }
 
 // A move or size by the player (the host reports a client area of its own)

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <thread>
 
 class XInput {
@@ -42,13 +43,23 @@ public:
 
     // Presses the key of `keysym`, holds it `held_ms` and lets it go; false
     // when no key gives the keysym.
-    bool hold(xcb_keysym_t keysym, int held_ms) {
-        const xcb_keycode_t code = keycode_of(keysym);
-        if (code == 0) return false;
-        xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    bool hold(xcb_keysym_t keysym, int held_ms) { return hold_together({keysym}, held_ms); }
+
+    // Presses the keys of `keysyms` in their order (modifiers first), holds
+    // them `held_ms` and lets them go in the reverse order; false when a
+    // keysym has no key.
+    bool hold_together(std::initializer_list<xcb_keysym_t> keysyms, int held_ms) {
+        xcb_keycode_t codes[8];
+        int count = 0;
+        for (const xcb_keysym_t keysym : keysyms) {
+            if (count == 8 || (codes[count] = keycode_of(keysym)) == 0) return false;
+            ++count;
+        }
+        for (int i = 0; i < count; ++i) xcb_test_fake_input(c_, XCB_KEY_PRESS, codes[i], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         sync();
         if (held_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(held_ms));
-        xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        for (int i = count - 1; i >= 0; --i)
+            xcb_test_fake_input(c_, XCB_KEY_RELEASE, codes[i], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         sync();
         return true;
     }

@@ -70,13 +70,15 @@ public:
         return true;
     }
 
-    // The w x h pixels at the window's top left as 0x00RRGGBB, row by row;
-    // empty when they cannot be read (a screen of 24 or 32 bits is assumed).
-    std::vector<uint32_t> pixels(uint32_t window, int w, int h) {
+    // The w x h pixels at (x, y) of the window (its top left by default) as
+    // 0x00RRGGBB, row by row; empty when they cannot be read (a screen of 24
+    // or 32 bits is assumed).
+    std::vector<uint32_t> pixels(uint32_t window, int w, int h, int x = 0, int y = 0) {
         std::vector<uint32_t> out;
         xcb_get_image_reply_t* image = xcb_get_image_reply(
             connection_,
-            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, (uint16_t)w, (uint16_t)h, ~0u),
+            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, (int16_t)x, (int16_t)y, (uint16_t)w,
+                          (uint16_t)h, ~0u),
             nullptr);
         if (!image) return out;
         if (xcb_get_image_data_length(image) == w * h * 4) {

@@ -62,11 +62,12 @@ protected:
         ASSERT_TRUE(x_.has_window_manager()) << read_text(dir_.file("openbox.out"));
     }
 
-    // Starts `program` in the scratch folder on the SDL host; its output
-    // goes to game.out.
-    void start(const std::string& program) {
+    // Starts `program` in the scratch folder on the SDL host, ended after
+    // `seconds` at the latest; its output goes to game.out.
+    void start(const std::string& program, int seconds = 60) {
         Environment env({});
-        game_ = spawn_program({"timeout", "60", program}, dir_.path().c_str(), env.get(), "game.out", "");
+        game_ = spawn_program({"timeout", std::to_string(seconds), program}, dir_.path().c_str(), env.get(),
+                              "game.out", "");
         ASSERT_GT(game_, 0);
     }
 
