@@ -68,12 +68,10 @@ View* view_of(HWND hwnd) {
 
 bool covered(const View& v) { return v.hwnd && (menu_bar::is_open(v.hwnd) || has_modal_panel(v.hwnd)); }
 
-// The kept picture was laid out for the window as it still is: not for a
-// window that has since gone full screen or back (the strip came or went),
-// whose next picture only the program can give.
-bool laid_out_as_now(const View& v) {
-    return !v.hwnd || v.strip == (WindowHasMenuStrip(v.hwnd) ? kMenuBarHeight : 0);
-}
+// The kept picture was laid out for the window as it still is: not a
+// window's picture under its strip once the window has gone full screen
+// (the strip went), whose next picture only the program can give.
+bool laid_out_as_now(const View& v) { return !v.hwnd || v.strip == 0 || WindowHasMenuStrip(v.hwnd); }
 
 void apply_logical_size(View& v) {
     int width = v.wanted_width ? v.wanted_width : v.frame_width;

@@ -55,7 +55,7 @@ bool has_modal_panel(HWND hwnd);
 void keep_showing_covered();
 
 // Shows the window again from its last picture (a menu or panel changed);
-// nothing when the window went full screen or back since that picture.
+// nothing when the window went full screen since that picture.
 void redraw(HWND hwnd);
 
 // Forgets every window's kept picture and state (tests).
