@@ -67,7 +67,10 @@ struct ItemInfo {
 
 ItemInfo item_info(HMENU menu, int position) {
     ItemInfo info{};
-    info.state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & 0xFF;
+    // A popup's state carries its item count in bits 8-15, where a plain
+    // item has MF_SEPARATOR.
+    const UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    info.state = state & MF_POPUP ? state & 0xFF : state;
     info.id = GetMenuItemID(menu, position);
     info.popup = GetSubMenu(menu, position);
     std::string text(static_cast<size_t>(GetMenuString(menu, static_cast<UINT>(position), nullptr, 0, MF_BYPOSITION)),
@@ -126,6 +129,21 @@ int item_at(HMENU menu, const Box& box, int x, int y) {
     return kNone;
 }
 
+// The left edge of a submenu `w` wide opened from item `item` of the menu
+// in `parent`, in a picture `width` wide: right of the parent's box where it
+// fits, else left of it where it fits there; where neither fits, against an
+// edge of the picture clear of the item's label (the right one when both
+// are clear), so that the player still reads what the submenu belongs to.
+int submenu_x(const Box& parent, HMENU menu, int item, int w, int width) {
+    const int right = parent.x + parent.w - kBorder, left = parent.x - w + kBorder;
+    if (right + w <= width) return right;
+    if (left >= 0) return left;
+    const int label_left = parent.x + kBorder + kCheckArea;
+    const int label_right = label_left + ui_canvas::label_width(item_info(menu, item).label);
+    if (width - w >= label_right || w > label_left) return width - w;
+    return 0;
+}
+
 // Where each open menu lies in a picture of width x height: below its strip
 // item, or beside its parent's item, moved to stay inside the picture.
 std::vector<Box> layout(int width, int height) {
@@ -138,9 +156,9 @@ std::vector<Box> layout(int width, int height) {
             b.y = kMenuBarHeight;
         } else {
             const Box& parent = boxes[i - 1];
-            b.x = parent.x + parent.w - kBorder;
-            b.y = parent.y + item_top(g.levels[i - 1].menu, g.levels[i - 1].highlight) - kBorder;
-            if (b.x + b.w > width) b.x = parent.x - b.w + kBorder;
+            const Level& up = g.levels[i - 1];
+            b.x = submenu_x(parent, up.menu, up.highlight, b.w, width);
+            b.y = parent.y + item_top(up.menu, up.highlight) - kBorder;
         }
         b.x = std::max(0, std::min(b.x, width - b.w));
         b.y = std::max(0, std::min(b.y, height - b.h));

@@ -68,6 +68,11 @@ View* view_of(HWND hwnd) {
 
 bool covered(const View& v) { return v.hwnd && (menu_bar::is_open(v.hwnd) || has_modal_panel(v.hwnd)); }
 
+// The kept picture was laid out for the window as it still is: not a
+// window's picture under its strip once the window has gone full screen
+// (the strip went), whose next picture only the program can give.
+bool laid_out_as_now(const View& v) { return !v.hwnd || v.strip == 0 || WindowHasMenuStrip(v.hwnd); }
+
 void apply_logical_size(View& v) {
     int width = v.wanted_width ? v.wanted_width : v.frame_width;
     int height = (v.wanted_height ? v.wanted_height : v.frame_height) + v.strip;
@@ -233,12 +238,13 @@ bool has_modal_panel(HWND hwnd) { return help_panel::is_open(hwnd) || about_pane
 void keep_showing_covered() {
     const uint64_t now = host::get().ticks_us();
     for (View& v : g_views)
-        if (v.frame_width > 0 && covered(v) && now - v.shown_at_us >= kCoveredRepeatUs) compose_and_show(v, kEveryRow);
+        if (v.frame_width > 0 && covered(v) && laid_out_as_now(v) && now - v.shown_at_us >= kCoveredRepeatUs)
+            compose_and_show(v, kEveryRow);
 }
 
 void redraw(HWND hwnd) {
     View* v = view_of(hwnd);
-    if (v && v->frame_width > 0) compose_and_show(*v, kEveryRow);
+    if (v && v->frame_width > 0 && laid_out_as_now(*v)) compose_and_show(*v, kEveryRow);
 }
 
 void reset_for_tests() {

@@ -54,7 +54,8 @@ bool has_modal_panel(HWND hwnd);
 // unchanged draws nothing.
 void keep_showing_covered();
 
-// Shows the window again from its last picture (a menu or panel changed).
+// Shows the window again from its last picture (a menu or panel changed);
+// nothing when the window went full screen since that picture.
 void redraw(HWND hwnd);
 
 // Forgets every window's kept picture and state (tests).

@@ -200,6 +200,9 @@ public:
     virtual void set_window_size(WindowId id, int width, int height) = 0;
     virtual void set_window_position(WindowId id, int x, int y) = 0;
     virtual void set_resizable(WindowId id, bool resizable, int min_width, int min_height) = 0;
+    // Full screen covers the window's display; a host may make the switch
+    // into it with the window's next present, so that the screen goes from
+    // the old picture straight to the new one.
     virtual void set_fullscreen(WindowId id, bool fullscreen) = 0;
     virtual void raise_window(WindowId id) = 0;
     // Keeps the window above the others, where the window system allows.

@@ -331,19 +331,41 @@ void SdlHost::set_resizable(WindowId id, bool resizable, int min_width, int min_
     SDL_SetWindowMinimumSize(w->window, std::max(min_width, 1), std::max(min_height, 1));
 }
 
+// Going full screen waits for the window's next picture, and the switch
+// and that picture come together: until then the window keeps showing its
+// old picture whole, where the screen would otherwise show it torn, or
+// stretched over the screen, for as long as the program takes to draw.
 void SdlHost::set_fullscreen(WindowId id, bool fullscreen) {
     Window* w = find(id);
     if (!w) return;
-    if (fullscreen && !w->fullscreen) {
-        SDL_GetWindowPosition(w->window, &w->windowed_x, &w->windowed_y);
-        SDL_GetWindowSize(w->window, &w->windowed_w, &w->windowed_h);
+    w->fullscreen_pending = fullscreen && !w->fullscreen;
+    if (!w->fullscreen_pending) switch_fullscreen(*w, fullscreen);
+}
+
+// Switches at once; into full screen, waits (briefly) until the window
+// covers its display, so that the picture drawn next is drawn at that size.
+void SdlHost::switch_fullscreen(Window& w, bool fullscreen) {
+    if (fullscreen && !w.fullscreen) {
+        SDL_GetWindowPosition(w.window, &w.windowed_x, &w.windowed_y);
+        SDL_GetWindowSize(w.window, &w.windowed_w, &w.windowed_h);
     }
-    SDL_SetWindowFullscreen(w->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (fullscreen != w->fullscreen)
-        x11_place_without_window_manager(w->window, fullscreen, w->windowed_x, w->windowed_y, w->windowed_w,
-                                         w->windowed_h);
-    w->fullscreen = fullscreen;
-    w->stale = true;
+    SDL_SetWindowFullscreen(w.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (fullscreen != w.fullscreen)
+        x11_place_without_window_manager(w.window, fullscreen, w.windowed_x, w.windowed_y, w.windowed_w,
+                                         w.windowed_h);
+    SDL_Rect bounds{};
+    if (fullscreen && !w.fullscreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w.window), &bounds) == 0) {
+        const uint64_t deadline = ticks_us() + kFullscreenSettleUs;
+        int width = 0, height = 0;
+        for (;;) {
+            SDL_PumpEvents();  // the window's new size; its events stay queued
+            SDL_GetWindowSize(w.window, &width, &height);
+            if ((width >= bounds.w && height >= bounds.h) || ticks_us() >= deadline) break;
+            sleep_us(1000);
+        }
+    }
+    w.fullscreen = fullscreen;
+    w.stale = true;
 }
 
 void SdlHost::raise_window(WindowId id) {
@@ -463,7 +485,12 @@ void SdlHost::draw_rows(Window& w, RowSpan rows) {
 
 void SdlHost::present(WindowId id, const Frame& frame) {
     Window* w = find(id);
-    if (!w || !frame_is_valid(frame) || !ensure_texture(*w, frame)) return;
+    if (!w || !frame_is_valid(frame)) return;
+    if (w->fullscreen_pending) {
+        w->fullscreen_pending = false;
+        switch_fullscreen(*w, true);
+    }
+    if (!ensure_texture(*w, frame)) return;
     RowSpan rows;
     if (frame.changes_known) {
         if (!frame.unchanged)

@@ -92,6 +92,7 @@ private:
     static constexpr int kPendingEvents = 64;  // > the characters of one text event
     static constexpr int kDeviceBufferFrames = 1024;  // a sound buffer, real device or silent pull
     static constexpr uint64_t kLongestWaitMs = 60000;  // a wait_event's timeout, at most
+    static constexpr uint64_t kFullscreenSettleUs = 200000;  // the longest wait for a window to cover the screen
 
     struct Window {
         SDL_Window* window = nullptr;
@@ -116,6 +117,7 @@ private:
         // texture...): the next present draws even an unchanged frame.
         bool stale = true;
         bool fullscreen = false;
+        bool fullscreen_pending = false;  // asked for: switched at the next present
         // Where leaving full screen puts the window back when no window
         // manager does.
         int windowed_x = 0, windowed_y = 0, windowed_w = 0, windowed_h = 0;
@@ -132,6 +134,7 @@ private:
     bool ensure_texture(Window& w, const Frame& frame);
     static RowSpan keep_frame(Window& w, const Frame& frame);
     static bool upload(Window& w, const Frame& frame, RowSpan rows);
+    void switch_fullscreen(Window& w, bool fullscreen);
     void draw_texture(Window& w);
     void draw_rows(Window& w, RowSpan rows);
     void translate(const SDL_Event& e);

@@ -23,7 +23,17 @@
 #include "messages.h"
 #include "single_instance.h"
 
-// The headless host with a desktop and work area set by the test.
+// One thing the host was told about a window: a picture shown (its size and
+// hash) or a change of full screen.
+struct HostStep {
+    bool fullscreen_change;
+    bool fullscreen;
+    int width, height;
+    uint64_t hash;
+};
+
+// The headless host with a desktop and work area set by the test, keeping
+// every picture shown and every change of full screen in order.
 class DesktopHost : public host::HeadlessHost {
 public:
     DesktopHost() : HeadlessHost(std::string()) {}
@@ -31,8 +41,17 @@ public:
     void work_area(int& x, int& y, int& w, int& h) override {
         x = work.left, y = work.top, w = work.right - work.left, h = work.bottom - work.top;
     }
+    void present(host::WindowId id, const host::Frame& frame) override {
+        HeadlessHost::present(id, frame);
+        steps.push_back({false, false, frame.width, frame.height, frame_hash(id).value_or(0)});
+    }
+    void set_fullscreen(host::WindowId id, bool on) override {
+        HeadlessHost::set_fullscreen(id, on);
+        steps.push_back({true, on, 0, 0, 0});
+    }
     int width = 1024, height = 768;
     RECT work{0, 0, 1024, 738};
+    std::vector<HostStep> steps;
 };
 
 // The games' menu bar: Game (the Language popup at 0), Display (the

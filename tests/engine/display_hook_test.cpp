@@ -235,6 +235,53 @@ TEST_F(DisplayHook, AfterAMaximiseF4BringsBackTheWindowAsItWas) {
     EXPECT_EQ(app_active_, 1);
 }
 
+// Going full screen (F4, Alt+Enter or the Display menu's item) takes the
+// screen from the window's picture straight to the full-screen one: the
+// host is shown nothing in between, not the old picture stretched over the
+// screen with its menu strip, nor anything else.
+TEST_F(DisplayHook, FullScreenComesStraightAfterTheWindowsPicture) {
+    struct Case {
+        const char* name;
+        UINT msg;
+        WPARAM wparam;
+    };
+    for (const Case& c : {Case{"F4", WM_KEYDOWN, VK_F4}, Case{"Alt+Enter", WM_SYSKEYUP, VK_RETURN},
+                          Case{"the Display menu", WM_COMMAND, 50003}}) {
+        SCOPED_TRACE(c.name);
+        start_in(Start::Window);
+        ASSERT_FALSE(desktop_.steps.empty());
+        const HostStep old_picture = desktop_.steps.back();
+        ASSERT_FALSE(old_picture.fullscreen_change);
+        ASSERT_EQ(old_picture.height, 200 + kMenuBarHeight);
+        desktop_.steps.clear();
+        SendMessage(config_.main_window, c.msg, c.wparam, 0);
+        pump();
+        ASSERT_EQ(fullscreen_flag_, 1);
+        bool switched = false, final_shown = false;
+        uint64_t final_hash = 0;
+        for (const HostStep& s : desktop_.steps) {
+            if (s.fullscreen_change) {
+                EXPECT_TRUE(s.fullscreen);
+                EXPECT_FALSE(switched) << "one switch";
+                switched = true;
+            } else if (!switched) {
+                EXPECT_EQ(s.hash, old_picture.hash) << "before the switch, the old picture only";
+            } else {
+                EXPECT_EQ(s.width, 1024) << "after the switch, the full-screen picture only";
+                EXPECT_EQ(s.height, 768);
+                EXPECT_TRUE(!final_shown || s.hash == final_hash) << "one full-screen picture";
+                final_shown = true;
+                final_hash = s.hash;
+            }
+        }
+        EXPECT_TRUE(switched);
+        EXPECT_TRUE(final_shown);
+        zq_display_deinit();
+        zq_display_state = {};
+        ResetMessagesForTests();
+    }
+}
+
 // A move or size by the player (the host reports a client area of its own)
 // pauses the game while it lasts and the frame follows the new client size; a client area
 // under the minimum is placed once more at the minimum.

@@ -103,6 +103,34 @@ TEST_F(HelpPanel, ThePlayerClosesItAndTheProgramGetsTheFocusBack) {
     }
 }
 
+// A table row too long for the panel goes on under its text column; a
+// paragraph that is not indented goes on at the left.
+TEST_F(HelpPanel, WrappedLinesKeepTheirIndent) {
+    {
+        std::ofstream help(dir_.file("table.hlp"), std::ios::binary);
+        help << "Keys\r\n";
+        help << "  Esc         the game's menu (abandon, save, high scores, help, options, quit; before a game,"
+                " new game and load)\r\n";
+        for (int i = 0; i < 15; ++i) help << "word" << i << ' ';
+        help << "\r\n";
+    }
+    ASSERT_TRUE(WinHelp(hwnd_, "table.hlp", HELP_CONTEXT, 0));
+    drain();
+    ASSERT_EQ(help_panel::line_count(), 5);  // the row on three lines, the paragraph on two
+    // Text starts 4 pixels into the text area, 8 + 3 from the client's left
+    // and 8 + 3 + 18 below its top; the row's text column is 14 characters in.
+    constexpr int kLeft = 8 + 3 + 4, kTop = kMenuBarHeight + 8 + 3 + 18 + 4, kColumn = kLeft + 14 * 7;
+    const auto line_top = [](int line) { return kTop + line * 13; };
+    EXPECT_EQ(count_line(line_top(0), 0, kLeft + 2 * 7, ui_canvas::kText), 0);  // "Esc" after its indent
+    EXPECT_GT(count_line(line_top(0), kLeft + 2 * 7, kLeft + 5 * 7, ui_canvas::kText), 0);
+    for (const int line : {1, 2}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(count_line(line_top(line), 0, kColumn, ui_canvas::kText), 0);
+        EXPECT_GT(count_line(line_top(line), kColumn, kColumn + 7, ui_canvas::kText), 0);
+    }
+    EXPECT_GT(count_line(line_top(4), kLeft, kLeft + 7, ui_canvas::kText), 0);
+}
+
 TEST_F(HelpPanel, TheProgramsQuitClosesItWithoutMessages) {
     ASSERT_TRUE(WinHelp(hwnd_, "game.hlp", HELP_CONTEXT, 110));
     drain();

@@ -349,8 +349,9 @@ TEST_P(SdlHostWindow, TheSameFrameIsDrawnAgainAfterTheWindowWasHidden) {
 }
 
 // On a server without a window manager (xvfb-run's) nobody sizes a
-// full-screen window: the host covers the screen itself, shows the frame
-// scaled over all of it, and puts the window back when it leaves.
+// full-screen window: the host covers the screen itself, with the next
+// frame, shows the frame scaled over all of it, and puts the window back
+// when it leaves.
 TEST_P(SdlHostWindow, FullScreenCoversTheScreenWithoutAWindowManager) {
     XScreen x;
     ASSERT_TRUE(x.connected());
@@ -360,7 +361,16 @@ TEST_P(SdlHostWindow, FullScreenCoversTheScreenWithoutAWindowManager) {
     const uint32_t xwindow = x.find_window("host test");
     ASSERT_NE(xwindow, 0u);
 
+    host_->present(id, indexed.frame());
+    pump();
+    int left = 0, top = 0, w = 0, h = 0;
     host_->set_fullscreen(id, true);
+    pump();
+    // The switch waits for the picture that goes with it: until then the
+    // window stays as it was.
+    ASSERT_TRUE(x.geometry(xwindow, left, top, w, h));
+    EXPECT_EQ(w, indexed.width);
+    EXPECT_EQ(h, indexed.height);
     // Each frame pixel, sampled at the middle of the screen pixels it covers.
     std::vector<uint32_t> want = indexed.expected();
     std::vector<uint32_t> shown;
@@ -378,7 +388,6 @@ TEST_P(SdlHostWindow, FullScreenCoversTheScreenWithoutAWindowManager) {
                 shown[(size_t)fy * indexed.width + fx] = screen[(size_t)sy * x.width + sx];
             }
     } while (shown != want && host_->ticks_us() - start < kHangGuardUs);
-    int left = 0, top = 0, w = 0, h = 0;
     ASSERT_TRUE(x.geometry(xwindow, left, top, w, h));
     EXPECT_EQ(left, 0);
     EXPECT_EQ(top, 0);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,29 @@ protected:
         return g_seen;
     }
 
+    // What the window shows now, width_ x (the strip and height_) pixels.
+    std::vector<uint32_t> frame() {
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        EXPECT_TRUE(host_.read_back(HostWindowOf(hwnd_), pixels, w, h));
+        EXPECT_EQ(w, width_);
+        return pixels;
+    }
+
+    // A client area `width` wide, with a picture of its size shown.
+    void narrow_to(int width) {
+        RECT outer{};
+        GetWindowRect(hwnd_, &outer);
+        ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left - (width_ - width),
+                                 outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER));
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        ASSERT_EQ(client.right, width);
+        width_ = width;
+        present(false);
+        drain();
+    }
+
     uint32_t shown(int x, int y) {
         std::vector<uint32_t> pixels;
         int w = 0, h = 0;
@@ -152,6 +176,8 @@ TEST_F(MenuBar, KeysOpenWalkAndChoose) {
         {"Esc in the submenu keeps the menu open", {"F10", "D", "R", "Escape", "Down", "Return"},
          {kEnter, kExit, command(mf::kLowRes)}},
         {"Alt+Enter is not a menu", {"+Alt", "Return", "-Alt"}, {{WM_SYSKEYUP, VK_RETURN, 0}}},
+        {"the arrows pass over a separator", {"F10", "D", "Up", "Up", "Return"},
+         {kEnter, kExit, command(mf::kDefaultSize)}},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +239,91 @@ TEST_F(MenuBar, TheStripIsDrawnAboveThePictureAndMenusOverIt) {
     drain();
     EXPECT_EQ(count(row, 0, width_, kPicture), width_);  // the picture comes back whole
     EXPECT_EQ(count(kStripY, 42, 103, ui_canvas::kSelection), 0);
+}
+
+// A separator is a thin sunken line a few rows high between its items.
+TEST_F(MenuBar, SeparatorsAreThinLines) {
+    click(kDisplayX, kStripY);
+    drain();
+    const int separator_top = display_item_y(4) - 8, resolution_top = separator_top + 8;
+    EXPECT_GT(count(separator_top + 3, 45, 150, ui_canvas::kShadow), 100);  // the line
+    EXPECT_GT(count(separator_top + 4, 45, 150, ui_canvas::kLight), 100);
+    for (const int gap_row : {separator_top, separator_top + 6})
+        EXPECT_GT(count(gap_row, 45, 150, ui_canvas::kFace), 100);
+    int label = 0;  // "Resolution" right below it
+    for (int y = resolution_top; y < resolution_top + 17; ++y) label += count(y, 45, 150, ui_canvas::kText);
+    EXPECT_GT(label, 40);
+}
+
+// The Resolution submenu opened by the pointer over its parent item: to
+// the right of the parent's box where it fits, else to its left, and where
+// neither fits (a 320-pixel window) against the picture's edge; in every
+// case the parent item's label stays readable.
+TEST_F(MenuBar, ASubmenuOpensBesideItsParentAndLeavesItsLabelUncovered) {
+    // A bar whose Display menu lies right of a wide first item.
+    const HMENU right_bar = CreateMenu(), display = CreatePopupMenu(), modes = CreatePopupMenu();
+    AppendMenu(modes, MF_STRING, mf::kMode640, "640x480");
+    AppendMenu(display, MF_STRING, mf::kToggle, "&Fullscreen");
+    AppendMenu(display, MF_POPUP, reinterpret_cast<UINT_PTR>(modes), "&Resolution");
+    AppendMenu(right_bar, MF_STRING, mf::kBack, "&A first item as wide as can be");
+    AppendMenu(right_bar, MF_POPUP, reinterpret_cast<UINT_PTR>(display), "&Display");
+    const HMENU fixture_bar = GetMenu(hwnd_);
+    enum class Side { Right, Left, Edge };
+    struct Case {
+        const char* name;
+        HMENU bar;
+        int width;
+        Side side;
+    };
+    for (const Case& c : {Case{"room on the right", fixture_bar, 400, Side::Right},
+                          Case{"room on the left", right_bar, 400, Side::Left},
+                          Case{"room on neither side", fixture_bar, 320, Side::Edge}}) {
+        SCOPED_TRACE(c.name);
+        SetMenu(hwnd_, c.bar);
+        ASSERT_NO_FATAL_FAILURE(narrow_to(c.width));
+        // The parent item lit, its submenu not yet open.
+        for (const char* k : {"F10", "D", "Up"}) press(k);
+        drain();
+        const std::vector<uint32_t> before = frame();
+        const auto at = [&](const std::vector<uint32_t>& f, int x, int y) { return f[static_cast<size_t>(y) * width_ + x]; };
+        int top = kMenuBarHeight;
+        while (top < kMenuBarHeight + height_ &&
+               std::count(before.begin() + top * width_, before.begin() + (top + 1) * width_, ui_canvas::kSelection) == 0)
+            ++top;
+        const int row = top + 8;
+        int lit_left = 0, lit_right = width_ - 1;
+        while (lit_left < width_ && at(before, lit_left, row) != ui_canvas::kSelection) ++lit_left;
+        while (lit_right > 0 && at(before, lit_right, row) != ui_canvas::kSelection) --lit_right;
+        ASSERT_LT(lit_left, lit_right);
+
+        mouse(host::EventType::MouseMotion, lit_left + 4, row);
+        drain();
+        const std::vector<uint32_t> after = frame();
+        int sub_left = width_, sub_right = -1;
+        for (int x = 0; x < width_; ++x)
+            if (at(after, x, row) != at(before, x, row)) sub_left = std::min(sub_left, x), sub_right = x;
+        ASSERT_LE(sub_left, sub_right) << "no submenu";
+        int label = 0, covered = 0;  // the label's ink, left of the submenu arrow's 16 columns
+        for (int y = top; y < top + 17; ++y)
+            for (int x = lit_left; x <= lit_right - 16; ++x)
+                if (at(before, x, y) == ui_canvas::kSelectionText) {
+                    ++label;
+                    covered += at(after, x, y) != ui_canvas::kSelectionText;
+                }
+        EXPECT_GT(label, 40);
+        EXPECT_EQ(covered, 0);
+        switch (c.side) {
+        case Side::Right: EXPECT_GE(sub_left, lit_right - 3); break;
+        case Side::Left: EXPECT_LE(sub_right, lit_left + 3); break;
+        case Side::Edge: EXPECT_EQ(sub_right, width_ - 1); break;
+        }
+        press("Escape");
+        press("Escape");
+        drain();
+        ASSERT_FALSE(menu_bar::is_open(hwnd_));
+    }
+    SetMenu(hwnd_, fixture_bar);
+    DestroyMenu(right_bar);
 }
 
 TEST_F(MenuBar, FullScreenShowsTheMenuOnlyWhileOpen) {

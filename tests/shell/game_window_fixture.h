@@ -376,14 +376,15 @@ protected:
 
     // The middle of the Game menu's last item, "Exit": a row above the
     // menu's bottom edge, where the face colour of its left margin (left of
-    // the labels) ends.
+    // the labels and of the separators' lines) ends.
     static int exit_row(const Picture& p) {
         int bottom = kMenuTop;
-        while (bottom + 1 < p.height && p.at(kGameTitleX, bottom + 1) == ui_canvas::kFace) ++bottom;
+        while (bottom + 1 < p.height && p.at(kMenuMarginX, bottom + 1) == ui_canvas::kFace) ++bottom;
         return bottom - kMenuItemHeight / 2;
     }
 
     static constexpr int kGameTitleX = 12;       // a point of the strip's first title, "Game", and of its menu's margin
+    static constexpr int kMenuMarginX = 5;       // a column of the Game menu inside its edge, left of its separators
     static constexpr int kMenuItemHeight = 17;   // a menu item's rows
     static constexpr int kMenuTop = kStrip + 5;  // a row of the menu's first item
 
