@@ -153,6 +153,18 @@ TEST_F(DisplayHook, MessageTable) {
     }
 }
 
+// What the window manager reports of a window it has maximised: its new
+// place, then its new size.
+void push_maximised_place(DesktopHost& desktop) {
+    host::Event e;
+    e.type = host::EventType::Moved;
+    e.size = {0, 0, 0, 0};
+    desktop.push_event(e);
+    e.type = host::EventType::Resized;
+    e.size = {0, 0, 1024, 738};
+    desktop.push_event(e);
+}
+
 // The strip's menu opened in 320x200 full screen, closed and opened again
 // before the queue runs: the first opening switches to the desktop's size
 // and shows the menu there, each opening pauses the game and each close
@@ -188,12 +200,7 @@ TEST_F(DisplayHook, AMaximiseWhoseNewSizeComesLateEndsInTheLowResFullScreen) {
     ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
     ASSERT_EQ(m.message, static_cast<UINT>(WM_SYSCOMMAND));
     DispatchMessage(&m);  // asks for the low-res full screen
-    e.type = host::EventType::Moved;
-    e.size = {0, 0, 0, 0};
-    desktop_.push_event(e);
-    e.type = host::EventType::Resized;
-    e.size = {0, 0, 1024, 738};
-    desktop_.push_event(e);
+    push_maximised_place(desktop_);
     pump();
     const ZQ_VIDEO_MODE* mode = zq_display_current_mode();
     EXPECT_EQ(mode->width, 320);
@@ -214,12 +221,7 @@ TEST_F(DisplayHook, AfterAMaximiseF4BringsBackTheWindowAsItWas) {
     host::Event e;
     e.type = host::EventType::Maximized;
     desktop_.push_event(e);
-    e.type = host::EventType::Moved;
-    e.size = {0, 0, 0, 0};
-    desktop_.push_event(e);
-    e.type = host::EventType::Resized;
-    e.size = {0, 0, 1024, 738};
-    desktop_.push_event(e);
+    push_maximised_place(desktop_);
     pump();
     EXPECT_EQ(zq_display_current_mode()->width, 320);
     EXPECT_EQ(fullscreen_flag_, 1);
