@@ -156,8 +156,10 @@ std::vector<unsigned char> view_input_bytes() {
 // the old lines' addresses, are new inputs to it.
 TEST_F(CreditsTest, ALanguageChangeIsANewInputToTheView) {
     write("DATA/TEXTS.TXT", {"[Messages]", "Credits_eng=DATA\\CRD_ENG.TXT", "Credits_fre=DATA\\CRD_FRE.TXT"});
-    write("DATA/CRD_ENG.TXT", {"#MADE BY"});
-    write("DATA/CRD_FRE.TXT", {"#FAIT PA"});
+    // Lines of one length, longer than any name or path met on the way, come
+    // back where the freed ones were.
+    write("DATA/CRD_ENG.TXT", {"#MADE BY THE LANTERNMOTH BURROWING CREW, 1998"});
+    write("DATA/CRD_FRE.TXT", {"#FAIT PAR L'EQUIPE DE LANTERNMOTH EN 1998 !!!"});
     Credits_Language_Changed("eng");
     const std::vector<unsigned char> before = view_input_bytes();
     Credits_Language_Changed("fre");
