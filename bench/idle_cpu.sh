@@ -3,15 +3,19 @@
 # What each program costs a machine while little happens: every program
 # (shooter, mazegame, spacegame by default) runs on a virtual X display of
 # 1024x768, in a window and then full screen, and in each state (the attract
-# mode, a menu open, the game paused, a game in play) its CPU time is read
-# from /proc over `seconds` (default 5) and given as a percentage of one
-# core. The table at the end has one line per program and display.
+# mode, a menu open, the game paused, a game in play, and for the 3D games a
+# menu of the strip, the help panel and the about panel over a game) its CPU
+# time is read from /proc over `seconds` (default 5) and given as a
+# percentage of one core. The table at the end has one line per program and
+# display.
 #
 # States: the 3D games' attract mode, and the shooter's title screen (its
 # menu over a scrolling backdrop) in its place; the 3D games' menu is the
 # in-game menu opened with Esc during a game, and their pause the P key's.
 # The shooter's pause is its pause menu (Esc during a mission): measured as
-# both.
+# both; it has no menu strip or panels ("-"). The strip's menu is the first
+# one dropped (F10, Down), help is F1's and about the Help menu's last item;
+# help opened in full screen leaves it for a window.
 #
 # Needs Xvfb (package xvfb) and xdotool (package xdotool) to press the keys;
 # runs the openbox window manager when it is installed; installs nothing.
@@ -127,7 +131,7 @@ start_game() {
 }
 
 # Each prints the states' figures in the table's order: title or attract,
-# menu, paused, play.
+# menu, paused, play, strip, help, about.
 states_shooter() {
   local mode=$1 args=()
   [ "$mode" = window ] && args=(window)
@@ -143,7 +147,7 @@ states_shooter() {
   sleep 1
   menu=$(measure)
   paused=$(measure)
-  echo "$title $menu $paused $play"
+  echo "$title $menu $paused $play - - -"
 }
 
 # The two 3D games go through the same states by the same keys.
@@ -162,6 +166,26 @@ states_3d() {
   press Return              # a new game (the maze game's at the world gates)
   sleep 4
   play=$(measure)
+  local strip help about
+  press F10                 # the strip's first menu, dropped
+  press Down
+  sleep 1
+  strip=$(measure)
+  press Escape
+  sleep 0.5
+  press F1
+  sleep 1
+  help=$(measure)
+  press Return              # Esc would reach the game as well and open its menu
+  sleep 0.5
+  press F10                 # the Help menu's last item
+  press Left
+  press Down
+  press a
+  sleep 1
+  about=$(measure)
+  press Return
+  sleep 1
   press p
   sleep 1
   paused=$(measure)
@@ -170,19 +194,20 @@ states_3d() {
   press Escape              # the in-game menu
   sleep 1
   menu=$(measure)
-  echo "$attract $menu $paused $play"
+  echo "$attract $menu $paused $play $strip $help $about"
 }
 
 states_mazegame() { states_3d mazegame "Beetle Burrows" BURROWS.INI "$1"; }
 states_spacegame() { states_3d spacegame "Zorbital Swarm" ZORBITAL.INI "$1"; }
 
 echo "CPU time in % of one core, ${seconds} s per state; renderer: ${SDL_RENDER_DRIVER:-chosen by the program}"
-printf '%-10s %-7s %14s %8s %8s %8s\n' program display title/attract menu paused play
+printf '%-10s %-7s %14s %8s %8s %8s %8s %8s %8s\n' program display title/attract menu paused play strip help about
 for program in "${programs[@]}"; do
   for mode in window full; do
     "states_$program" "$mode" >"$work/row"
     stop_game
-    read -r attract menu paused play <"$work/row"
-    printf '%-10s %-7s %14s %8s %8s %8s\n' "$program" "$mode" "$attract" "$menu" "$paused" "$play"
+    read -r attract menu paused play strip help about <"$work/row"
+    printf '%-10s %-7s %14s %8s %8s %8s %8s %8s %8s\n' "$program" "$mode" "$attract" "$menu" "$paused" "$play" \
+      "$strip" "$help" "$about"
   done
 done

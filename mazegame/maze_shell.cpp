@@ -59,8 +59,10 @@ void Maze_Draw_View() {
 }
 
 // Besides the engine's inputs, the view is drawn from the camera, the
-// player and the panorama.
+// player and the panorama. Only a view drawn over a panorama that fills the
+// frame is whole; any other leaves pixels showing what the frame held.
 bool Maze_View_Inputs(ViewInputs& inputs) {
+    if (!level_loaded || !background_covers_frame()) return false;
     inputs.add(level_loaded);
     inputs.add(still_screen);
     inputs.add(maze_camera);

@@ -33,6 +33,7 @@ struct View {
     size_t start = 0;                // where in `shown` the host's frame begins
     std::vector<uint32_t> picture;
     bool picture_kept = false;       // `picture` holds the last picture
+    std::vector<uint32_t> composed;  // the whole window composed aside while covered
     // What the strip in `shown` was drawn from: the menus' and the menu
     // bar's revisions and the width; it is drawn again only when they change.
     uint32_t strip_menus = 0, strip_bar = 0;
@@ -104,38 +105,76 @@ bool strip_is_current(const View& v) {
            v.strip_bar == menu_bar::revision();
 }
 
-// Makes `shown` the strip, the picture and what covers it, and shows it;
-// the picture's rows outside `picture_changed` are those shown last.
-void compose_and_show(View& v, RowSpan picture_changed) {
-    bool redrawn = covered(v);
+// Draws the strip, the open menus and the panels onto `canvas`, a picture
+// of the whole window, and notes what the strip was drawn from.
+void draw_covers(View& v, ui_canvas::Canvas& canvas) {
+    const menu_bar::Placement placement{v.strip > 0, v.fullscreen};
+    const RECT client{0, v.strip, canvas.width, canvas.height};
+    help_panel::draw(v.hwnd, canvas, client);
+    menu_bar::draw(v.hwnd, canvas, placement);
+    about_panel::draw(v.hwnd, canvas, client);
+    v.strip_menus = MenuRevision();
+    v.strip_bar = menu_bar::revision();
+    v.strip_width = v.strip ? canvas.width : 0;
+    v.strip_start = v.start;
+}
+
+// The window as it is to look now, the kept picture under what covers it,
+// drawn aside and compared with `shown` row by row: only the rows that
+// differ are copied in. Returns them.
+RowSpan compose_covered(View& v) {
     const int width = v.frame_width, height = v.frame_height + v.strip;
-    if (covered(v) && !v.picture_kept) {
-        v.picture.resize(static_cast<size_t>(width) * static_cast<size_t>(v.frame_height));
+    const size_t row_pixels = static_cast<size_t>(width), strip_pixels = row_pixels * static_cast<size_t>(v.strip);
+    v.composed.resize(row_pixels * static_cast<size_t>(height));
+    std::memcpy(v.composed.data(), v.shown.data() + v.start, strip_pixels * sizeof(uint32_t));
+    std::memcpy(v.composed.data() + strip_pixels, v.picture.data(), v.picture.size() * sizeof(uint32_t));
+    ui_canvas::Canvas canvas{v.composed.data(), width, height, width};
+    draw_covers(v, canvas);
+    RowSpan changed{};
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = v.composed.data() + static_cast<size_t>(y) * row_pixels;
+        uint32_t* target = v.shown.data() + v.start + static_cast<size_t>(y) * row_pixels;
+        if (std::memcmp(target, row, row_pixels * sizeof(uint32_t)) == 0) continue;
+        std::memcpy(target, row, row_pixels * sizeof(uint32_t));
+        changed = changed.with(RowSpan{y, y + 1});
+    }
+    return changed;
+}
+
+// Brings `shown` up to date and shows it, telling the host the rows that
+// changed. `picture_changed`: the picture's rows that differ from the last
+// one's (in `picture` while covered, else in place); `covers_changed`: a
+// menu or panel changed. While menus or panels cover the picture, or until
+// the first present after they went, the window is composed aside and
+// compared; else the picture is in place and only the strip, when its menus
+// changed, is drawn again.
+void compose_and_show(View& v, RowSpan picture_changed, bool covers_changed) {
+    const bool is_covered = covered(v);
+    if (is_covered && !v.picture_kept) {  // the picture's rows in `shown` are clean: keep them aside
+        v.picture.resize(static_cast<size_t>(v.frame_width) * static_cast<size_t>(v.frame_height));
         std::memcpy(v.picture.data(), picture_row(v, v.shown, 0), v.picture.size() * sizeof(uint32_t));
         v.picture_kept = true;
+        covers_changed = true;
     }
-    if (v.picture_kept)
-        std::memcpy(picture_row(v, v.shown, 0), v.picture.data(), v.picture.size() * sizeof(uint32_t));
-    if (!covered(v)) v.picture_kept = false;  // the picture's rows are clean again
-
-    ui_canvas::Canvas canvas{v.shown.data() + v.start, width, height, width};
-    if (v.hwnd && (covered(v) || !strip_is_current(v))) {
-        const menu_bar::Placement placement{v.strip > 0, v.fullscreen};
-        const RECT client{0, v.strip, width, height};
-        help_panel::draw(v.hwnd, canvas, client);
-        menu_bar::draw(v.hwnd, canvas, placement);
-        about_panel::draw(v.hwnd, canvas, client);
-        v.strip_menus = MenuRevision();
-        v.strip_bar = menu_bar::revision();
-        v.strip_width = v.strip ? width : 0;
-        v.strip_start = v.start;
-        redrawn = true;
+    RowSpan changed{};
+    if (v.picture_kept) {
+        if (covers_changed || !is_covered || !picture_changed.empty() || !strip_is_current(v))
+            changed = compose_covered(v);
+        v.picture_kept = is_covered;  // else the picture's rows are clean again
+    } else {
+        if (!picture_changed.empty())
+            changed = RowSpan{picture_changed.top + v.strip, std::min(picture_changed.bottom, v.frame_height) + v.strip};
+        if (v.hwnd && !strip_is_current(v)) {
+            ui_canvas::Canvas canvas{v.shown.data() + v.start, v.frame_width, v.frame_height + v.strip, v.frame_width};
+            draw_covers(v, canvas);
+            changed = changed.with(RowSpan{0, v.strip});
+        }
     }
     apply_logical_size(v);
-    host::Frame f = host::xrgb32_frame(v.shown.data() + v.start, width, height);
+    host::Frame f = host::xrgb32_frame(v.shown.data() + v.start, v.frame_width, v.frame_height + v.strip);
     f.changes_known = true;
-    f.unchanged = picture_changed.empty() && !redrawn;
-    if (!redrawn) f.changed = RowSpan{picture_changed.top + v.strip, picture_changed.bottom + v.strip};
+    f.unchanged = changed.empty();
+    f.changed = changed;
     host::get().present(v.id, f);
     v.shown_at_us = host::get().ticks_us();
 }
@@ -197,17 +236,17 @@ RowSpan present(host::WindowId id, const host::Frame& frame, bool fullscreen, Ro
                            strip_before == v.strip && fullscreen_before == v.fullscreen;
     if (!same_size) lay_out_shown(v, frame.pixels);
     // Covered, the picture goes aside and is laid under the covers; else
-    // straight into place, where a picture laid out as the last one is
-    // compared row by row (the rows that may differ) so that an unchanged
-    // one is not shown again. An unchanged picture is where it was when it
-    // goes to the same place.
+    // straight into place. Where the last picture of the same size went, it
+    // is compared row by row (the rows that may differ) so that only the
+    // rows that changed are shown again; an unchanged one is where it was.
     v.picture_kept = covered(v);
     if (v.picture_kept) v.picture.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
-    const bool same_place = same_size && !v.picture_kept && !was_covered;
-    const bool in_place = may_differ.empty() && same_size && v.picture_kept == was_covered;
+    const bool same_place = same_size && v.picture_kept == was_covered;
     const RowSpan changed =
-        in_place ? RowSpan{} : copy_picture(v, v.picture_kept ? v.picture : v.shown, frame, same_place, may_differ);
-    compose_and_show(v, changed);
+        same_place && may_differ.empty()
+            ? RowSpan{}
+            : copy_picture(v, v.picture_kept ? v.picture : v.shown, frame, same_place, may_differ);
+    compose_and_show(v, changed, false);
     return changed;
 }
 
@@ -239,12 +278,12 @@ void keep_showing_covered() {
     const uint64_t now = host::get().ticks_us();
     for (View& v : g_views)
         if (v.frame_width > 0 && covered(v) && laid_out_as_now(v) && now - v.shown_at_us >= kCoveredRepeatUs)
-            compose_and_show(v, kEveryRow);
+            compose_and_show(v, {}, false);
 }
 
 void redraw(HWND hwnd) {
     View* v = view_of(hwnd);
-    if (v && v->frame_width > 0 && laid_out_as_now(*v)) compose_and_show(*v, kEveryRow);
+    if (v && v->frame_width > 0 && laid_out_as_now(*v)) compose_and_show(*v, {}, true);
 }
 
 void reset_for_tests() {

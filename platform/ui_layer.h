@@ -6,7 +6,9 @@
 // the host; the layer keeps a copy, lays its own drawing over it and shows
 // the result, and shows it again by itself whenever its drawing changes (a
 // menu opens, an item is highlighted, a panel scrolls) while the program,
-// paused, presents nothing.
+// paused, presents nothing. The host is told which rows changed since the
+// last present (the strip's, a menu's or a panel's own rows, the picture's
+// changed rows), or that nothing did.
 //
 // A window created with a menu (a class menu name or a menu handle) shows
 // the strip while it is not full screen: its host window is then
@@ -50,8 +52,8 @@ bool has_modal_panel(HWND hwnd);
 // The message pump, at every pass: a window that menus or panels cover is
 // shown again once a tick has passed since it was last shown, so that,
 // while its program is paused and shows nothing, what counts the host's
-// presents (a script keyed to them) goes on. A host that sees the picture
-// unchanged draws nothing.
+// presents (a script keyed to them) goes on. The host is told the picture
+// is unchanged unless the menus changed, and draws nothing.
 void keep_showing_covered();
 
 // Shows the window again from its last picture (a menu or panel changed);

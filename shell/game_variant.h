@@ -34,8 +34,8 @@ struct GameVariant {
     // Every frame.
     void (*draw_view)();                 // the panorama and the 3D scene (also the redraw after a resize)
     // Adds the game's state the view is drawn from to the engine's (see
-    // kept_view.h); false while drawing changes that state. Null: the view
-    // is drawn every frame.
+    // kept_view.h); false while drawing changes that state or the view does
+    // not fill the frame. Null: the view is drawn every frame.
     bool (*view_inputs)(ViewInputs& inputs);
     void (*game_overlay)(float ticks);
     void (*game_flow)(float ticks);

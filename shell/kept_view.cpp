@@ -21,12 +21,10 @@ bool used = false;
 uint64_t steps_run = 0;
 uint64_t views_checked = 0;
 
+// Read at each kept view, so that a test may turn the check on.
 bool checking() {
-    static const bool on = [] {
-        const char* value = std::getenv("ARCADE_CHECK_KEPT_VIEW");
-        return value && std::strcmp(value, "1") == 0;
-    }();
-    return on;
+    const char* value = std::getenv("ARCADE_CHECK_KEPT_VIEW");
+    return value && std::strcmp(value, "1") == 0;
 }
 
 size_t frame_bytes() {
@@ -77,8 +75,11 @@ void keep_view() {
     kept = true;
 }
 
-// A fresh view must be what was kept; one that is not ends the run.
+// A fresh view must be what was kept; one that is not ends the run. The
+// frame is first marked unlike the kept view at every pixel, so that a pixel
+// the draw leaves alone (a view that does not cover the frame) differs.
 void check_against_fresh(void (*draw)()) {
+    for (size_t i = 0; i < kept_pixels.size(); ++i) frame_buffer[i] = static_cast<u8>(~kept_pixels[i]);
     draw();
     if (std::memcmp(frame_buffer, kept_pixels.data(), kept_pixels.size()) == 0) {
         ++views_checked;

@@ -14,6 +14,7 @@
 
 const char* game_credits[CREDITS_SLOTS] = {};
 s32 game_credits_count = 0;
+u32 game_credits_changes = 0;
 float credits_position = CREDITS_START;
 
 namespace {
@@ -65,6 +66,7 @@ s32 preference(const char* key) {
 }  // namespace
 
 void Load_Credits(const char* file) {
+    ++game_credits_changes;
     set_empty();
     data_lines_allocate("aux buffer for credits", "Not enough memory for buffer in Load_Credits()");
     if (!is_safe_data_path(file) || !data_lines_open(file)) data_lines_fatal("Cant open credits.txt file");
@@ -78,6 +80,7 @@ void Load_Credits(const char* file) {
 }
 
 void Free_Credits() {
+    ++game_credits_changes;
     for (s32 i = game_credits_count - 1; i >= 0; --i) {
         zq_mem_free(const_cast<char*>(game_credits[i]));
         game_credits[i] = "";

@@ -14,6 +14,9 @@ constexpr float CREDITS_START = 99999.0f;  // the scroll position before its fir
 
 extern const char* game_credits[CREDITS_SLOTS];  // the lines, "" past the count; Load_Credits and Free_Credits
 extern s32 game_credits_count;                   // lines loaded; Load_Credits and Free_Credits
+// Counts the loads and frees of the lines: a line freed and loaded again may
+// come back at its old address with other text.
+extern u32 game_credits_changes;
 extern float credits_position;                   // the scroll, 12 units a line; Advance_Credits
 
 // Reads the credits file `file` into the table, replacing its lines (each

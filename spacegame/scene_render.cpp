@@ -104,6 +104,7 @@ bool Scene_View_Inputs(ViewInputs& inputs) {
         return !records || std::none_of(records, records + count, needs_respawn);
     };
     if ((stars_on && !settled(stars, STAR_COUNT)) || (planets_on && !settled(planets, PLANET_COUNT))) return false;
+    if (!scene_loaded || !background_covers_frame()) return false;
     inputs.add(scene_loaded);
     inputs.add(still_screen);
     inputs.add(stars_on);
@@ -115,7 +116,8 @@ bool Scene_View_Inputs(ViewInputs& inputs) {
     inputs.add(object_pools);
     inputs.add(panorama);
     inputs.add(credits_position);
-    inputs.add(game_credits);
+    inputs.add(game_credits_count);
+    inputs.add(game_credits_changes);
     if (stars) inputs.add(stars, sizeof(StarRecord) * STAR_COUNT);
     if (planets) inputs.add(planets, sizeof(StarRecord) * PLANET_COUNT);
     return true;

@@ -21,7 +21,9 @@ struct CameraLag {
 // the whole scene.
 void Draw_View();
 // The game's state Draw_View reads besides the engine's (see kept_view.h);
-// false while a star or planet is due to start again, which drawing does.
+// false while a star or planet is due to start again, which drawing does,
+// and while the view does not fill the frame (no scene, no panorama that
+// covers it).
 bool Scene_View_Inputs(ViewInputs& inputs);
 // The whole play frame before the overlay; nothing while no scene is loaded.
 void Draw_Scene();

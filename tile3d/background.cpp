@@ -46,6 +46,12 @@ void resize_background(s32 height, s32 width) {
         for (s32 c = 0; c < width; ++c, across += step_across) to[c] = from[across >> 16];
     }
     panorama.scaled = {width, height, pixels, 1};
+    ++panorama.scaled_builds;
+}
+
+bool background_covers_frame() {
+    const ScaledBackground& b = panorama.scaled;
+    return b.exists && frame_buffer && b.width > viewport.max_x && b.height > viewport.max_y;
 }
 
 // The window follows the camera across the world's width, from the copy's

@@ -18,6 +18,9 @@ struct PanoramaBackground {
     PcxPicture picture;       // its pixels are ours while loaded is 1
     u8 loaded;                // set by the first '@j' line of a level, cleared by free_background_picture
     ScaledBackground scaled;  // resize_background builds it, free_background frees it
+    // Counts the scaled copies built: a new one may take a freed one's
+    // address with other pixels.
+    u32 scaled_builds;
 };
 
 extern PanoramaBackground panorama;  // the one panorama of the loaded level; the definition reader loads its picture
@@ -33,6 +36,9 @@ void free_background_picture();
 void resize_background(s32 height, s32 width);
 // Frees the scaled copy when there is one; free_level_data calls it.
 void free_background();
+// Whether draw_background fills the whole frame: a copy at least the
+// screen's size is there.
+bool background_covers_frame();
 // Copies a screen-sized window of the scaled copy into frame_buffer: across
 // by the camera's x over the world's width, up and down by its height.
 // Without a copy the frame keeps what it holds.

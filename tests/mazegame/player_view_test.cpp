@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "maze_play_fixture.h"
+#include "mazegame/maze_shell.h"
+#include "shell/game_variant.h"
+#include "shell/kept_view.h"
+#include "tile3d/background.h"
 #include "tile3d/frame_png.h"
 #include "tile3d/renderer.h"
 #include "tile3d/viewport.h"
@@ -67,6 +71,21 @@ protected:
     std::array<uint8_t, 768> palette_{};
     std::vector<u8> frame_;
 };
+
+// While the steps are held the view is kept only when it fills the frame:
+// drawn over the level's panorama. Without it, or without a level, pixels
+// would show what the frame held.
+TEST_F(PlayerViewTest, OnlyAViewThatFillsTheFrameIsKept) {
+    ViewInputs inputs;
+    EXPECT_TRUE(maze_variant.view_inputs(inputs)) << "the first level's panorama";
+    level_loaded = 0;
+    inputs.clear();
+    EXPECT_FALSE(maze_variant.view_inputs(inputs)) << "no level";
+    level_loaded = 1;
+    free_background();
+    inputs.clear();
+    EXPECT_FALSE(maze_variant.view_inputs(inputs)) << "no panorama";
+}
 
 TEST_F(PlayerViewTest, ThePlayerShowsAtTheStartWhileWinningAndWhileDying) {
     Maze_Step();

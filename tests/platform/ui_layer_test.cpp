@@ -1,7 +1,8 @@
 // The layer between the display adapter and the host: it tells the host
 // whether a picture is the one it showed last, so the host need not compare
-// it again; any changed row, a flip chain's other page with new contents, a
-// size change or a menu over it is shown as new.
+// it again; any changed row, a flip chain's other page with new contents or
+// a size change is shown as new. Under open menus only the rows that changed
+// are shown again.
 #include "ui_layer.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +31,11 @@ public:
     void present(host::WindowId id, const host::Frame& frame) override {
         known.push_back(frame.changes_known);
         unchanged.push_back(frame.unchanged);
+        changed.push_back(frame.changed);
         HeadlessHost::present(id, frame);
     }
     std::vector<bool> known, unchanged;
+    std::vector<host::RowSpan> changed;
 };
 
 class UiLayer : public ::testing::Test {
@@ -115,20 +118,45 @@ TEST_F(UiLayer, APictureItsMakerKnowsUnchangedIsNotComparedWhileItStaysInPlace) 
     EXPECT_TRUE(changed_);
 }
 
-TEST_F(UiLayer, APictureUnderAnOpenMenuIsNeverUnchanged) {
+// While the menu is open the host is shown the rows that changed alone: the
+// menu's as its highlight moves, a changed row of the picture, nothing when
+// the window is shown again as it was (paused, the picture still).
+TEST_F(UiLayer, UnderAnOpenMenuOnlyTheRowsThatChangedAreShown) {
     constexpr int kWidth = 160, kHeight = 100;
-    const std::vector<uint32_t> page(kWidth * kHeight, 0x112233);
+    std::vector<uint32_t> page(kWidth * kHeight, 0x112233);
     present(page, kWidth, kHeight);
     ASSERT_TRUE(present(page, kWidth, kHeight));
     press("F10");
+    press("Down");  // the Game menu drops, its first item lit
     ASSERT_TRUE(menu_bar::is_open(hwnd_));
+    ASSERT_FALSE(host_.unchanged.back());
+    const host::RowSpan dropped = host_.changed.back();
+    EXPECT_GE(dropped.top, kMenuBarHeight) << "the strip's item was lit before";
+    EXPECT_LT(dropped.bottom, kMenuBarHeight + kHeight / 2) << "the menu's rows";
+    press("Down");  // the next item lit
+    ASSERT_FALSE(host_.unchanged.back());
+    const host::RowSpan moved = host_.changed.back();
+    EXPECT_GT(moved.top, dropped.top);
+    EXPECT_LT(moved.bottom, dropped.bottom);
+
+    const size_t shown = host_.unchanged.size();
+    host_.sleep_us(20000);
+    ui_layer::keep_showing_covered();
+    ASSERT_EQ(host_.unchanged.size(), shown + 1) << "the covered window is shown again";
+    EXPECT_TRUE(host_.unchanged.back());
+    EXPECT_TRUE(present(page, kWidth, kHeight)) << "the same picture under the menu";
+    EXPECT_FALSE(changed_);
+    page[kWidth * (kHeight - 1)] = 0x445566;
     EXPECT_FALSE(present(page, kWidth, kHeight));
-    EXPECT_FALSE(present(page, kWidth, kHeight));
-    const size_t shown_before_close = host_.unchanged.size();
+    EXPECT_TRUE(changed_);
+    EXPECT_EQ(host_.changed.back().top, kMenuBarHeight + kHeight - 1);
+    EXPECT_EQ(host_.changed.back().bottom, kMenuBarHeight + kHeight);
+
     press("Escape");
     ASSERT_FALSE(menu_bar::is_open(hwnd_));
-    ASSERT_GT(host_.unchanged.size(), shown_before_close) << "closing shows the picture without the menu";
-    EXPECT_FALSE(host_.unchanged.back());
+    EXPECT_FALSE(host_.unchanged.back()) << "closing shows the picture without the menu";
+    EXPECT_LE(host_.changed.back().top, dropped.top);
+    EXPECT_GE(host_.changed.back().bottom, dropped.bottom);
     EXPECT_TRUE(present(page, kWidth, kHeight));
 }
 

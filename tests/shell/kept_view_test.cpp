@@ -26,6 +26,13 @@ void draw() {
     std::memset(frame_buffer, drawn_colour, static_cast<size_t>(viewport.max_x + 1) * (viewport.max_y + 1));
 }
 
+// Leaves the frame's last pixel as it finds it, as a view without a
+// panorama leaves the sky.
+void draw_all_but_the_last_pixel() {
+    ++draws;
+    std::memset(frame_buffer, drawn_colour, static_cast<size_t>(viewport.max_x + 1) * (viewport.max_y + 1) - 1);
+}
+
 bool game_inputs(ViewInputs& inputs) {
     inputs.add(game_value);
     return game_settled;
@@ -122,6 +129,23 @@ TEST_F(KeptView, RunningStepsOrAGameThatCannotKeepItsViewDrawEveryFrame) {
     game_settled = true;
     for (int i = 0; i < 2; ++i) held_frame();
     EXPECT_EQ(draws, 8);
+}
+
+// With the check on, each kept view is drawn afresh and compared: one that
+// covers the frame passes; one that leaves a pixel alone is found, as that
+// pixel would show what the frame held last.
+TEST_F(KeptView, TheCheckFindsAViewThatLeavesAPixelAlone) {
+    setenv("ARCADE_CHECK_KEPT_VIEW", "1", 1);
+    held_frame();
+    held_frame();
+    EXPECT_TRUE(Kept_View_Used());
+    EXPECT_EQ(draws, 2) << "drawn afresh for the check";
+    Forget_Kept_View();
+    const auto held_partial_frames = [] {
+        for (int i = 0; i < 2; ++i) Draw_View_Kept(draw_all_but_the_last_pixel, true);
+    };
+    EXPECT_DEATH(held_partial_frames(), "differs from one drawn afresh");
+    unsetenv("ARCADE_CHECK_KEPT_VIEW");
 }
 
 }  // namespace

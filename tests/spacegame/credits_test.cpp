@@ -8,11 +8,15 @@
 #include "engine/io.h"
 #include "platform/scratch_dir.h"  // read_text
 #include "shell/data_lines.h"
+#include "shell/kept_view.h"
 #include "shell/shell_state.h"
 #include "spacegame/credits.h"
+#include "spacegame/scene_render.h"
 #include "spacegame/space_state.h"
 #include "text_file_writer.h"
+#include "tile3d/background.h"
 #include "tile3d/tile3d_fixture.h"
+#include "tile3d/viewport.h"
 
 namespace {
 
@@ -124,6 +128,42 @@ TEST_F(CreditsTest, ALanguageChangeReplacesTheLinesAndKeepsTheScroll) {
     // A language without credits keeps the lines it has.
     Credits_Language_Changed("spa");
     EXPECT_EQ(game_credits_count, 1);
+}
+
+// The bytes of every input the 3D view is drawn from, besides the engine's,
+// for a loaded scene whose panorama fills a small frame.
+std::vector<unsigned char> view_input_bytes() {
+    std::vector<u8> frame(16), copy(16);
+    frame_buffer = frame.data();
+    viewport.max_x = viewport.max_y = 3;
+    panorama.scaled = {4, 4, copy.data(), 1};
+    scene_loaded = 1;
+    ViewInputs inputs;
+    EXPECT_TRUE(Scene_View_Inputs(inputs));
+    std::vector<unsigned char> bytes;
+    for (s32 i = 0; i < inputs.count(); ++i) {
+        const auto* data = static_cast<const unsigned char*>(inputs.data(i));
+        bytes.insert(bytes.end(), data, data + inputs.size(i));
+    }
+    scene_loaded = 0;
+    panorama.scaled = {};
+    viewport = ViewportState{};
+    frame_buffer = nullptr;
+    return bytes;
+}
+
+// The kept 3D view shows the credits: lines of another language, even at
+// the old lines' addresses, are new inputs to it.
+TEST_F(CreditsTest, ALanguageChangeIsANewInputToTheView) {
+    write("DATA/TEXTS.TXT", {"[Messages]", "Credits_eng=DATA\\CRD_ENG.TXT", "Credits_fre=DATA\\CRD_FRE.TXT"});
+    // Lines of one length, longer than any name or path met on the way, come
+    // back where the freed ones were.
+    write("DATA/CRD_ENG.TXT", {"#MADE BY THE LANTERNMOTH BURROWING CREW, 1998"});
+    write("DATA/CRD_FRE.TXT", {"#FAIT PAR L'EQUIPE DE LANTERNMOTH EN 1998 !!!"});
+    Credits_Language_Changed("eng");
+    const std::vector<unsigned char> before = view_input_bytes();
+    Credits_Language_Changed("fre");
+    EXPECT_NE(view_input_bytes(), before);
 }
 
 TEST_F(CreditsTest, PreferencesAreOnWithoutTheFileOrTheirKeys) {

@@ -2,14 +2,18 @@
 // from the standard generator, the planets' depth order, the camera's lift
 // and pull with its lag, the ship held below the camera during the flights,
 // and frames of every size that stars and planets never leave.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "platform/crt_random.h"
 #include "shell/game_rand.h"
+#include "shell/kept_view.h"
 #include "space_scene_fixture.h"
 #include "spacegame/scene_render.h"
+#include "spacegame/space_state.h"
+#include "tile3d/background.h"
 #include "tile3d/viewport.h"
 #include "tile3d/world_objects.h"
 
@@ -270,6 +274,27 @@ TEST_F(SceneRender, AStillPictureShowsNoScene) {
     still_screen = 0.0f;
     Draw_View();
     EXPECT_NE(frame(), before);
+}
+
+// While the steps are held the view is kept only when it fills the frame:
+// without a panorama the scene leaves pixels showing what the frame held,
+// and without a scene nothing is drawn at all.
+TEST_F(SceneRender, OnlyAViewThatFillsTheFrameIsKept) {
+    start(320, 200);
+    stars_on = planets_on = 0;
+    Draw_View();
+    ASSERT_TRUE(std::count(frame_.begin() + kGuard, frame_.end() - kGuard, kUntouched) > 0) << "pixels left alone";
+    ViewInputs inputs;
+    EXPECT_FALSE(Scene_View_Inputs(inputs)) << "no panorama";
+    std::vector<u8> copy(320 * 200);
+    panorama.scaled = {320, 200, copy.data(), 1};
+    inputs.clear();
+    EXPECT_TRUE(Scene_View_Inputs(inputs)) << "a panorama that fills the frame";
+    scene_loaded = 0;
+    inputs.clear();
+    EXPECT_FALSE(Scene_View_Inputs(inputs)) << "no scene";
+    scene_loaded = 1;
+    panorama.scaled = {};
 }
 
 // Stars and planets drifting toward the viewer frame after frame, as the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "tile3d/level_fixture.h"
@@ -78,6 +79,19 @@ TEST_F(BackgroundTest, CopyIsScaledByNearestNeighbour) {
     EXPECT_EQ(panorama.scaled.width, 1000);
     EXPECT_EQ(panorama.scaled.height, 400);
     EXPECT_EQ(copy_pixel(999, 399), picture_pixel(639, 199));
+}
+
+// What the panorama struct holds tells a copy built anew from another
+// picture, even one at the freed copy's address: the kept 3D view compares
+// it to know whether the view can be laid down again.
+TEST_F(BackgroundTest, ACopyBuiltAnewIsToldApartFromTheOneBefore) {
+    resize_background(300, 480);
+    unsigned char before[sizeof panorama];
+    std::memcpy(before, &panorama, sizeof panorama);
+    panorama.picture.pixels[0] ^= 0xFF;  // another picture of the same size
+    resize_background(300, 480);
+    EXPECT_NE(copy_pixel(0, 0), picture_pixel(0, 0));
+    EXPECT_NE(std::memcmp(before, &panorama, sizeof panorama), 0);
 }
 
 TEST_F(BackgroundTest, WindowFollowsTheCameraAcrossAndUp) {
