@@ -80,32 +80,29 @@ void on_close_signal(int) {
     write_wake();  // write() is safe in a signal handler
 }
 
+// Gives signal `number` to `handler` unless the program's starter set it
+// to anything but its default.
+void handle_if_default(int number, void (*handler)(int)) {
+    struct sigaction old {};
+    if (sigaction(number, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(number, &action, nullptr);
+}
+
 // An interrupt, a termination request and a closed terminal end the program
 // by a close request, and end a wait for events at once (SDL's own handlers
 // would only mark a quit for its next look at its queue). Each is left alone
 // when it is ignored (nohup) or taken.
 void catch_close_signals() {
-    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction old {};
-        if (sigaction(number, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
-        struct sigaction action {};
-        action.sa_handler = on_close_signal;
-        sigemptyset(&action.sa_mask);
-        sigaction(number, &action, nullptr);
-    }
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) handle_if_default(number, on_close_signal);
 }
 
 // A write to a window server that has just ended fails instead of ending
 // the program silently before its close path has saved what it saves. Left
 // alone when the program's starter chose otherwise.
-void ignore_broken_pipes() {
-    struct sigaction old {};
-    if (sigaction(SIGPIPE, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
-    struct sigaction action {};
-    action.sa_handler = SIG_IGN;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGPIPE, &action, nullptr);
-}
+void ignore_broken_pipes() { handle_if_default(SIGPIPE, SIG_IGN); }
 
 // True for the GL renderers whose OpenGL is a rasteriser on the CPU. The
 // renderer's context is current right after it is made.

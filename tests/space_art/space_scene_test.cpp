@@ -81,6 +81,16 @@ protected:
         set_3d_viewport(height - 1, width - 1);
     }
 
+    // The scene at the game's first resolution, shaded and seen as the game
+    // sees it at a level's start.
+    void start_scene_of_play() {
+        load_transparency_tables("data\\transp.tab");
+        start_frame(320, 200, 0);
+        init_3d_engine();
+        shading = {1, 1, 50, 0.0};
+        viewport.horizon_shift = -(22 * 216) / 50;
+    }
+
     bool save_frame(const std::string& name) {
         return write_frame_png(picture_path(name), frame_.data(), viewport.max_x + 1, viewport.max_y + 1,
                                viewport.max_x + 1, palette_);
@@ -167,11 +177,7 @@ TEST_F(SpaceSceneTest, ContactSheet) {
 // resolution: a full grid of swarmers, the mothership, shots, bombs, a
 // pickup, debris, the ship banking, the HUD and a planet.
 TEST_F(SpaceSceneTest, SceneInPlay) {
-    load_transparency_tables("data\\transp.tab");
-    start_frame(320, 200, 0);
-    init_3d_engine();
-    shading = {1, 1, 50, 0.0};                      // as the game sets it for this scene
-    viewport.horizon_shift = -(22 * 216) / 50;      // the game's view value at a level's start
+    start_scene_of_play();
     const double cell = level_settings.cell_size, rows = level_settings.world_height;
     const double ship_x = 38 * cell - 2.6, ship_z = (rows - 4) * cell + 1.5;
     const auto put = [](int sprite, double x, double y, double z) { create_object(sprite, x, y, z); };
@@ -218,11 +224,7 @@ TEST_F(SpaceSceneTest, SceneInPlay) {
 // The four rings of a ring wave, as the game builds them, from the camera
 // of play; the rings reach across the ship's whole sweep.
 TEST_F(SpaceSceneTest, RingsInPlay) {
-    load_transparency_tables("data\\transp.tab");
-    start_frame(320, 200, 0);
-    init_3d_engine();
-    shading = {1, 1, 50, 0.0};
-    viewport.horizon_shift = -(22 * 216) / 50;
+    start_scene_of_play();
     const double cell = level_settings.cell_size, rows = level_settings.world_height;
     const double ship_x = 38 * cell - 2.6;
     const struct {
@@ -265,11 +267,7 @@ TEST_F(SpaceSceneTest, LettersAndDigitsStandInTheMiddleOfTheirPlace) {
 // Lines with I, as the menu, the credits, the attract mode and a narrowed
 // menu line draw them (character width and advance), over the scene.
 TEST_F(SpaceSceneTest, LettersWithI) {
-    load_transparency_tables("data\\transp.tab");
-    start_frame(320, 200, 0);
-    init_3d_engine();
-    shading = {1, 1, 50, 0.0};
-    viewport.horizon_shift = -(22 * 216) / 50;
+    start_scene_of_play();
     const double x = 38 * level_settings.cell_size - 2.6;
     draw_background(x, 14.0);
     render_3d_view(x, 14.0, 123.0, 0);
