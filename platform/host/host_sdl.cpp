@@ -156,15 +156,21 @@ WindowId SdlHost::id_from_sdl(uint32_t sdl_id) const {
     return 0;
 }
 
-// The window a quit request closes: the first framed window, else any.
+// The window a quit request closes: the first framed window on the screen
+// (a dialog made before it may wait hidden), else the first framed one,
+// else any.
 WindowId SdlHost::main_window() const {
-    WindowId any = 0;
+    WindowId framed = 0, any = 0;
     for (int i = 0; i < kMaxWindows; ++i) {
         if (!windows_[i].window) continue;
-        if (!(SDL_GetWindowFlags(windows_[i].window) & SDL_WINDOW_BORDERLESS)) return i + 1;
+        const Uint32 flags = SDL_GetWindowFlags(windows_[i].window);
+        if (!(flags & SDL_WINDOW_BORDERLESS)) {
+            if (flags & SDL_WINDOW_SHOWN) return i + 1;
+            if (!framed) framed = i + 1;
+        }
         if (!any) any = i + 1;
     }
-    return any;
+    return framed ? framed : any;
 }
 
 bool SdlHost::start_video() {

@@ -129,4 +129,20 @@ TEST_F(SdlHostWait, AnInterruptOrATerminationRequestEndsTheWaitAndClosesTheWindo
     }
 }
 
+// A termination request closes the window on the screen, not a hidden one
+// the program made before it (the frame of a dialog it has yet to show).
+TEST_F(SdlHostWait, ATerminationRequestClosesTheWindowOnTheScreen) {
+    host_->destroy_window(id_);
+    host::WindowDesc desc;
+    desc.title = "hidden dialog";
+    const host::WindowId hidden = host_->create_window(desc);
+    ASSERT_NE(hidden, 0);
+    desc.title = kTitle;
+    id_ = host_->create_window(desc);
+    ASSERT_NE(id_, 0);
+    host_->show_window(id_, true);
+    std::raise(SIGTERM);
+    EXPECT_TRUE(close_pending());
+}
+
 }  // namespace
