@@ -16,7 +16,9 @@
 // one's permission bits with owner read and write added; a new file gets
 // 0666 less the umask. On any failure the temporary is removed, the old file
 // is left as it was, and false returned with errno telling why. The path is used as given (resolve
-// program names first).
+// program names first). A symbolic link stays: the file at the end of its
+// chain is replaced (created, for a dangling link whose folder exists), with
+// the temporary beside it; a chain that loops fails with ELOOP.
 bool write_file_atomically(const std::string& path, const void* data, size_t size);
 
 // Reads the whole of `path` into `out`. False when it cannot be opened or

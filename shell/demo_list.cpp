@@ -1,6 +1,5 @@
 #include "shell/demo_list.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,12 +80,7 @@ u32 Read_Demo_File(const char* name, u8* buffer, u32 capacity) {
         tell_demo_file_unopened(name);
         fatal_error("Cant open demo file");
     }
-    // Reads of a packed member run past its end: its length bounds them.
-    s32 length = -1;
-    if (zq_io_file_seek(file, 0, 2) == 0) length = zq_io_file_tell(file);
-    u32 read = 0;
-    if (length > 0 && zq_io_file_seek(file, 0, 0) == 0)
-        read = zq_io_file_read(file, buffer, 1, std::min(static_cast<u32>(length), capacity));
+    const u32 read = zq_io_file_read(file, buffer, 1, capacity);
     zq_io_file_close(file);
     return read;
 }
