@@ -81,6 +81,7 @@ ZQ_RES_INDEX* member_index = nullptr;
 u32 member_count = 0;
 char* ini_path = nullptr;
 std::string resource_problem;  // why the resource file was not loaded; empty when it was
+bool resource_on_disk = false;  // something has the resource file's name; set by zq_io_init
 
 void xor_bytes(u8* bytes, size_t count, u8 key) {
     for (size_t i = 0; i < count; ++i) {
@@ -317,9 +318,12 @@ s32 zq_io_init(const ZQ_IO_CONFIG* config) {
     open_file_count = 0;
     base_directory = current_directory_with_separator();
     resource_problem.clear();
+    resource_on_disk = false;
     if (!config || !config->resource_file_name) {
         return 1;
     }
+    struct stat state;
+    resource_on_disk = ::lstat(resolve_read_path(config->resource_file_name).c_str(), &state) == 0 || errno != ENOENT;
     const char* problem = load_table_of_contents(config->resource_file_name);
     if (!problem) {
         return 1;
@@ -417,6 +421,20 @@ const char* zq_io_open_failure(const char* name) {
 
 const char* zq_io_resource_problem() {
     return resource_problem.empty() ? nullptr : resource_problem.c_str();
+}
+
+const char* zq_io_resource_damage() {
+    return resource_on_disk ? zq_io_resource_problem() : nullptr;
+}
+
+std::string zq_io_file_shown_name(const ZQ_FILE* file) {
+    if (!file || !file->name) {
+        return "";
+    }
+    if (file->member > 0 && io_config && io_config->resource_file_name) {
+        return std::string(file->name) + " in " + resolve_read_path(io_config->resource_file_name);
+    }
+    return resolve_read_path(file->name);
 }
 
 const char* zq_io_file_problem(const char* name) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "engine/error.h"
 #include "engine/fixed_string.h"
@@ -130,6 +131,17 @@ const char* zq_io_open_failure(const char* name);
 // says, or what is damaged in it), for a message that names it; null when it
 // was loaded or none is configured.
 const char* zq_io_resource_problem();
+
+// zq_io_resource_problem for a resource file that is there (a name on disk,
+// even a folder or a dangling link) but could not be used; null when it was
+// loaded, none is configured, or nothing has its name: loose files alone are
+// data the games may be given.
+const char* zq_io_resource_damage();
+
+// An open file named for a message as it is found on disk: the loose
+// file's path ("DATA/demos.dat"), or the name and the packed file a member
+// is in ("data\demos.dat in BOGWART.DAT").
+std::string zq_io_file_shown_name(const ZQ_FILE* file);
 
 // The record behind an open: zeroed, with an empty name, in the open-file
 // list. Null (code 0) when it cannot be allocated.

@@ -27,5 +27,6 @@ bool write_file_atomically(const std::string& path, const void* data, size_t siz
 bool read_whole_file(const std::string& path, std::vector<uint8_t>& out, size_t max_size);
 
 // Why read_whole_file with `max_size` just failed, from errno, for a message
-// that names the file: "it is larger than N bytes" or the system's reason.
+// that names the file: "it is larger than N bytes", "it is not a regular
+// file" (a FIFO or device) or the system's reason.
 std::string read_failure_reason(size_t max_size);

@@ -101,11 +101,14 @@ TEST_F(IoTest, WithoutAResourceFileEveryOpenIsLoose) {
     expect_io_code(ZQ_IO_ERR_RESOURCE);
     EXPECT_EQ(zq_io_member_count(), 0);
     EXPECT_EQ(read_through_module("texts.txt"), "loose");
+    EXPECT_STREQ(zq_io_resource_problem(), "the file does not exist");
+    EXPECT_EQ(zq_io_resource_damage(), nullptr) << "loose files alone are no damage";
 
     stop_io();
     io_config_.resource_file_name = nullptr;  // the configuration names none
     EXPECT_EQ(start_io(), 1);
     EXPECT_EQ(read_through_module("TEXTS.TXT"), "loose");
+    EXPECT_EQ(zq_io_resource_damage(), nullptr);
 }
 
 // Only regular files are data: a folder or a FIFO under a loose file's name,
@@ -122,6 +125,7 @@ TEST_F(IoTest, FoldersAndFifosAreNotFiles) {
         }
         EXPECT_EQ(start_io(), 0) << "fifo " << fifo;
         expect_io_code(ZQ_IO_ERR_RESOURCE);
+        EXPECT_STREQ(zq_io_resource_damage(), fifo ? "the name is not a regular file" : "the name is a folder");
         for (const char* mode : {"rb", "r+b", "wb", "ab"}) {
             EXPECT_EQ(zq_io_file_open("levels.txt", mode), nullptr) << "fifo " << fifo << " " << mode;
             expect_io_code(ZQ_IO_ERR_OPEN);
@@ -214,6 +218,7 @@ TEST_F(IoTest, MalformedResourceFilesFallBackToLooseFiles) {
         EXPECT_EQ(start_io(), 0);
         expect_io_code(ZQ_IO_ERR_RESOURCE);
         EXPECT_EQ(zq_io_member_count(), 0);
+        EXPECT_NE(zq_io_resource_damage(), nullptr);
         EXPECT_EQ(zq_io_file_open("DATA\\TEXTS.TXT", "rb"), nullptr);  // no partial TOC is used
         EXPECT_EQ(read_through_module("data.txt"), "loose");
         stop_io();
@@ -223,6 +228,7 @@ TEST_F(IoTest, MalformedResourceFilesFallBackToLooseFiles) {
     // The valid file itself loads: the cases above fail for what was changed.
     write_raw("GAME.DAT", valid.data());
     EXPECT_EQ(start_io(), 1);
+    EXPECT_EQ(zq_io_resource_damage(), nullptr);
     EXPECT_EQ(read_through_module("alt"), "0123456789");
 }
 

@@ -204,7 +204,7 @@ TEST_F(IoTest, AFailedSettingsWriteGivesItsRealReason) {
         const char* reason;    // a regular expression
     };
     const Case cases[] = {
-        {"under a file-size limit", 10, 64, "\\(File too large\\)"},
+        {"under a file-size limit", 10, 4096, "\\(File too large\\)"},
         {"an old file over the cap", (size_t{1} << 20) + 1, RLIM_INFINITY, "\\(it is larger than 1048576 bytes\\)"},
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -214,16 +214,16 @@ TEST_F(IoTest, AFailedSettingsWriteGivesItsRealReason) {
         ASSERT_EQ(start_io(), 0);
         const char* ini = zq_io_ini_path();
         ASSERT_NE(ini, nullptr);
-        const std::string padding(200, 'v');  // a write past the limit
-        EXPECT_EXIT(
-            {
-                ::signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit{c.size_limit, RLIM_INFINITY};
-                if (c.size_limit != RLIM_INFINITY) ::setrlimit(RLIMIT_FSIZE, &limit);
-                zq_io_strfile_put("Sound", "Padding", padding.c_str(), ini);
-                std::exit(0);
-            },
-            ::testing::ExitedWithCode(0), std::string("game.ini cannot be written ") + c.reason);
+        const std::string padding(8000, 'v');  // past the limit; the child's stderr stays under it
+        const auto put_under_limit = [&] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{c.size_limit, RLIM_INFINITY};
+            if (c.size_limit != RLIM_INFINITY) ::setrlimit(RLIMIT_FSIZE, &limit);
+            zq_io_strfile_put("Sound", "Padding", padding.c_str(), ini);
+            std::exit(0);
+        };
+        EXPECT_EXIT(put_under_limit(), ::testing::ExitedWithCode(0),
+                    std::string("game.ini cannot be written ") + c.reason);
         EXPECT_EQ(std::filesystem::file_size(scratch_.file("game.ini")), c.old_size) << "the old file stays";
         stop_io();
     }

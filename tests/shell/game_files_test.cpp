@@ -23,18 +23,20 @@ TEST_F(GameFilesTest, AFailedSaveNamesTheFileAndTheReasonUnderTheGamesTitle) {
     struct Case {
         const char* name;
         void (*damage)();
+        bool size_limit;  // a limit the save runs into (the captured stderr stays under it)
         const char* line;
     };
     const Case cases[] = {
-        {"a folder where the file goes", [] { std::filesystem::create_directories("DATA/games.dat"); },
+        {"a folder where the file goes", [] { std::filesystem::create_directories("DATA/games.dat"); }, false,
          "DATA/games.dat cannot be written (Is a directory): the old file stays.\n"},
-        {"a file-size limit", [] { std::filesystem::create_directories("DATA"); },
+        {"a file-size limit", [] { std::filesystem::create_directories("DATA"); }, true,
          "DATA/games.dat cannot be written (File too large): the old file stays.\n"},
         {"a link loop",
          [] {
              std::filesystem::create_directories("DATA");
              std::filesystem::create_symlink("games.dat", "DATA/games.dat");
          },
+         false,
          "DATA/games.dat cannot be written (Too many levels of symbolic links): the old file stays.\n"},
     };
     ZQ_DISPLAY_CONFIG config{};
@@ -50,10 +52,12 @@ TEST_F(GameFilesTest, AFailedSaveNamesTheFileAndTheReasonUnderTheGamesTitle) {
         rlimit saved_limit;
         ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
         rlimit limit = saved_limit;
-        limit.rlim_cur = 64;
+        limit.rlim_cur = 1024;
         void (*old_handler)(int) = ::signal(SIGXFSZ, SIG_IGN);
         ::testing::internal::CaptureStderr();
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        if (c.size_limit) {
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        }
         const bool saved = write_game_file("data\\games.dat", bytes, sizeof bytes, "Cant create saved games file");
         ::setrlimit(RLIMIT_FSIZE, &saved_limit);
         ::signal(SIGXFSZ, old_handler);
