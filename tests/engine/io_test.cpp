@@ -367,6 +367,15 @@ TEST_F(MemberAndLooseTest, AMemberEndsWhereALooseFileWould) {
     }
 }
 
+// Messages name a file as it is found: a loose file by its path on disk,
+// a member by its name and the packed file it is in.
+TEST_F(MemberAndLooseTest, FilesAreNamedAsTheyAreFound) {
+    open_both("text");
+    EXPECT_EQ(zq_io_file_shown_name(member_), "subject.txt in GAME.DAT");
+    EXPECT_EQ(zq_io_file_shown_name(loose_), "loose.txt");
+    EXPECT_EQ(zq_io_file_shown_name(nullptr), "");
+}
+
 TEST_F(MemberAndLooseTest, GetsOfALastLineWithoutNewline) {
     open_both("A\r\nB");
     char buf[32];
