@@ -6,8 +6,9 @@
 // is opened as a loose file relative to the working directory, through the
 // platform's name resolver. Members are stored XORed with a key byte, which
 // reads, writes and character operations undo; positions, seeks and end of
-// file are relative to the member. The resource file's layout is described in
-// tools/writers/resource_file_writer.h.
+// file are relative to the member, and no read or write goes past its end,
+// so a member reads as the same bytes would as a loose file. The resource
+// file's layout is described in tools/writers/resource_file_writer.h.
 //
 // The module also holds the base directory (the working directory at init)
 // from which the INI path is built, and the report step that the string-file

@@ -53,6 +53,8 @@ TEST_F(HelpPanel, NamesOutsideTheFolderTakeTheFailurePath) {
     EXPECT_EQ(count(kMenuBarHeight + 100, 0, kWidth, kPicture), kWidth);
 }
 
+void put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
 // A help file that cannot be shown opens the panel saying so, and why, with
 // one line on stderr naming the file: F1 never does nothing, the keys that
 // follow are the panel's and not the program's, and Esc closes it as any
@@ -63,10 +65,6 @@ TEST_F(HelpPanel, AFileThatCannotBeShownSaysSoInThePanel) {
         void (*make)(const std::string& path);
         const char* reason;
     };
-    const auto write = [](const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    };
-    static decltype(write) put = write;
     const Case cases[] = {
         {"missing", [](const std::string&) {}, "No such file or directory"},
         {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "Is a directory"},
