@@ -207,7 +207,6 @@ TEST_F(IoTest, AFailedSettingsWriteGivesItsRealReason) {
         {"under a file-size limit", 10, 4096, "\\(File too large\\)"},
         {"an old file over the cap", (size_t{1} << 20) + 1, RLIM_INFINITY, "\\(it is larger than 1048576 bytes\\)"},
     };
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         write_raw("game.ini", std::vector<uint8_t>(c.old_size, 'x'));
