@@ -81,6 +81,7 @@ ZQ_RES_INDEX* member_index = nullptr;
 u32 member_count = 0;
 char* ini_path = nullptr;
 std::string resource_problem;  // why the resource file was not loaded; empty when it was
+bool resource_on_disk = false;  // something has the resource file's name; set by zq_io_init
 
 void xor_bytes(u8* bytes, size_t count, u8 key) {
     for (size_t i = 0; i < count; ++i) {
@@ -317,9 +318,12 @@ s32 zq_io_init(const ZQ_IO_CONFIG* config) {
     open_file_count = 0;
     base_directory = current_directory_with_separator();
     resource_problem.clear();
+    resource_on_disk = false;
     if (!config || !config->resource_file_name) {
         return 1;
     }
+    struct stat state;
+    resource_on_disk = ::lstat(resolve_read_path(config->resource_file_name).c_str(), &state) == 0 || errno != ENOENT;
     const char* problem = load_table_of_contents(config->resource_file_name);
     if (!problem) {
         return 1;
@@ -419,6 +423,20 @@ const char* zq_io_resource_problem() {
     return resource_problem.empty() ? nullptr : resource_problem.c_str();
 }
 
+const char* zq_io_resource_damage() {
+    return resource_on_disk ? zq_io_resource_problem() : nullptr;
+}
+
+std::string zq_io_file_shown_name(const ZQ_FILE* file) {
+    if (!file || !file->name) {
+        return "";
+    }
+    if (file->member > 0 && io_config && io_config->resource_file_name) {
+        return std::string(file->name) + " in " + resolve_read_path(io_config->resource_file_name);
+    }
+    return resolve_read_path(file->name);
+}
+
 const char* zq_io_file_problem(const char* name) {
     if (ZQ_FILE* file = zq_io_file_open(name, "rb")) {
         const bool empty = zq_io_file_seek(file, 0, SEEK_END) != 0 || zq_io_file_tell(file) <= 0;
@@ -455,9 +473,16 @@ u32 zq_io_file_read(ZQ_FILE* file, void* buf, u32 size, u32 count) {
     if (!is_usable(file) || !buf || size == 0 || count == 0) {
         return 0;
     }
-    const size_t got = fread(buf, 1, static_cast<size_t>(size) * count, file->stream);
+    // A member ends where its bytes end, as a loose file does: the bytes after
+    // it belong to the next member or to the table of contents.
     ZQ_RES_ENTRY place;
-    if (member_place(file, place)) {
+    const bool member = member_place(file, place);
+    uint64_t wanted = static_cast<uint64_t>(size) * count;
+    if (member) {
+        wanted = std::min(wanted, member_room(file, place));
+    }
+    const size_t got = fread(buf, 1, static_cast<size_t>(wanted), file->stream);
+    if (member) {
         xor_bytes(static_cast<u8*>(buf), got, place.key);
     }
     return static_cast<u32>(got / size);
@@ -495,12 +520,16 @@ s32 zq_io_file_getc(ZQ_FILE* file) {
     if (!is_usable(file)) {
         return -1;
     }
+    ZQ_RES_ENTRY place;
+    const bool member = member_place(file, place);
+    if (member && member_room(file, place) == 0) {
+        return -1;
+    }
     const int c = fgetc(file->stream);
     if (c == EOF) {
         return -1;
     }
-    ZQ_RES_ENTRY place;
-    return member_place(file, place) ? (c ^ place.key) : c;
+    return member ? (c ^ place.key) : c;
 }
 
 char* zq_io_file_gets(char* buf, s32 n, ZQ_FILE* file) {
@@ -582,15 +611,16 @@ s32 zq_io_file_seek(ZQ_FILE* file, s32 offset, s32 whence) {
     }
     static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     ZQ_RES_ENTRY place;
-    if (!member_place(file, place) || whence == 1) {
+    if (!member_place(file, place)) {
         return fseeko(file->stream, offset, kWhence[whence]);
     }
-    const off_t start = whence == 0 ? place.offset : place.offset + static_cast<off_t>(place.size);
-    const off_t target = start + offset;
-    if (target < 0) {
+    // Relative to the member; nothing before its start can be reached, as
+    // nothing before a loose file's start can.
+    const off_t origin[] = {0, member_position(file, place), static_cast<off_t>(place.size)};
+    if (origin[whence] < 0 || origin[whence] + offset < 0) {
         return -1;
     }
-    return fseeko(file->stream, target, SEEK_SET);
+    return fseeko(file->stream, place.offset + origin[whence] + offset, SEEK_SET);
 }
 
 s32 zq_io_file_tell(ZQ_FILE* file) {

@@ -6,8 +6,9 @@
 // is opened as a loose file relative to the working directory, through the
 // platform's name resolver. Members are stored XORed with a key byte, which
 // reads, writes and character operations undo; positions, seeks and end of
-// file are relative to the member. The resource file's layout is described in
-// tools/writers/resource_file_writer.h.
+// file are relative to the member, and no read or write goes past its end,
+// so a member reads as the same bytes would as a loose file. The resource
+// file's layout is described in tools/writers/resource_file_writer.h.
 //
 // The module also holds the base directory (the working directory at init)
 // from which the INI path is built, and the report step that the string-file
@@ -15,6 +16,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "engine/error.h"
 #include "engine/fixed_string.h"
@@ -74,14 +76,15 @@ ZQ_FILE* zq_io_file_open(const char* name, const char* mode);
 // released either way, since the stream is gone after a failed close too.
 s32 zq_io_file_close(ZQ_FILE* file);
 
-// Items read. Member bytes are decoded after the read. Reads of a member are
-// not bounded by its size: callers bound them by the sizes they know.
+// Items read. Member bytes are decoded after the read. A member's reads end
+// at its end, as a loose file's end at the file's (a part item read there
+// is consumed but not counted, as fread does).
 u32 zq_io_file_read(ZQ_FILE* file, void* buf, u32 size, u32 count);
 // Items written. Member bytes are encoded through a temporary (the caller's
 // buffer is never changed), and only whole items that end inside the member
 // are written.
 u32 zq_io_file_write(ZQ_FILE* file, const void* buf, u32 size, u32 count);
-// The next byte, or -1 at the end of the stream.
+// The next byte, or -1 at the end of the stream (of the member).
 s32 zq_io_file_getc(ZQ_FILE* file);
 // A line into buf (n bytes). Loose files: the system's line read, newline
 // kept. Members: stops after n - 1 bytes, at a newline (consumed, not
@@ -94,8 +97,8 @@ s32 zq_io_file_putc(ZQ_FILE* file, s32 c);
 // written, whatever value the C library's fputs gives for success. -1
 // (code 2) on a failure.
 s32 zq_io_file_puts(const char* s, ZQ_FILE* file);
-// whence 0 set, 1 current, 2 end; members: set and end are relative to the
-// member. 0, or nonzero on failure.
+// whence 0 set, 1 current, 2 end; members: relative to the member, and a
+// place before its start fails. 0, or nonzero on failure.
 s32 zq_io_file_seek(ZQ_FILE* file, s32 offset, s32 whence);
 // Position (relative to the member's start for members); -1 on failure.
 s32 zq_io_file_tell(ZQ_FILE* file);
@@ -129,6 +132,17 @@ const char* zq_io_open_failure(const char* name);
 // says, or what is damaged in it), for a message that names it; null when it
 // was loaded or none is configured.
 const char* zq_io_resource_problem();
+
+// zq_io_resource_problem for a resource file that is there (a name on disk,
+// even a folder or a dangling link) but could not be used; null when it was
+// loaded, none is configured, or nothing has its name: loose files alone are
+// data the games may be given.
+const char* zq_io_resource_damage();
+
+// An open file named for a message as it is found on disk: the loose
+// file's path ("DATA/demos.dat"), or the name and the packed file a member
+// is in ("data\demos.dat in BOGWART.DAT").
+std::string zq_io_file_shown_name(const ZQ_FILE* file);
 
 // The record behind an open: zeroed, with an empty name, in the open-file
 // list. Null (code 0) when it cannot be allocated.

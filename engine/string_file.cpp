@@ -1,6 +1,9 @@
 #include "engine/string_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -107,6 +110,19 @@ s32 read_value(const char* section, const char* key, char* out, s32 size, const 
     return size - 1;
 }
 
+// Why WritePrivateProfileString just failed on `file`. EFBIG stands both
+// for an old file too large to take in and for a write the file-size limit
+// stopped: the file's size tells them apart.
+std::string put_failure_reason(const char* file) {
+    const int error = errno;
+    if (!error) return "the key or value is empty or holds a line break";
+    struct stat state;
+    const bool too_large = error == EFBIG && ::stat(resolve_write_path(file).c_str(), &state) == 0 &&
+                           static_cast<uint64_t>(state.st_size) > PROFILE_MAX_BYTES;
+    errno = error;
+    return too_large ? read_failure_reason(PROFILE_MAX_BYTES) : std::strerror(error);
+}
+
 }  // namespace
 
 s32 zq_io_strfile_get(const char* section, const char* key, char* out, s32 size, const char* file) {
@@ -153,8 +169,7 @@ void zq_io_strfile_put(const char* section, const char* key, const char* value, 
     if (WritePrivateProfileString(section, key, value, file)) return;
     if (put_failure_reported) return;  // every key of the file fails alike
     put_failure_reported = 1;
-    const std::string reason =
-        errno ? read_failure_reason(PROFILE_MAX_BYTES) : "the key or value is empty or holds a line break";
+    const std::string reason = put_failure_reason(file);
     std::fprintf(stderr, "The settings file %s cannot be written (%s): the settings are not saved.\n", file,
                  reason.c_str());
 }

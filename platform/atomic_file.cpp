@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -21,6 +22,9 @@ std::atomic<unsigned> g_temporary_counter{0};
 
 // A temporary of "name" is "name.tmp<pid>-<number>".
 constexpr std::string_view kTemporaryTag = ".tmp";
+
+// Links followed before a chain counts as a loop, as the kernel's own limit.
+constexpr int kMaxLinkHops = 40;
 
 bool write_all(int fd, const uint8_t* bytes, size_t size) {
     while (size > 0) {
@@ -57,6 +61,29 @@ bool is_temporary_of(std::string_view entry, std::string_view base) {
     const size_t dash = numbers.find('-');
     return dash != std::string_view::npos && is_number(numbers.substr(0, dash)) &&
            is_number(numbers.substr(dash + 1));
+}
+
+// The file a save replaces: `path`, or the end of the chain of symbolic
+// links it starts, so that a link the player made stays a link and its
+// target gets the data. A dangling link names a file to create. False, with
+// errno ELOOP, for a chain that never ends.
+bool follow_links(const std::string& path, std::string& target) {
+    target = path;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat state;
+        if (::lstat(target.c_str(), &state) != 0 || !S_ISLNK(state.st_mode)) return true;
+        char link[PATH_MAX];
+        const ssize_t length = ::readlink(target.c_str(), link, sizeof link);
+        if (length < 0) return false;
+        if (length == 0 || static_cast<size_t>(length) >= sizeof link) {
+            errno = length == 0 ? ENOENT : ENAMETOOLONG;
+            return false;
+        }
+        const std::string named(link, static_cast<size_t>(length));
+        target = named.front() == '/' ? named : folder_of(target) + "/" + named;
+    }
+    errno = ELOOP;
+    return false;
 }
 
 // A save holds its temporary locked from creation to rename, so one that can
@@ -113,8 +140,10 @@ void sync_folder_of(const std::string& path) {
 
 }  // namespace
 
-bool write_file_atomically(const std::string& path, const void* data, size_t size) {
-    if (path.empty() || (!data && size > 0)) return false;
+bool write_file_atomically(const std::string& named_path, const void* data, size_t size) {
+    if (named_path.empty() || (!data && size > 0)) return false;
+    std::string path;
+    if (!follow_links(named_path, path)) return false;
     remove_stale_temporaries(path);
     std::string temporary;
     const int fd = create_temporary(path, temporary);
@@ -168,5 +197,6 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>& out, size_t 
 
 std::string read_failure_reason(size_t max_size) {
     if (errno == EFBIG) return "it is larger than " + std::to_string(max_size) + " bytes";
+    if (errno == ENXIO) return "it is not a regular file";  // as open_regular_file refuses it
     return std::strerror(errno);
 }

@@ -1,6 +1,7 @@
 #include "help_panel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -45,9 +46,20 @@ struct Panel {
 };
 Panel g;
 
-bool read_lines(const std::string& name, std::vector<std::string>& out) {
+// Bytes no text file holds: controls other than tab and the line ends, DEL
+// and Latin-1's C1 controls.
+bool is_stray_byte(uint8_t b) { return (b < 0x20 && b != '\t' && b != '\r' && b != '\n') || (b >= 0x7F && b < 0xA0); }
+
+// The lines of the help file at `path` into `out`: "" when read, else why
+// it cannot be shown. A file with more than one stray byte in this many is
+// not text, whatever it is called.
+constexpr size_t kBytesPerStrayByte = 20;
+std::string read_lines(const std::string& path, std::vector<std::string>& out) {
     std::vector<uint8_t> bytes;
-    if (!is_plain_relative_name(name) || !read_whole_file(resolve_read_path(name), bytes, kMaxFileBytes)) return false;
+    if (!read_whole_file(path, bytes, kMaxFileBytes)) return read_failure_reason(kMaxFileBytes);
+    if (static_cast<size_t>(std::count_if(bytes.begin(), bytes.end(), is_stray_byte)) * kBytesPerStrayByte >
+        bytes.size())
+        return "it is not text";
     std::string line;
     for (const uint8_t b : bytes) {
         if (b == '\n') {
@@ -60,7 +72,21 @@ bool read_lines(const std::string& name, std::vector<std::string>& out) {
         }
     }
     if (!line.empty()) out.push_back(std::move(line));
-    return true;
+    return "";
+}
+
+// True when some line after the title has more than blanks.
+bool has_text(const std::vector<std::string>& lines) {
+    return std::any_of(lines.begin() + std::min<size_t>(lines.size(), 1), lines.end(),
+                       [](const std::string& line) { return line.find_first_not_of(' ') != std::string::npos; });
+}
+
+// In place of a help file that cannot be shown, a panel that says so and
+// why, as a help window would: the player learns what F1 did, and closes
+// it as any help. One line on stderr says the same.
+std::vector<std::string> failure_lines(const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "%s cannot be shown (%s): the help panel says so.\n", path.c_str(), reason.c_str());
+    return {"Help", "The help cannot be shown.", "", path + ": " + reason + ".", "", "Esc closes this panel."};
 }
 
 // A help file may hold its text once per language, each copy after a line
@@ -240,9 +266,15 @@ BOOL WinHelp(HWND hwnd, const char* file, UINT command, ULONG_PTR) {
         return TRUE;
     }
     if (command != HELP_CONTEXT && command != HELP_CONTENTS && command != HELP_FINDER) return FALSE;
+    if (!IsWindow(hwnd) || !file || !is_plain_relative_name(file)) return FALSE;
+    const std::string path = resolve_read_path(file);
     std::vector<std::string> lines;
-    if (!IsWindow(hwnd) || !file || !read_lines(file, lines)) return FALSE;
-    keep_language(lines, menu_language(GetMenu(hwnd)));
+    std::string problem = read_lines(path, lines);
+    if (problem.empty()) {
+        keep_language(lines, menu_language(GetMenu(hwnd)));
+        if (!has_text(lines)) problem = "it holds no text";
+    }
+    if (!problem.empty()) lines = failure_lines(path, problem);
     const bool was_open = g.hwnd == hwnd;
     if (g.hwnd && !was_open) close(false);
     g = Panel{};

@@ -33,10 +33,13 @@ enum : UINT {
     HELP_FINDER = 0x000B,
 };
 
-// Open commands (HELP_CONTEXT, HELP_CONTENTS, HELP_FINDER) show the file:
-// FALSE when it cannot be read (a missing file, a name that is not a plain
-// relative one, more than a megabyte). HELP_QUIT closes the panel without
-// messages. Other commands give FALSE.
+// Open commands (HELP_CONTEXT, HELP_CONTENTS, HELP_FINDER) show the file.
+// A file that cannot be read (missing, a folder or FIFO, unreadable, over a
+// megabyte) or holds no text (empty, binary) opens the panel saying so and
+// why, with one line on stderr: the player sees what F1 did and closes it as
+// any help. FALSE for a name that is not a plain relative one or a window
+// that is gone. HELP_QUIT closes the panel without messages. Other commands
+// give FALSE.
 BOOL WinHelp(HWND hwnd, const char* file, UINT command, ULONG_PTR data);
 
 namespace help_panel {

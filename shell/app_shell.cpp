@@ -5,6 +5,7 @@
 #include <string>
 
 #include "crt_random.h"
+#include "file_names.h"
 #include "help_panel.h"
 #include "messages.h"
 #include "shell/game_data.h"
@@ -159,6 +160,10 @@ s32 start_engine(HINSTANCE instance, const char* command_line, s32 show_command)
     }
     shell_modules.io_init(&io_config);
     if (!texts_file_readable()) return 0;
+    // A damaged packed file is no end while the loose files stand in for it.
+    if (const char* damage = zq_io_resource_damage())
+        std::fprintf(stderr, "%s cannot be used (%s): the loose files beside it are read instead.\n",
+                     resolve_read_path(resource_file_name).c_str(), damage);
     read_needed_file_name("INIFile", ini_file_name, "the settings are not saved");
     // Settings are kept only beside the game.
     if (ini_file_name[0] && !zq_io_ini_path())

@@ -1,16 +1,18 @@
 #include "shell/demo_list.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/message_box.h"
 #include "shell/data_names.h"
 #include "tile3d/error_box.h"
 
 namespace {
 
 constexpr const char* kPlaylistFile = "data\\demos.dat";
+// Room for an unsafe entry's path in its box and line: enough to tell it.
+constexpr size_t kShownNameSize = 48;
 
 // The file the box "Cant open demo file" means, and why, before the box.
 void tell_demo_file_unopened(const char* name) {
@@ -38,6 +40,17 @@ void parse_entry(DemoEntry* entry) {
     std::strcpy(entry->name, name);
 }
 
+// An entry that names no safe path ends the program: the box's text is
+// fixed, with the entry's path made printable and cut short; the file as it
+// is found and the entry's number go on stderr beside it.
+[[noreturn]] void refuse_unsafe_entry(s32 number, const char* name) {
+    char shown[kShownNameSize];
+    zq_box_printable(shown, sizeof shown, name[0] ? name : "(an entry that names no file)");
+    std::fprintf(stderr, "The demo list %s is damaged: its entry %d names no safe file (%s).\n",
+                 zq_io_file_shown_name(data_lines_file).c_str(), static_cast<int>(number), shown);
+    data_lines_fatal("%s%s", "Unsafe file name in demos.dat : ", shown);
+}
+
 }  // namespace
 
 void Read_Demo_Entry(s32* playlist_index, DemoEntry* entry) {
@@ -46,20 +59,22 @@ void Read_Demo_Entry(s32* playlist_index, DemoEntry* entry) {
         tell_demo_file_unopened(kPlaylistFile);
         data_lines_fatal("Cant open demo file");
     }
+    // Every entry is checked at every read, so damage anywhere in the list
+    // shows as the attract mode starts, not when play reaches it.
     s32 count = 0;
+    DemoEntry parsed;
     while (data_lines_next()) {
         if (!is_entry(data_line[0])) continue;
-        if (count == 0 || count == *playlist_index) parse_entry(entry);
-        if (count++ == *playlist_index) break;
+        parse_entry(&parsed);
+        if (!is_safe_data_path(parsed.name)) refuse_unsafe_entry(count, parsed.name);
+        if (count == 0 || count == *playlist_index) *entry = parsed;
+        ++count;
     }
     if (count == 0) data_lines_fatal("There should be at least 1 demo is demos.dat!");
     if (*playlist_index < 0 || count <= *playlist_index) {
         // Past the last entry: entry 0, which the scan kept, plays again.
         *playlist_index = 0;
     }
-    if (!is_safe_data_path(entry->name))
-        data_lines_fatal("%s%s", "Unsafe file name in demos.dat : ",
-                         entry->name[0] ? entry->name : "(an entry that names no file)");
     release_data_lines();
     ++*playlist_index;
 }
@@ -81,12 +96,7 @@ u32 Read_Demo_File(const char* name, u8* buffer, u32 capacity) {
         tell_demo_file_unopened(name);
         fatal_error("Cant open demo file");
     }
-    // Reads of a packed member run past its end: its length bounds them.
-    s32 length = -1;
-    if (zq_io_file_seek(file, 0, 2) == 0) length = zq_io_file_tell(file);
-    u32 read = 0;
-    if (length > 0 && zq_io_file_seek(file, 0, 0) == 0)
-        read = zq_io_file_read(file, buffer, 1, std::min(static_cast<u32>(length), capacity));
+    const u32 read = zq_io_file_read(file, buffer, 1, capacity);
     zq_io_file_close(file);
     return read;
 }

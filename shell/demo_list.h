@@ -28,8 +28,8 @@ struct DemoEntry {
 
 // The entry numbered *playlist_index, or entry 0 (and the index back to 0)
 // when the list has no such entry; the index then moves on by one. A list
-// that does not open, holds no entry or names an unsafe path ends the
-// program.
+// that does not open, holds no entry or has an entry of any number that
+// names an unsafe path ends the program.
 void Read_Demo_Entry(s32* playlist_index, DemoEntry* entry);
 
 // Reads entries with Read_Demo_Entry until `start` takes one. Entries

@@ -38,9 +38,11 @@ GameFileRead read_game_file(const char* name, u8* buffer, size_t size, size_t& r
 }
 
 bool write_game_file(const char* name, const u8* bytes, size_t size, const char* failure_text) {
-    if (write_file_atomically(resolve_write_path(name), bytes, size)) return true;
-    // The box's text is fixed; the file and the reason go beside it.
-    std::fprintf(stderr, "%s cannot be written (%s): the old file stays.\n", name, std::strerror(errno));
+    const std::string path = resolve_write_path(name);
+    if (write_file_atomically(path, bytes, size)) return true;
+    // The box's text is fixed; the file, named as the read names it, and the
+    // reason go beside it.
+    std::fprintf(stderr, "%s cannot be written (%s): the old file stays.\n", path.c_str(), std::strerror(errno));
     const std::string text = std::string("Error: ") + failure_text;
     zq_message_box(text.c_str(), zq_display_box_title(), MB_OK);
     return false;

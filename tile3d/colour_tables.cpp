@@ -32,7 +32,7 @@ void load_transparency_tables(const char* path) {
         fail(file, "The transparency table is damaged : %s", path);
     if (count <= SHADE_TABLE || count > MAX_COLOUR_TABLES)
         fail(file, "Wrong number of transparency tables : %s", std::to_string(count).c_str());
-    // A resource member is not bounded by the reads: its size is checked first.
+    // A file cut short is refused before any table is allocated.
     if (size < 1 + count * COLOUR_TABLE_SIZE) fail(file, "The transparency table is damaged : %s", path);
     for (s32 k = 0; k < count; ++k) {
         ColourTables[k] = static_cast<u8*>(zq_mem_alooc(COLOUR_TABLE_SIZE, "1 tabla trans in load transparency tables"));

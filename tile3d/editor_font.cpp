@@ -42,10 +42,7 @@ void load_editor_font(const char* path) {
     if (!file) fail(nullptr, "Cant open the file : ", path);
     EditorFont = static_cast<u8*>(zq_mem_alooc(EDITOR_FONT_SIZE, "mem font 2 in load editor font"));
     if (!EditorFont) fail(file, "Memoria insuficiente para alocar fonts ...", "");
-    // A resource member is not bounded by the reads: its size is checked first.
-    const bool whole = zq_io_file_seek(file, 0, 2) == 0 && zq_io_file_tell(file) >= EDITOR_FONT_GLYPH_BYTES &&
-                       zq_io_file_seek(file, 0, 0) == 0 &&
-                       zq_io_file_read(file, EditorFont, 1, EDITOR_FONT_GLYPH_BYTES) == EDITOR_FONT_GLYPH_BYTES;
+    const bool whole = zq_io_file_read(file, EditorFont, 1, EDITOR_FONT_GLYPH_BYTES) == EDITOR_FONT_GLYPH_BYTES;
     if (!whole) fail(file, "The font file is damaged : ", path);
     std::memset(EditorFont + EDITOR_FONT_GLYPH_BYTES, 0, EDITOR_FONT_SIZE - EDITOR_FONT_GLYPH_BYTES);
     zq_io_file_close(file);

@@ -101,11 +101,14 @@ TEST_F(IoTest, WithoutAResourceFileEveryOpenIsLoose) {
     expect_io_code(ZQ_IO_ERR_RESOURCE);
     EXPECT_EQ(zq_io_member_count(), 0);
     EXPECT_EQ(read_through_module("texts.txt"), "loose");
+    EXPECT_STREQ(zq_io_resource_problem(), "the file does not exist");
+    EXPECT_EQ(zq_io_resource_damage(), nullptr) << "loose files alone are no damage";
 
     stop_io();
     io_config_.resource_file_name = nullptr;  // the configuration names none
     EXPECT_EQ(start_io(), 1);
     EXPECT_EQ(read_through_module("TEXTS.TXT"), "loose");
+    EXPECT_EQ(zq_io_resource_damage(), nullptr);
 }
 
 // Only regular files are data: a folder or a FIFO under a loose file's name,
@@ -122,6 +125,7 @@ TEST_F(IoTest, FoldersAndFifosAreNotFiles) {
         }
         EXPECT_EQ(start_io(), 0) << "fifo " << fifo;
         expect_io_code(ZQ_IO_ERR_RESOURCE);
+        EXPECT_STREQ(zq_io_resource_damage(), fifo ? "the name is not a regular file" : "the name is a folder");
         for (const char* mode : {"rb", "r+b", "wb", "ab"}) {
             EXPECT_EQ(zq_io_file_open("levels.txt", mode), nullptr) << "fifo " << fifo << " " << mode;
             expect_io_code(ZQ_IO_ERR_OPEN);
@@ -214,6 +218,7 @@ TEST_F(IoTest, MalformedResourceFilesFallBackToLooseFiles) {
         EXPECT_EQ(start_io(), 0);
         expect_io_code(ZQ_IO_ERR_RESOURCE);
         EXPECT_EQ(zq_io_member_count(), 0);
+        EXPECT_NE(zq_io_resource_damage(), nullptr);
         EXPECT_EQ(zq_io_file_open("DATA\\TEXTS.TXT", "rb"), nullptr);  // no partial TOC is used
         EXPECT_EQ(read_through_module("data.txt"), "loose");
         stop_io();
@@ -223,6 +228,7 @@ TEST_F(IoTest, MalformedResourceFilesFallBackToLooseFiles) {
     // The valid file itself loads: the cases above fail for what was changed.
     write_raw("GAME.DAT", valid.data());
     EXPECT_EQ(start_io(), 1);
+    EXPECT_EQ(zq_io_resource_damage(), nullptr);
     EXPECT_EQ(read_through_module("alt"), "0123456789");
 }
 
@@ -321,9 +327,53 @@ TEST_F(MemberAndLooseTest, SeekTellGetcAndEof) {
     EXPECT_EQ(zq_io_file_eof(loose_), 0);
     EXPECT_EQ(zq_io_file_getc(loose_), -1);
     EXPECT_EQ(zq_io_file_eof(loose_), ZQ_IO_EOF);
-    // Reads of a member are not bounded by it: the next member's bytes follow,
-    // decoded with this member's key, as callers of the games knew.
-    EXPECT_NE(zq_io_file_getc(member_), -1);
+    EXPECT_EQ(zq_io_file_getc(member_), -1) << "the next member's bytes are not this one's";
+}
+
+// Reads, seeks and the size of a member end where the member ends, exactly
+// as a loose file's do at the file's end: a damaged file packed reads as
+// short as the same file loose, never on into the next member.
+TEST_F(MemberAndLooseTest, AMemberEndsWhereALooseFileWould) {
+    struct Case {
+        const char* name;
+        s32 offset, whence, seek_result;  // the seek before the read
+        u32 item_size, count, items;      // the read and the whole items it gives
+        const char* bytes;                // what those items hold
+        s32 tell_after;
+    };
+    const Case cases[] = {
+        {"read to the end", 4, 0, 0, 1, 100, 6, "456789", 10},
+        {"whole items only", 0, 0, 0, 4, 3, 2, "01234567", 10},
+        {"part item at the end", 8, 0, 0, 4, 2, 0, "", 10},
+        {"at the end", 0, 2, 0, 1, 5, 0, "", 10},
+        {"past the end", 20, 0, 0, 1, 5, 0, "", 20},
+        {"before the start from the start", -1, 0, -1, 1, 100, 10, "0123456789", 10},
+        {"before the start from here", -1, 1, -1, 1, 100, 10, "0123456789", 10},
+        {"before the start from the end", -11, 2, -1, 1, 100, 10, "0123456789", 10},
+        {"back from the end", -3, 2, 0, 1, 9, 3, "789", 10},
+    };
+    open_both("0123456789");
+    for (const Case& c : cases) {
+        for (ZQ_FILE* file : {member_, loose_}) {
+            SCOPED_TRACE(std::string(c.name) + (file == member_ ? ", member" : ", loose"));
+            zq_io_file_rewind(file);
+            EXPECT_EQ(zq_io_file_seek(file, c.offset, c.whence) == 0 ? 0 : -1, c.seek_result);
+            char buf[128] = {};
+            ASSERT_EQ(zq_io_file_read(file, buf, c.item_size, c.count), c.items);
+            EXPECT_EQ(std::string(buf, c.items * c.item_size), c.bytes);
+            EXPECT_EQ(zq_io_file_tell(file), c.tell_after);
+            EXPECT_EQ(zq_io_file_getc(file), -1);
+        }
+    }
+}
+
+// Messages name a file as it is found: a loose file by its path on disk,
+// a member by its name and the packed file it is in.
+TEST_F(MemberAndLooseTest, FilesAreNamedAsTheyAreFound) {
+    open_both("text");
+    EXPECT_EQ(zq_io_file_shown_name(member_), "subject.txt in GAME.DAT");
+    EXPECT_EQ(zq_io_file_shown_name(loose_), "loose.txt");
+    EXPECT_EQ(zq_io_file_shown_name(nullptr), "");
 }
 
 TEST_F(MemberAndLooseTest, GetsOfALastLineWithoutNewline) {

@@ -1,8 +1,11 @@
 #include "engine/string_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -187,6 +190,42 @@ TEST_F(IoTest, SettingsRoundTripThroughTheProfileWriter) {
 
     const std::string text = read_text(scratch_.file("game.ini"));
     EXPECT_EQ(text, "[Other]\r\nKeep=10\r\nno key line\r\n\r\n[Sound]\r\nInterpolation=4\r\nMusicVolume=-75\r\n");
+}
+
+// A settings write that fails says why once, in the system's words: a
+// file-size limit (EFBIG from the write) is not an old file too large to
+// read (EFBIG from the reader's cap). Each case runs in a child, as the
+// once-a-run line would hide the second.
+TEST_F(IoTest, AFailedSettingsWriteGivesItsRealReason) {
+    struct Case {
+        const char* name;
+        size_t old_size;       // bytes of the settings file before the write
+        rlim_t size_limit;     // RLIM_INFINITY for none
+        const char* reason;    // a regular expression
+    };
+    const Case cases[] = {
+        {"under a file-size limit", 10, 4096, "\\(File too large\\)"},
+        {"an old file over the cap", (size_t{1} << 20) + 1, RLIM_INFINITY, "\\(it is larger than 1048576 bytes\\)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_raw("game.ini", std::vector<uint8_t>(c.old_size, 'x'));
+        ASSERT_EQ(start_io(), 0);
+        const char* ini = zq_io_ini_path();
+        ASSERT_NE(ini, nullptr);
+        const std::string padding(8000, 'v');  // past the limit; the child's stderr stays under it
+        const auto put_under_limit = [&] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{c.size_limit, RLIM_INFINITY};
+            if (c.size_limit != RLIM_INFINITY) ::setrlimit(RLIMIT_FSIZE, &limit);
+            zq_io_strfile_put("Sound", "Padding", padding.c_str(), ini);
+            std::exit(0);
+        };
+        EXPECT_EXIT(put_under_limit(), ::testing::ExitedWithCode(0),
+                    std::string("game.ini cannot be written ") + c.reason);
+        EXPECT_EQ(std::filesystem::file_size(scratch_.file("game.ini")), c.old_size) << "the old file stays";
+        stop_io();
+    }
 }
 
 // INI files made by Python's configparser, as a person's tools would make them.

@@ -166,6 +166,53 @@ TEST(AtomicFile, ReadOnlyFolderFails) {
     EXPECT_EQ(scratch.entries(), (std::set<std::string>{"maze.ini"}));
 }
 
+// A player's file may be a symbolic link to a file elsewhere: the save goes
+// to the file at the end of the link chain, its temporary beside that file,
+// and every link stays a link. A link loop writes nothing.
+TEST(AtomicFile, ASaveThroughSymbolicLinksWritesTheirTargetAndKeepsThem) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link in "game/", what it names
+        const char* old_target;                                  // written first, unless null
+        const char* written;                                     // the file that gets the data; null: none
+        int error;                                               // errno of a refused save
+    };
+    const Case cases[] = {
+        {"relative link", {{"games.dat", "../store/games.dat"}}, "store/games.dat", "store/games.dat", 0},
+        {"absolute link", {{"games.dat", "@store/games.dat"}}, "store/games.dat", "store/games.dat", 0},
+        {"chain of two", {{"games.dat", "middle.dat"}, {"middle.dat", "../store/games.dat"}}, "store/games.dat",
+         "store/games.dat", 0},
+        {"dangling, folder there", {{"games.dat", "../store/new.dat"}}, nullptr, "store/new.dat", 0},
+        {"dangling, no folder", {{"games.dat", "../nowhere/new.dat"}}, nullptr, nullptr, ENOENT},
+        {"loop", {{"games.dat", "other.dat"}, {"other.dat", "games.dat"}}, nullptr, nullptr, ELOOP},
+        {"self", {{"games.dat", "games.dat"}}, nullptr, nullptr, ELOOP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        std::filesystem::create_directory(scratch.file("game"));
+        std::filesystem::create_directory(scratch.file("store"));
+        if (c.old_target) write_text(scratch.file(c.old_target), "old");
+        for (const auto& [link, named] : c.links)
+            std::filesystem::create_symlink(named[0] == '@' ? scratch.file(named.substr(1)) : named,
+                                            scratch.file("game/" + link));
+        errno = 0;
+        const bool written = write_string(scratch.file("game/games.dat"), "new");
+        EXPECT_EQ(written, c.written != nullptr);
+        if (c.written) EXPECT_EQ(read_text(scratch.file(c.written)), "new");
+        else EXPECT_EQ(errno, c.error);
+        for (const auto& [link, named] : c.links)
+            EXPECT_TRUE(std::filesystem::is_symlink(scratch.file("game/" + link))) << link;
+        std::set<std::string> in_game;
+        for (const auto& link : c.links) in_game.insert(link.first);
+        EXPECT_EQ(scratch.entries("game"), in_game) << "no temporary left, no plain file made";
+        std::set<std::string> in_store;
+        if (c.written && std::string(c.written).rfind("store/", 0) == 0) in_store.insert(c.written + 6);
+        if (c.old_target) in_store.insert(c.old_target + 6);
+        EXPECT_EQ(scratch.entries("store"), in_store);
+    }
+}
+
 TEST(AtomicFile, ReadWholeFileHonoursTheCap) {
     ScratchDir scratch;
     const std::string path = scratch.file("ten.bin");

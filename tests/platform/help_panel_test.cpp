@@ -1,7 +1,10 @@
 #include "help_panel.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <fstream>
 #include <string>
@@ -37,10 +40,10 @@ protected:
 
     ScratchDir dir_;
     char home_[4096] = {};
+    std::error_code ignored_;
 };
 
-TEST_F(HelpPanel, FilesThatCannotBeReadTakeTheFailurePath) {
-    EXPECT_FALSE(WinHelp(hwnd_, "missing.hlp", HELP_CONTEXT, 110));
+TEST_F(HelpPanel, NamesOutsideTheFolderTakeTheFailurePath) {
     EXPECT_FALSE(WinHelp(hwnd_, "../game.hlp", HELP_CONTEXT, 110));
     EXPECT_FALSE(WinHelp(hwnd_, "/etc/passwd", HELP_CONTEXT, 110));
     EXPECT_FALSE(WinHelp(hwnd_, nullptr, HELP_CONTEXT, 110));
@@ -48,6 +51,74 @@ TEST_F(HelpPanel, FilesThatCannotBeReadTakeTheFailurePath) {
     EXPECT_FALSE(help_panel::is_open(hwnd_));
     EXPECT_TRUE(drain().empty());
     EXPECT_EQ(count(kMenuBarHeight + 100, 0, kWidth, kPicture), kWidth);
+}
+
+void put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// A help file that cannot be shown opens the panel saying so, and why, with
+// one line on stderr naming the file: F1 never does nothing, the keys that
+// follow are the panel's and not the program's, and Esc closes it as any
+// help.
+TEST_F(HelpPanel, AFileThatCannotBeShownSaysSoInThePanel) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::string&) {}, "No such file or directory"},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "Is a directory"},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "it is not a regular file"},
+        {"over a megabyte", [](const std::string& path) { put(path, std::string((1 << 20) + 1, 'a')); },
+         "it is larger than 1048576 bytes"},
+        {"empty", [](const std::string& path) { put(path, ""); }, "it holds no text"},
+        {"a title and blanks", [](const std::string& path) { put(path, "Help\r\n   \r\n\t\r\n"); },
+         "it holds no text"},
+        {"a language copy without text",
+         [](const std::string& path) { put(path, "#language 0x0409\r\nHelp\r\n#language 0x040C\r\nAide\r\n"); },
+         "it holds no text"},
+        {"random bytes",
+         [](const std::string& path) {
+             std::string bytes(4000, '\0');
+             uint32_t state = 1;
+             for (char& b : bytes) b = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+             put(path, bytes);
+         },
+         "it is not text"},
+        {"unreadable",
+         [](const std::string& path) {
+             put(path, "Help\r\nText\r\n");
+             ::chmod(path.c_str(), 0);
+         },
+         "Permission denied"},
+    };
+    panel_fixture::g_kept = {WM_ACTIVATE, WM_KEYDOWN, WM_CHAR};
+    for (const Case& c : cases) {
+        if (std::string(c.name) == "unreadable" && ::geteuid() == 0) continue;  // root reads it
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_.file("bad.hlp"));
+        c.make(dir_.file("bad.hlp"));
+        panel_fixture::g_seen.clear();
+        ::testing::internal::CaptureStderr();
+        const BOOL shown = WinHelp(hwnd_, "bad.hlp", HELP_CONTEXT, 110);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  std::string("bad.hlp cannot be shown (") + c.reason + "): the help panel says so.\n");
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(help_panel::is_open(hwnd_));
+        drain();
+        EXPECT_GT(count_line(kMenuBarHeight + 8 + 3 + 2, 0, kWidth, ui_canvas::kCaptionText), 10);  // its title
+        for (const int line : {0, 2})  // what and why
+            EXPECT_GT(count_line(kMenuBarHeight + 8 + 3 + 18 + 4 + 13 * line, 0, kWidth, ui_canvas::kText), 20)
+                << line;
+        press("Down");
+        press("Space");  // what the menu behind would take
+        press("Escape");
+        EXPECT_EQ(drain(), (std::vector<Seen>{{WM_ACTIVATE, WA_INACTIVE}, {WM_ACTIVATE, WA_ACTIVE}}));
+        EXPECT_FALSE(help_panel::is_open(hwnd_));
+        std::filesystem::permissions(dir_.file("bad.hlp"), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored_);
+    }
 }
 
 TEST_F(HelpPanel, OpensOverTheClientAreaAndScrolls) {
