@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "engine/error.h"
 #include "engine/fixed_string.h"
@@ -124,6 +125,14 @@ const char* zq_io_file_problem(const char* name);
 // For a name that just failed to open: zq_io_file_problem's reason, never
 // null.
 const char* zq_io_open_failure(const char* name);
+
+// The file a name reads, as it is found on disk, for a message that names
+// it: a member of the resource file as "<member> in <resource file>", a loose
+// file by its path with the case it has on disk ('/' separators), and a name
+// that finds nothing as the name itself with '/' separators.
+std::string zq_io_found_name(const char* name);
+// The same for a file that is open.
+std::string zq_io_file_found_name(const ZQ_FILE* file);
 
 // Why zq_io_init could not use the resource file (as zq_io_file_problem
 // says, or what is damaged in it), for a message that names it; null when it

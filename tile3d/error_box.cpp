@@ -38,4 +38,13 @@ void fatal_error(const char* format, ...) {
     std::exit(ZQ_FAILURE_EXIT_CODE);
 }
 
+void file_problem_line(const std::string& file, const char* format, ...) {
+    char reason[ERROR_BOX_TEXT_SIZE];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(reason, sizeof reason, format, arguments);
+    va_end(arguments);
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), reason);
+}
+
 void set_fatal_exit_hook(FatalExitHook hook) { fatal_exit_hook = hook; }

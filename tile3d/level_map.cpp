@@ -87,6 +87,15 @@ void read_objects(s32 stored_cell, u8 create_animated_objects, const char* path)
     last_object = last;
 }
 
+// A cell's tile that the definition lacks: the box the format gives, and
+// beside it the map's cell and the definition that should define the tile.
+[[noreturn]] void undefined_tile(s32 row, s32 column, s32 tile) {
+    file_problem_line(zq_io_file_found_name(map_file), "the cell at row %d, column %d uses tile %d, which %s does not define%s",
+                      row, column, tile, definition_found_name().c_str(),
+                      definition_line_count() == 0 ? " (it is empty)" : "");
+    fatal_error("A tile number used in the map is not defined in the def file! -> %d", tile);
+}
+
 void read_cells(const char* path) {
     const s32 rows = read_s16(path);
     const s32 columns = read_s16(path);
@@ -98,7 +107,7 @@ void read_cells(const char* path) {
         for (s32 c = 0; c < columns; ++c) {
             const WorldCell cell = decode_world_cell(&row_bytes[static_cast<size_t>(c) * WORLD_CELL_FILE_SIZE]);
             if (cell.tile != 0 && (cell.tile > MAX_TILE_NUMBER || cell.tile < 0 || !tiles[cell.tile].defined))
-                fatal_error("A tile number used in the map is not defined in the def file! -> %d", cell.tile);
+                undefined_tile(r, c, cell.tile);
             if (c < width) world[r * width + c] = cell;
         }
     }
@@ -108,6 +117,9 @@ void read_map(const char* path, u8 create_animated_objects) {
     last_object = 0;
     map_file = zq_io_file_open(path, "rb");
     if (!map_file) {
+        // Not an error to the format, but a level without its map is empty:
+        // the player is told why.
+        file_problem_line(zq_io_found_name(path), "%s; the level has no cells and no objects", zq_io_open_failure(path));
         Sleep(kWarningPause);
         return;
     }
