@@ -30,7 +30,7 @@ s32 data_lines_open(const char* path) {
 void data_lines_open_or_end(const char* path, const char* format, ...) {
     if (is_safe_data_path(path) && data_lines_open(path)) return;
     if (is_safe_data_path(path)) file_problem_line(zq_io_found_name(path), "%s", zq_io_open_failure(path));
-    else file_problem_line(path, "the name is not a file's name inside the game's folder");
+    else file_problem_line(path, "%s", kNotInTheGamesFolder);
     char text[ERROR_BOX_TEXT_SIZE];
     va_list arguments;
     va_start(arguments, format);

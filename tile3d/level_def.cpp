@@ -401,8 +401,10 @@ void read_sprite_series(const std::string& line) {
     const std::string name = upper_case(t.name());
     std::string file_base;
     s32 count = 0, delay = 0;
-    if (!t.list(file_base) || !t.list_number(count) || !t.list_number(delay))
-        definition_fatal("Parameters missing in super animated bitmap %s", name.c_str());
+    const s32 found = !t.list(file_base) ? 0 : !t.list_number(count) ? 1 : !t.list_number(delay) ? 2 : 3;
+    if (found < 3)
+        definition_fatal_because(has_few(found, 3, "values a picture series needs"),
+                                 "Parameters missing in super animated bitmap %s", name.c_str());
     if (count > ANIMATION_MAX_FRAMES)
         definition_fatal("You cant have more than %i frames in animated bitmap : %s", ANIMATION_MAX_FRAMES,
                          name.c_str());
