@@ -246,6 +246,9 @@ const DamageCase kCases[] = {
     {"MazeLanguageChangedToMessagesInAFolder", "mazegame", "DATA/MSG_FRE.TXT", Damage::Folder, 1,
      "DATA/MSG_FRE.TXT: the name is a folder\n[box] Beetle Burrows: Error: Cant open messages.txt file\n", nullptr,
      nullptr, kChooseFrench},
+    {"MazeWorldListAFolder", "mazegame", "DATA/WORLD2.DAT", Damage::Folder, 1,
+     "DATA/WORLD2.DAT: the name is a folder\n"
+     "[box] Beetle Burrows: Error: Cant open the world.dat file DATA\\WORLD2.DAT\n"},
     {"MazeMessagesHalf", "mazegame", "DATA/MSG_ENG.TXT", Damage::HalfTheLines, 0,
      "DATA\\MSG_ENG.TXT holds 25 of the game's 50 messages: the missing texts are not shown.\n"},
     {"MazeSettingsAFolder", "mazegame", "BURROWS.INI", Damage::Folder, 0,
@@ -343,6 +346,8 @@ const DamageCase kCases[] = {
     {"SpaceLanguageChangedToMessagesInAFifo", "spacegame", "DATA/MSG_FRE.TXT", Damage::Fifo, 1,
      "DATA/MSG_FRE.TXT: the name is not a regular file (a FIFO)\n"
      "[box] Zorbital Swarm: Error: Cant open messages.txt file\n", nullptr, nullptr, kChooseFrench},
+    {"SpaceCreditsMissing", "spacegame", "DATA/CRD_ENG.TXT", Damage::Missing, 1,
+     "DATA/CRD_ENG.TXT: the file does not exist\n[box] Zorbital Swarm: Error: Cant open credits.txt file\n"},
     {"SpaceMessagesEmpty", "spacegame", "DATA/MSG_ENG.TXT", Damage::Empty, 0,
      "DATA\\MSG_ENG.TXT holds 0 of the game's 49 messages: the missing texts are not shown.\n"},
     {"SpaceSettingsAFolder", "spacegame", "ZORBITAL.INI", Damage::Folder, 0,
