@@ -82,11 +82,12 @@ TEST_F(GameDataTest, AMissingOrUnsafeFileEndsTheProgramUnopened) {
         {"C:secret.txt", "C:secret.txt" + outside},
         {"", outside},
     };
-    for (const auto& [name, line] : cases) {
+    for (const auto& c : cases) {
+        const char* name = c.first;
         testing::internal::CaptureStderr();
         expect_fatal([name] { Load_Game_Messages(name); }, "Error: Cant open messages.txt file");
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said.substr(0, said.find('\n') + 1), line) << name;
+        EXPECT_EQ(said.substr(0, said.find('\n') + 1), c.second) << name;
         EXPECT_EQ(game_message_count, 0) << name;
     }
 }

@@ -122,11 +122,12 @@ TEST_F(TextLineTest, ALineTooLongIsNamedByItsFileAndItsNumber) {
             {"LONG" + std::to_string(i) + ".TXT", "Long" + std::to_string(i) + ".Txt" + line},
             {"data\\long" + std::to_string(i) + ".txt", "DATA\\LONG" + std::to_string(i) + ".TXT in GAME.DAT" + line},
         };
-        for (const auto& [name, expected] : reads) {
+        for (const auto& read : reads) {
             testing::internal::CaptureStderr();
-            expect_fatal([&] { lines_of(name.c_str(), 1000); }, "Error: ERROR : Line is too long! ( maximun 9999 )");
+            expect_fatal([&] { lines_of(read.first.c_str(), 1000); },
+                         "Error: ERROR : Line is too long! ( maximun 9999 )");
             const std::string said = testing::internal::GetCapturedStderr();
-            EXPECT_EQ(said.substr(0, said.find('\n') + 1), expected) << cases[i].what;
+            EXPECT_EQ(said.substr(0, said.find('\n') + 1), read.second) << cases[i].what;
         }
     }
 }
