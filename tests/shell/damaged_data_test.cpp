@@ -145,6 +145,9 @@ const DamageCase kCases[] = {
     {"MazeLevelMapMissing", "mazegame", "LEVEL/W01L01.MAP", Damage::Missing, 1,
      "LEVEL/W01L01.MAP: the file does not exist; the level has no cells and no objects\n"
      "[box] Beetle Burrows: Error: Player Start Tile Not Found\n"},
+    {"MazeLevelMapEmpty", "mazegame", "LEVEL/W01L01.MAP", Damage::Empty, 1,
+     "LEVEL/W01L01.MAP: the file ends after 0 bytes, inside its head\n"
+     "[box] Beetle Burrows: Error: The map file is damaged : LEVEL\\W01L01.MAP\n"},
     {"MazeLevelMapAFifo", "mazegame", "LEVEL/W01L01.MAP", Damage::Fifo, 1,
      "LEVEL/W01L01.MAP: the name is not a regular file (a FIFO); the level has no cells and no objects\n"
      "[box] Beetle Burrows: Error: Player Start Tile Not Found\n"},
@@ -267,6 +270,9 @@ const DamageCase kCases[] = {
      "[box] Zorbital Swarm: Error: Error opening the level file : level\\swarmers.def\n"},
     {"SpaceSceneMapMissing", "spacegame", "LEVEL/SWARMERS.MAP", Damage::Missing, 0,
      "level/swarmers.map: the file does not exist; the level has no cells and no objects\n"},
+    {"SpaceSceneMapHalf", "spacegame", "LEVEL/SWARMERS.MAP", Damage::HalfTheBytes, 1,
+     "LEVEL/SWARMERS.MAP: the file ends after 21862 bytes, inside its cells\n"
+     "[box] Zorbital Swarm: Error: The map file is damaged : level\\swarmers.map\n"},
     {"SpaceSceneMapAFolder", "spacegame", "LEVEL/SWARMERS.MAP", Damage::Folder, 0,
      "LEVEL/SWARMERS.MAP: the name is a folder; the level has no cells and no objects\n"},
     {"SpaceLevelsMissing", "spacegame", "DATA/LEVELS.TXT", Damage::Missing, 1,
