@@ -119,7 +119,8 @@ const char* zq_io_member_name(s32 index, s32 alternative);
 // What keeps `name` from being read as a data file, for a message that
 // names it: null when it opens (a member or a loose file) and holds bytes,
 // else "the file is empty", "the file does not exist", "the name is a
-// folder", "the name is not a regular file" or the system's reason.
+// folder", "the name is not a regular file" (with "(a FIFO)", "(a socket)"
+// or "(a device)" when it is one) or the system's reason.
 const char* zq_io_file_problem(const char* name);
 
 // For a name that just failed to open: zq_io_file_problem's reason, never
