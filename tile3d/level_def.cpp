@@ -51,16 +51,19 @@ s32 lines_read = 0;
 s32 current_line = 0;
 
 // The line on stderr beside a fault of the definition: the file and where
-// the fault is, with `reason` after the line number when it is given.
+// the fault is, with `reason` after the line number when it is given. A
+// fault outside any line (no memory for the tables) has no line of its own.
 void tell_definition_fault(const char* reason) {
-    if (current_line == 0) file_problem_line(found_name, "%s", reason ? reason : "the file as a whole");
-    else if (reason) file_problem_line(found_name, "line %d %s", current_line, reason);
-    else file_problem_line(found_name, "the box's fault is on line %d", current_line);
+    if (current_line == 0) {
+        if (reason) file_problem_line(found_name, "%s", reason);
+    } else if (reason) {
+        file_problem_line(found_name, "line %d %s", current_line, reason);
+    } else {
+        file_problem_line(found_name, "the box's fault is on line %d", current_line);
+    }
 }
 
-[[noreturn]] void end_definition(const char* reason, const char* format, va_list arguments) {
-    char text[ERROR_BOX_TEXT_SIZE];
-    std::vsnprintf(text, sizeof text, format, arguments);
+[[noreturn]] void end_definition(const char* reason, const char* text) {
     tell_definition_fault(reason);
     if (definition_file) zq_io_file_close(definition_file);
     definition_file = nullptr;
@@ -70,18 +73,24 @@ void tell_definition_fault(const char* reason) {
 // Ends the process with the message, closing the definition first.
 [[noreturn]] void definition_fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void definition_fatal(const char* format, ...) {
+    char text[ERROR_BOX_TEXT_SIZE];
     va_list arguments;
     va_start(arguments, format);
-    end_definition(nullptr, format, arguments);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    end_definition(nullptr, text);
 }
 
 // The same with what is wrong with the line, for a box that does not say it.
 [[noreturn]] void definition_fatal_because(const std::string& reason, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 void definition_fatal_because(const std::string& reason, const char* format, ...) {
+    char text[ERROR_BOX_TEXT_SIZE];
     va_list arguments;
     va_start(arguments, format);
-    end_definition(reason.c_str(), format, arguments);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    end_definition(reason.c_str(), text);
 }
 
 // "has 3 of the 6 names a tile needs", for a line cut short.
