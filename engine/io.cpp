@@ -419,22 +419,28 @@ const char* zq_io_open_failure(const char* name) {
     return problem ? problem : "it did not open";
 }
 
+std::string zq_io_file_found_name(const ZQ_FILE* file) {
+    if (!file) return "";
+    if (file->member > 0 && member_index && static_cast<u32>(file->member) <= member_count)
+        return std::string(member_index[file->member - 1].name) + " in " +
+               resolve_read_path(io_config->resource_file_name);
+    return resolve_read_path(file->name ? file->name : "");
+}
+
+std::string zq_io_found_name(const char* name) {
+    ZQ_FILE* file = zq_io_file_open(name, "rb");
+    if (!file) return resolve_read_path(name ? name : "");
+    std::string found = zq_io_file_found_name(file);
+    zq_io_file_close(file);
+    return found;
+}
+
 const char* zq_io_resource_problem() {
     return resource_problem.empty() ? nullptr : resource_problem.c_str();
 }
 
 const char* zq_io_resource_damage() {
     return resource_on_disk ? zq_io_resource_problem() : nullptr;
-}
-
-std::string zq_io_file_shown_name(const ZQ_FILE* file) {
-    if (!file || !file->name) {
-        return "";
-    }
-    if (file->member > 0 && io_config && io_config->resource_file_name) {
-        return std::string(file->name) + " in " + resolve_read_path(io_config->resource_file_name);
-    }
-    return resolve_read_path(file->name);
 }
 
 const char* zq_io_file_problem(const char* name) {
@@ -447,6 +453,9 @@ const char* zq_io_file_problem(const char* name) {
     const std::string path = resolve_read_path(name ? name : "");
     if (::stat(path.c_str(), &state) != 0) return errno == ENOENT ? "the file does not exist" : std::strerror(errno);
     if (S_ISDIR(state.st_mode)) return "the name is a folder";
+    if (S_ISFIFO(state.st_mode)) return "the name is not a regular file (a FIFO)";
+    if (S_ISSOCK(state.st_mode)) return "the name is not a regular file (a socket)";
+    if (S_ISCHR(state.st_mode) || S_ISBLK(state.st_mode)) return "the name is not a regular file (a device)";
     if (!S_ISREG(state.st_mode)) return "the name is not a regular file";
     return ::access(path.c_str(), R_OK) != 0 ? std::strerror(errno) : "the file cannot be opened";
 }

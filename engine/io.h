@@ -121,12 +121,21 @@ const char* zq_io_member_name(s32 index, s32 alternative);
 // What keeps `name` from being read as a data file, for a message that
 // names it: null when it opens (a member or a loose file) and holds bytes,
 // else "the file is empty", "the file does not exist", "the name is a
-// folder", "the name is not a regular file" or the system's reason.
+// folder", "the name is not a regular file" (with "(a FIFO)", "(a socket)"
+// or "(a device)" when it is one) or the system's reason.
 const char* zq_io_file_problem(const char* name);
 
 // For a name that just failed to open: zq_io_file_problem's reason, never
 // null.
 const char* zq_io_open_failure(const char* name);
+
+// The file a name reads, as it is found on disk, for a message that names
+// it: a member of the resource file as "<member> in <resource file>", a loose
+// file by its path with the case it has on disk ('/' separators), and a name
+// that finds nothing as the name itself with '/' separators.
+std::string zq_io_found_name(const char* name);
+// The same for a file that is open.
+std::string zq_io_file_found_name(const ZQ_FILE* file);
 
 // Why zq_io_init could not use the resource file (as zq_io_file_problem
 // says, or what is damaged in it), for a message that names it; null when it
@@ -138,11 +147,6 @@ const char* zq_io_resource_problem();
 // loaded, none is configured, or nothing has its name: loose files alone are
 // data the games may be given.
 const char* zq_io_resource_damage();
-
-// An open file named for a message as it is found on disk: the loose
-// file's path ("DATA/demos.dat"), or the name and the packed file a member
-// is in ("data\demos.dat in BOGWART.DAT").
-std::string zq_io_file_shown_name(const ZQ_FILE* file);
 
 // The record behind an open: zeroed, with an empty name, in the open-file
 // list. Null (code 0) when it cannot be allocated.

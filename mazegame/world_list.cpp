@@ -75,7 +75,7 @@ void read_world(s32 w) {
     std::strcpy(world.name, "NO NAME");
     char path[] = "DATA\\WORLD?.DAT";
     *std::strchr(path, '?') = static_cast<char>('1' + w);
-    if (!data_lines_open(path)) data_lines_fatal("%s%s", "Cant open the world.dat file ", path);
+    data_lines_open_or_end(path, "%s%s", "Cant open the world.dat file ", path);
     while (data_lines_next()) {
         if (data_line[0] == '@') {
             std::strncpy(world.name, data_line + 1, WORLD_TEXT_SIZE - 1);

@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "engine/memory.h"
+#include "shell/data_names.h"
 #include "tile3d/error_box.h"
 #include "tile3d/named_alloc.h"
 #include "tile3d/text_line.h"
 
 ZQ_FILE* data_lines_file = nullptr;
 char* data_line = nullptr;
+s32 data_line_number = 0;
 
 void data_lines_allocate(const char* tag, const char* no_memory_text) {
     release_data_lines();
@@ -20,11 +22,28 @@ void data_lines_allocate(const char* tag, const char* no_memory_text) {
 
 s32 data_lines_open(const char* path) {
     data_lines_close();
+    data_line_number = 0;
     data_lines_file = zq_io_file_open(path, "rb");
     return data_lines_file ? 1 : 0;
 }
 
-s32 data_lines_next() { return read_text_line(data_lines_file, data_line, DATA_LINE_SIZE) == 0 ? 1 : 0; }
+void data_lines_open_or_end(const char* path, const char* format, ...) {
+    if (is_safe_data_path(path) && data_lines_open(path)) return;
+    if (is_safe_data_path(path)) file_problem_line(zq_io_found_name(path), "%s", zq_io_open_failure(path));
+    else file_problem_line(path, "%s", kNotInTheGamesFolder);
+    char text[ERROR_BOX_TEXT_SIZE];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    data_lines_fatal("%s", text);
+}
+
+s32 data_lines_next() {
+    if (read_text_line(data_lines_file, data_line, DATA_LINE_SIZE) != 0) return 0;
+    ++data_line_number;
+    return 1;
+}
 
 char* data_lines_text(const char* no_memory_text) {
     const u32 size = static_cast<u32>(std::strlen(data_line));  // the text and its terminator
@@ -52,6 +71,8 @@ void data_lines_fatal(const char* format, ...) {
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
+    if (data_lines_file && data_line_number > 0)
+        file_problem_line(zq_io_file_found_name(data_lines_file), "the box's fault is on line %d", data_line_number);
     release_data_lines();
     fatal_error("%s", text);
 }

@@ -15,12 +15,18 @@ constexpr s32 DATA_LINE_SIZE = 1000;
 
 extern ZQ_FILE* data_lines_file;  // the file being read, or null; set by data_lines_open
 extern char* data_line;           // the line buffer, or null; set by data_lines_allocate
+extern s32 data_line_number;      // the line in data_line, counted from 1; set by data_lines_next
 
 // Allocates the line buffer under `tag`, releasing what a reader ended
 // half-way left; a failure ends the program with `no_memory_text`.
 void data_lines_allocate(const char* tag, const char* no_memory_text);
 // Opens `path` for reading: 1, or 0 when it does not open.
 s32 data_lines_open(const char* path);
+// data_lines_open for a name that may come out of a data file: a name that
+// is not a safe data path (data_names.h) or a file that does not open gets
+// one line on stderr that names it as found on disk and says why, then the
+// program ends with the formatted box.
+void data_lines_open_or_end(const char* path, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Reads the next line into data_line: 1, or 0 at the end of the file. A line
 // longer than the buffer ends the program.
 s32 data_lines_next();
@@ -32,5 +38,7 @@ char* data_lines_text(const char* no_memory_text);
 void data_lines_close();
 // Closes the file and frees the buffer, whichever is there.
 void release_data_lines();
-// release_data_lines, then the program ends with the formatted box.
+// release_data_lines, then the program ends with the formatted box; while a
+// file is being read, one line on stderr beside it names the file as found
+// on disk and the line at fault.
 [[noreturn]] void data_lines_fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -47,7 +47,7 @@ void parse_entry(DemoEntry* entry) {
     char shown[kShownNameSize];
     zq_box_printable(shown, sizeof shown, name[0] ? name : "(an entry that names no file)");
     std::fprintf(stderr, "The demo list %s is damaged: its entry %d names no safe file (%s).\n",
-                 zq_io_file_shown_name(data_lines_file).c_str(), static_cast<int>(number), shown);
+                 zq_io_file_found_name(data_lines_file).c_str(), static_cast<int>(number), shown);
     data_lines_fatal("%s%s", "Unsafe file name in demos.dat : ", shown);
 }
 

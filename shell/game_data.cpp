@@ -4,7 +4,6 @@
 
 #include "engine/memory.h"
 #include "shell/data_lines.h"
-#include "shell/data_names.h"
 
 u8* MAPA_TECLADO = nullptr;
 char* game_messages[GAME_MESSAGE_SLOTS] = {};
@@ -29,7 +28,7 @@ void add_message() {
 void Load_Game_Messages(const char* file_name) {
     game_message_count = 0;
     data_lines_allocate("aux buffer for load_game_messages", "Not enough memory for buffer in Load_Game_Messages()");
-    if (!is_safe_data_path(file_name) || !data_lines_open(file_name)) data_lines_fatal("Cant open messages.txt file");
+    data_lines_open_or_end(file_name, "Cant open messages.txt file");
     while (data_lines_next())
         if (data_line[0] == '#') add_message();
     release_data_lines();

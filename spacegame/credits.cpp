@@ -7,7 +7,6 @@
 #include "engine/string_file.h"
 #include "shell/app_shell.h"
 #include "shell/data_lines.h"
-#include "shell/data_names.h"
 #include "shell/shell_state.h"
 #include "spacegame/space_state.h"
 #include "tile3d/hud_sprites.h"
@@ -69,7 +68,7 @@ void Load_Credits(const char* file) {
     ++game_credits_changes;
     set_empty();
     data_lines_allocate("aux buffer for credits", "Not enough memory for buffer in Load_Credits()");
-    if (!is_safe_data_path(file) || !data_lines_open(file)) data_lines_fatal("Cant open credits.txt file");
+    data_lines_open_or_end(file, "Cant open credits.txt file");
     game_credits_count = 0;
     while (data_lines_next()) {
         if (data_line[0] != '#') continue;

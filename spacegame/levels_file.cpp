@@ -99,7 +99,7 @@ void read_key_line(s32 level, s32 key, const char* value) {
 void Levels_Init() {
     set_defaults();
     data_lines_allocate("aux buffer for load levels information", "Not enough memory for buffer in Levels_Init()");
-    if (!data_lines_open(LEVELS_FILE)) data_lines_fatal("Cant open levels.txt file");
+    data_lines_open_or_end(LEVELS_FILE, "Cant open levels.txt file");
     s32 level = 1;
     s32 seen = 0;
     while (data_lines_next()) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/display.h"
+#include "engine/message_box.h"
 #include "tile3d/shell_hooks.h"
 
 namespace {
@@ -36,6 +37,19 @@ void fatal_error(const char* format, ...) {
     va_end(arguments);
     if (fatal_exit_hook) fatal_exit_hook(ZQ_FAILURE_EXIT_CODE);
     std::exit(ZQ_FAILURE_EXIT_CODE);
+}
+
+void file_problem_line(const std::string& file, const char* format, ...) {
+    char reason[ERROR_BOX_TEXT_SIZE];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(reason, sizeof reason, format, arguments);
+    va_end(arguments);
+    // Names come out of data files: a damaged one must not write raw bytes.
+    const std::string line = file + ": " + reason;
+    char shown[ERROR_BOX_TEXT_SIZE];
+    zq_box_printable(shown, sizeof shown, line.c_str());
+    std::fprintf(stderr, "%s\n", shown);
 }
 
 void set_fatal_exit_hook(FatalExitHook hook) { fatal_exit_hook = hook; }

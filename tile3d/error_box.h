@@ -9,6 +9,8 @@
 // the others carry on until the posted close is processed.
 #pragma once
 
+#include <string>
+
 #include "engine/types.h"
 
 // The box text holds at most this many bytes, its NUL included; longer
@@ -19,6 +21,15 @@ void error_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // error_box, then the process ends with ZQ_FAILURE_EXIT_CODE.
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The one line on stderr beside a box (or in place of one) that tells which
+// file is at fault and why: `file` as found on disk (zq_io_found_name), ": "
+// and the formatted reason, escaped and cut as a box's text is.
+void file_problem_line(const std::string& file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The reason for a name that a data file gives and that would lead outside
+// the game's folder (such a name is never opened, not even to name it).
+constexpr const char* kNotInTheGamesFolder = "the name is not a file's name inside the game's folder";
 
 // What ends the process after a fatal box; null restores std::exit. Tests
 // and fuzz targets install one that unwinds to them instead (it must not

@@ -43,6 +43,33 @@ bool floor_size_set = false;
 bool wall_width_set = false;
 bool wall_height_set = false;
 
+// The definition as found on disk, its lines read in the second pass and
+// the number of the line being interpreted (0 once the file is read); set by
+// read_level_definition, for the line beside a fatal box.
+std::string found_name;
+s32 lines_read = 0;
+s32 current_line = 0;
+
+// The line on stderr beside a fault of the definition: the file and where
+// the fault is, with `reason` after the line number when it is given. A
+// fault outside any line (no memory for the tables) has no line of its own.
+void tell_definition_fault(const char* reason) {
+    if (current_line == 0) {
+        if (reason) file_problem_line(found_name, "%s", reason);
+    } else if (reason) {
+        file_problem_line(found_name, "line %d %s", current_line, reason);
+    } else {
+        file_problem_line(found_name, "the box's fault is on line %d", current_line);
+    }
+}
+
+[[noreturn]] void end_definition(const char* reason, const char* text) {
+    tell_definition_fault(reason);
+    if (definition_file) zq_io_file_close(definition_file);
+    definition_file = nullptr;
+    fatal_error("%s", text);
+}
+
 // Ends the process with the message, closing the definition first.
 [[noreturn]] void definition_fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void definition_fatal(const char* format, ...) {
@@ -51,10 +78,27 @@ void definition_fatal(const char* format, ...) {
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    if (definition_file) zq_io_file_close(definition_file);
-    definition_file = nullptr;
-    fatal_error("%s", text);
+    end_definition(nullptr, text);
 }
+
+// The same with what is wrong with the line, for a box that does not say it.
+[[noreturn]] void definition_fatal_because(const std::string& reason, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+void definition_fatal_because(const std::string& reason, const char* format, ...) {
+    char text[ERROR_BOX_TEXT_SIZE];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    end_definition(reason.c_str(), text);
+}
+
+// "has 3 of the 6 names a tile needs", for a line cut short.
+std::string has_few(s32 found, s32 needed, const char* what) {
+    return "has " + std::to_string(found) + " of the " + std::to_string(needed) + " " + what;
+}
+
+constexpr const char* kBitmapBeforePool = "places a bitmap before @d, @e and @f have given the texture pool's sizes";
 
 // ------------------------------------------------------------ tokens
 
@@ -237,7 +281,7 @@ FileToken file_token(const std::string& token, const std::string& name) {
 }
 
 void read_pool_bitmap(const std::string& line, bool wall) {
-    if (!tile_buffer) definition_fatal("ERROR FATAL!!!");
+    if (!tile_buffer) definition_fatal_because(kBitmapBeforePool, "ERROR FATAL!!!");
     Tokens t(line, 1);
     const std::string name = table_name(t.name());
     const FileToken file = file_token(t.rest_word(), name);
@@ -268,7 +312,7 @@ void check_sprite_bitmap_room() {
 }
 
 void read_sprite_bitmap(const std::string& line) {
-    if (!tile_buffer) definition_fatal("ERROR FATAL!!!");
+    if (!tile_buffer) definition_fatal_because(kBitmapBeforePool, "ERROR FATAL!!!");
     Tokens t(line, 1);
     const std::string name = table_name(t.name());
     const FileToken file = file_token(t.rest_word(), name);
@@ -366,8 +410,10 @@ void read_sprite_series(const std::string& line) {
     const std::string name = upper_case(t.name());
     std::string file_base;
     s32 count = 0, delay = 0;
-    if (!t.list(file_base) || !t.list_number(count) || !t.list_number(delay))
-        definition_fatal("Parameters missing in super animated bitmap %s", name.c_str());
+    const s32 found = !t.list(file_base) ? 0 : !t.list_number(count) ? 1 : !t.list_number(delay) ? 2 : 3;
+    if (found < 3)
+        definition_fatal_because(has_few(found, 3, "values a picture series needs"),
+                                 "Parameters missing in super animated bitmap %s", name.c_str());
     if (count > ANIMATION_MAX_FRAMES)
         definition_fatal("You cant have more than %i frames in animated bitmap : %s", ANIMATION_MAX_FRAMES,
                          name.c_str());
@@ -395,8 +441,10 @@ void read_tile(const std::string& line) {
     TileDef& tile = tiles[number];
     if (tile.defined) definition_fatal("Tile number already defined : %d", number);
     std::string names[6];  // lower, upper, left, front, right, back
-    for (std::string& name : names)
-        if (!t.list(name)) definition_fatal("Very Few parameters in tile number %d", number);
+    for (s32 i = 0; i < 6; ++i)
+        if (!t.list(names[i]))
+            definition_fatal_because(has_few(i, 6, "names a tile needs"), "Very Few parameters in tile number %d",
+                                     number);
     for (std::string& name : names) upcase_string(name.data());
     for (int i = 0; i < 2; ++i)
         if (!names[i].empty() && names[i].back() == '!')
@@ -433,9 +481,13 @@ void read_sprite(const std::string& line) {
     if (sprite.defined) definition_fatal("Sprite number already defined : %d", number);
     std::string bitmap_name;
     s32 values[11];  // height, width, flag, p4..p11
-    if (!t.list(bitmap_name)) definition_fatal("Very Few parameters in sprite number %d", number);
-    for (s32& value : values)
-        if (!t.list_number(value)) definition_fatal("Very Few parameters in sprite number %d", number);
+    const auto few = [number](s32 found) {
+        definition_fatal_because(has_few(found, 12, "values a sprite needs"), "Very Few parameters in sprite number %d",
+                                 number);
+    };
+    if (!t.list(bitmap_name)) few(0);
+    for (s32 i = 0; i < 11; ++i)
+        if (!t.list_number(values[i])) few(1 + i);
     const s32 bitmap = find_sprite_bitmap(bitmap_name.c_str());
     if (bitmap == NAME_NOT_FOUND)
         definition_fatal("Sprite Bitmap name don't exist : %s", upper_case(bitmap_name).c_str());
@@ -456,9 +508,16 @@ void read_sprite(const std::string& line) {
 void read_moving_cell(const std::string& line) {
     Tokens t(line, 1);
     s32 z = 0, x = 0, tile = 0, a = 0, b = 0, type = 0;
-    const bool whole = t.list_number(z) && t.column(x) && t.list_number(tile) && t.list_number(a) &&
-                       t.list_number(b) && t.list_number(type);
-    if (!whole) definition_fatal("Parameters missing in moving cell -> z:%d x:%d", z, x);
+    const s32 found = !t.list_number(z)      ? 0
+                      : !t.column(x)         ? 1
+                      : !t.list_number(tile) ? 2
+                      : !t.list_number(a)    ? 3
+                      : !t.list_number(b)    ? 4
+                      : !t.list_number(type) ? 5
+                                             : 6;
+    if (found < 6)
+        definition_fatal_because(has_few(found, 6, "numbers a moving cell needs"),
+                                 "Parameters missing in moving cell -> z:%d x:%d", z, x);
     if (tile < 1 || tile > MAX_TILE_NUMBER || !tiles[tile].defined)
         definition_fatal("A tile number used by an animated cell, is NOT defined! ->%d", tile);
     if (mov_cell_count >= MAX_MOVING_CELLS) definition_fatal("Too many moving cells!");
@@ -599,13 +658,14 @@ void count_pool_lines() {
 void check_world_size() {
     const LevelSettings& s = level_settings;
     if (s.world_width < 1 || s.world_width > kMaxWorldSide || s.world_height < 1 || s.world_height > kMaxWorldSide)
-        definition_fatal("The world should have 1 to 1024 rows and columns -> %d x %d", s.world_width,
+        definition_fatal_because("its @a and @b lines give no world of 1 to 1024 cells a side", "The world should have 1 to 1024 rows and columns -> %d x %d", s.world_width,
                          s.world_height);
-    if (s.cell_size < 1) definition_fatal("Cell size should be at least 1 -> %d", s.cell_size);
+    if (s.cell_size < 1) definition_fatal_because("its @c line gives a cell size below 1", "Cell size should be at least 1 -> %d", s.cell_size);
     for (s32 i = 0; i < mov_cell_count; ++i) {
         const MovingCell& m = mov_cell_index[i];
         if (!cell_in_grid(m.row, m.column))
-            definition_fatal("A moving cell is outside the world -> z:%d x:%d", m.row, m.column);
+            definition_fatal_because("a moving cell lies outside the world its @a and @b lines give",
+                                     "A moving cell is outside the world -> z:%d x:%d", m.row, m.column);
     }
 }
 
@@ -635,8 +695,11 @@ s32 copy_bitmap_to_page(s32 picture_height, s32 picture_width, const u8* pixels,
 s32 read_level_definition(const char* path) {
     line_buffer = static_cast<char*>(zq_mem_alooc(kLineBufferSize, "buffer in load level"));
     if (!line_buffer) fatal_error("Not enough memory for 'buffer' in Load_Level()");
+    found_name = zq_io_found_name(path);
+    lines_read = current_line = 0;
     definition_file = zq_io_file_open(path, "rb");
     if (!definition_file) {
+        file_problem_line(found_name, "%s", zq_io_open_failure(path));
         release_definition_reader();
         return 1;
     }
@@ -645,17 +708,26 @@ s32 read_level_definition(const char* path) {
     close_definition();
     definition_file = zq_io_file_open(path, "rb");
     if (!definition_file) {
+        file_problem_line(found_name, "%s", zq_io_open_failure(path));
         release_definition_reader();
         return 1;
     }
     floors_placed = walls_placed = 0;
     floor_size_set = wall_width_set = wall_height_set = false;
-    while (read_text_line(definition_file, line_buffer, kLineBufferSize) == 0) interpret(line_buffer);
+    while (read_text_line(definition_file, line_buffer, kLineBufferSize) == 0) {
+        current_line = ++lines_read;
+        interpret(line_buffer);
+    }
+    current_line = 0;
     close_definition();
     check_world_size();
     make_pool_columns();  // the pool is filled: its copy for the wall filler
     return 0;
 }
+
+const std::string& definition_found_name() { return found_name; }
+
+s32 definition_line_count() { return lines_read; }
 
 void release_definition_reader() {
     close_definition();

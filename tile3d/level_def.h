@@ -16,7 +16,8 @@
 //     *z x=tile,A,B,type,height,speed,delay,...   moving cell at row z, column x
 //     +n=x y z speed pause,...                    animated object of sprite n
 //
-// Every fault is fatal: the box names it and the process ends. Beyond the
+// Every fault is fatal: the box names it, one line on stderr beside it names
+// the file as found on disk and the line at fault, and the process ends. Beyond the
 // format's own checks the reader refuses what would break the tables:
 // bitmap sizes that are not powers of two up to 256 (wall height 1..256) or
 // that change once the pool exists, worlds outside 1..1024 cells a side, a
@@ -24,6 +25,8 @@
 // characters or more, full tables, moving cells outside the world and
 // series of more than 40 pictures.
 #pragma once
+
+#include <string>
 
 #include "engine/types.h"
 
@@ -36,6 +39,12 @@ s32 read_level_definition(const char* path);
 // pixel is 0, else 0.
 s32 copy_bitmap_to_page(s32 picture_height, s32 picture_width, const u8* pixels, u8* pool, u32 offset,
                         s32 bitmap_width, s32 bitmap_height);
+
+// The last definition read, as found on disk, and its count of lines (0 for
+// an empty file): for the line beside a map fault that lies in the
+// definition.
+const std::string& definition_found_name();
+s32 definition_line_count();
 
 // Releases what a definition read stopped by a fatal box still holds (its
 // file and line buffer). free_level_data calls it.

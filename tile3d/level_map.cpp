@@ -36,13 +36,18 @@ void close_map() {
     map_file = nullptr;
 }
 
-void read_exactly(void* buffer, u32 size, const char* path) {
-    if (zq_io_file_read(map_file, buffer, 1, size) != size) fatal_error("The map file is damaged : %s", path);
+// `what` names the part being read ("its head"), for the line beside the box
+// of a map that ends too soon.
+void read_exactly(void* buffer, u32 size, const char* path, const char* what) {
+    if (zq_io_file_read(map_file, buffer, 1, size) == size) return;
+    file_problem_line(zq_io_file_found_name(map_file), "the file ends after %d bytes, inside %s",
+                      zq_io_file_tell(map_file), what);
+    fatal_error("The map file is damaged : %s", path);
 }
 
-s32 read_s16(const char* path) {
+s32 read_s16(const char* path, const char* what) {
     u8 bytes[2];
-    read_exactly(bytes, 2, path);
+    read_exactly(bytes, 2, path, what);
     return static_cast<s16>(bytes[0] | bytes[1] << 8);
 }
 
@@ -63,7 +68,7 @@ void warn(const char* text) {
 }
 
 void read_objects(s32 stored_cell, u8 create_animated_objects, const char* path) {
-    const s32 last = read_s16(path);
+    const s32 last = read_s16(path, "its head");
     const s32 created = create_animated_objects ? ani_objects_count : 0;
     // The stored field is the last object's index: below 0 it is damage, not a count.
     if (last < 0) fatal_error("The map file is damaged : %s (its last object index is %d)", path, last);
@@ -71,7 +76,7 @@ void read_objects(s32 stored_cell, u8 create_animated_objects, const char* path)
         fatal_error("Too many objects in the map -> %d (at most %d) : %s", last + created, MAX_CREATED_OBJECT, path);
     for (s32 i = 0; i <= last; ++i) {
         u8 record[WORLD_OBJECT_FILE_SIZE];
-        read_exactly(record, sizeof record, path);
+        read_exactly(record, sizeof record, path, "its objects");
         WorldObject& o = objects[i];
         o = decode_world_object(record);
         // A map saved at this cell size is taken as it stands: scaling by one
@@ -87,18 +92,27 @@ void read_objects(s32 stored_cell, u8 create_animated_objects, const char* path)
     last_object = last;
 }
 
+// A cell's tile that the definition lacks: the box the format gives, and
+// beside it the map's cell and the definition that should define the tile.
+[[noreturn]] void undefined_tile(s32 row, s32 column, s32 tile) {
+    file_problem_line(zq_io_file_found_name(map_file), "the cell at row %d, column %d uses tile %d, which %s does not define%s",
+                      row, column, tile, definition_found_name().c_str(),
+                      definition_line_count() == 0 ? " (it is empty)" : "");
+    fatal_error("A tile number used in the map is not defined in the def file! -> %d", tile);
+}
+
 void read_cells(const char* path) {
-    const s32 rows = read_s16(path);
-    const s32 columns = read_s16(path);
+    const s32 rows = read_s16(path, "its cell rows and columns");
+    const s32 columns = read_s16(path, "its cell rows and columns");
     const s32 width = level_settings.world_width, height = level_settings.world_height;
     if (rows != height || columns != width) warn("WARNING!. Height or Size of the world\nhas changed.\n");
     std::vector<u8> row_bytes(columns > 0 ? static_cast<size_t>(columns) * WORLD_CELL_FILE_SIZE : 0);
     for (s32 r = 0; r < rows && r < height; ++r) {
-        read_exactly(row_bytes.data(), static_cast<u32>(row_bytes.size()), path);
+        read_exactly(row_bytes.data(), static_cast<u32>(row_bytes.size()), path, "its cells");
         for (s32 c = 0; c < columns; ++c) {
             const WorldCell cell = decode_world_cell(&row_bytes[static_cast<size_t>(c) * WORLD_CELL_FILE_SIZE]);
             if (cell.tile != 0 && (cell.tile > MAX_TILE_NUMBER || cell.tile < 0 || !tiles[cell.tile].defined))
-                fatal_error("A tile number used in the map is not defined in the def file! -> %d", cell.tile);
+                undefined_tile(r, c, cell.tile);
             if (c < width) world[r * width + c] = cell;
         }
     }
@@ -108,15 +122,18 @@ void read_map(const char* path, u8 create_animated_objects) {
     last_object = 0;
     map_file = zq_io_file_open(path, "rb");
     if (!map_file) {
+        // Not an error to the format, but a level without its map is empty:
+        // the player is told why.
+        file_problem_line(zq_io_found_name(path), "%s; the level has no cells and no objects", zq_io_open_failure(path));
         Sleep(kWarningPause);
         return;
     }
     s32 stored_cell = 0;  // unknown in the old format
     u8 magic[2];
-    read_exactly(magic, 2, path);
+    read_exactly(magic, 2, path, "its head");
     if ((magic[0] | magic[1] << 8) == LEVEL_MAP_MAGIC) {
         u8 cell[4];
-        read_exactly(cell, 4, path);
+        read_exactly(cell, 4, path, "its head");
         stored_cell = static_cast<s32>(cell[0] | cell[1] << 8 | cell[2] << 16 | static_cast<u32>(cell[3]) << 24);
     } else {
         zq_io_file_seek(map_file, 0, 0);

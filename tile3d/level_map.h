@@ -21,7 +21,8 @@ constexpr u16 LEVEL_MAP_MAGIC = 0xFBB4;
 // creates one object per animated object when `create_animated_objects` is
 // set, gives every object its sprite's definition and lists the objects in
 // their cells. 1 when the definition cannot be opened, else 0; every other
-// fault is fatal. A missing map leaves an empty world. A level still loaded
+// fault is fatal. A map that does not open leaves an empty world, after one
+// line on stderr that names it and says why. A level still loaded
 // is released first.
 //
 // Beyond the format's own checks a map must hold 0 to 997 objects together

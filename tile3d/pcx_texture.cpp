@@ -62,7 +62,11 @@ void cargar_pcx(const char* path, [[maybe_unused]] s32 colours, s32 first_file_e
     }
     *picture = {0, 0, nullptr};
     ZQ_FILE* file = is_plain_relative_name(path) ? zq_io_file_open(path, "rb") : nullptr;
-    if (!file) fail(nullptr, nullptr, "Cant open the file : ", path);
+    if (!file) {
+        if (is_plain_relative_name(path)) file_problem_line(zq_io_found_name(path), "%s", zq_io_open_failure(path));
+        else file_problem_line(path, "%s", kNotInTheGamesFolder);
+        fail(nullptr, nullptr, "Cant open the file : ", path);
+    }
     u8 header[PCX_TEXTURE_HEADER_SIZE];
     if (zq_io_file_read(file, header, 1, sizeof header) != sizeof header)
         fail(file, nullptr, "The PCX file is damaged : ", path);

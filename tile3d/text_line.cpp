@@ -14,6 +14,28 @@ constexpr s32 kEndOfFile = -1;
 // at the end of the resource file it lies in.
 s32 next_byte(ZQ_FILE* file) { return zq_io_file_eof(file) ? kEndOfFile : zq_io_file_getc(file); }
 
+// The number of the line that ends at `position`: one more than the
+// carriage returns before it. Only a fatal path reads the file again.
+s32 line_number_at(ZQ_FILE* file, s32 position) {
+    if (position < 0 || zq_io_file_seek(file, 0, 0) != 0) return 0;
+    s32 returns = 0;
+    u8 chunk[4096];
+    for (s32 left = position; left > 0;) {
+        const u32 want = left < static_cast<s32>(sizeof chunk) ? static_cast<u32>(left) : sizeof chunk;
+        const u32 got = zq_io_file_read(file, chunk, 1, want);
+        for (u32 i = 0; i < got; ++i) returns += chunk[i] == kCarriageReturn;
+        if (got != want) break;
+        left -= static_cast<s32>(got);
+    }
+    return returns + 1;
+}
+
+[[noreturn]] void line_too_long(ZQ_FILE* file, size_t limit) {
+    file_problem_line(zq_io_file_found_name(file), "line %d is longer than the %zu bytes a line may hold",
+                      line_number_at(file, zq_io_file_tell(file)), limit);
+    fatal_error("ERROR : Line is too long! ( maximun 9999 )");
+}
+
 }  // namespace
 
 s32 read_text_line(ZQ_FILE* file, char* buffer, size_t size) {
@@ -24,7 +46,7 @@ s32 read_text_line(ZQ_FILE* file, char* buffer, size_t size) {
     for (; c != kEndOfFile && c != kCarriageReturn; c = next_byte(file)) {
         if (++counted > limit) {
             buffer[stored] = '\0';
-            fatal_error("ERROR : Line is too long! ( maximun 9999 )");
+            line_too_long(file, limit);
         }
         if (c >= 32) buffer[stored++] = static_cast<char>(c);
     }

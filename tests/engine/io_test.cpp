@@ -371,9 +371,9 @@ TEST_F(MemberAndLooseTest, AMemberEndsWhereALooseFileWould) {
 // a member by its name and the packed file it is in.
 TEST_F(MemberAndLooseTest, FilesAreNamedAsTheyAreFound) {
     open_both("text");
-    EXPECT_EQ(zq_io_file_shown_name(member_), "subject.txt in GAME.DAT");
-    EXPECT_EQ(zq_io_file_shown_name(loose_), "loose.txt");
-    EXPECT_EQ(zq_io_file_shown_name(nullptr), "");
+    EXPECT_EQ(zq_io_file_found_name(member_), "subject.txt in GAME.DAT");
+    EXPECT_EQ(zq_io_file_found_name(loose_), "loose.txt");
+    EXPECT_EQ(zq_io_file_found_name(nullptr), "");
 }
 
 TEST_F(MemberAndLooseTest, GetsOfALastLineWithoutNewline) {

@@ -36,7 +36,14 @@ struct DamageCase {
     const char* said;  // a line of stderr, or the start of one
     const char* playlist = nullptr;  // the demo list, when not the first level's recorded game and a picture
     const char* key = nullptr;       // KeyFlipped: the key whose first letter changes case
+    const char* script = nullptr;    // what the player does, when not closing the window once the level plays
 };
+
+// The Game menu's Language popup opened from the keyboard and its second
+// language (French) chosen while the first level plays.
+constexpr const char* kChooseFrench =
+    "frame 100 key F10\nframe 102 key Down\nframe 104 key Right\nframe 106 key Down\nframe 108 key Return\n"
+    "frame 200 close\nat 600000 end 9\n";
 
 const char* packed_file(const std::string& game) { return game == "mazegame" ? "BOGWART.DAT" : "ZORBITAL.DAT"; }
 
@@ -124,7 +131,26 @@ void damage(const ScratchDir& dir, const DamageCase& c) {
 const DamageCase kCases[] = {
     {"MazeUndamaged", "mazegame", "", Damage::None, 0, ""},
     {"MazeLevelDefinitionEmpty", "mazegame", "LEVEL/W01L01.DEF", Damage::Empty, 1,
-     "[box] Beetle Burrows: Error: A tile number used in the map is not defined in the def file! -> 5\n"},
+     "LEVEL/W01L01.MAP: the cell at row 0, column 0 uses tile 5, which LEVEL/W01L01.DEF does not define (it is "
+     "empty)\n[box] Beetle Burrows: Error: A tile number used in the map is not defined in the def file! -> 5\n"},
+    {"MazeLevelDefinitionHalf", "mazegame", "LEVEL/W01L01.DEF", Damage::HalfTheBytes, 1,
+     "LEVEL/W01L01.DEF: line 190 has 4 of the 6 names a tile needs\n"
+     "[box] Beetle Burrows: Error: Very Few parameters in tile number 116\n"},
+    {"MazeLevelDefinitionRandomBytes", "mazegame", "LEVEL/W01L01.DEF", Damage::RandomBytes, 1,
+     "LEVEL/W01L01.DEF: the box's fault is on line 7\n[box] Beetle Burrows: Error: Wrong tile number : 0\n"},
+    {"MazeLevelDefinitionMissing", "mazegame", "LEVEL/W01L01.DEF", Damage::Missing, 1,
+     "LEVEL/W01L01.DEF: the file does not exist\n[box] Beetle Burrows: Error: Error opening LEVEL\\W01L01.DEF\n"},
+    {"MazeLevelDefinitionAFolder", "mazegame", "LEVEL/W01L01.DEF", Damage::Folder, 1,
+     "LEVEL/W01L01.DEF: the name is a folder\n[box] Beetle Burrows: Error: Error opening LEVEL\\W01L01.DEF\n"},
+    {"MazeLevelMapMissing", "mazegame", "LEVEL/W01L01.MAP", Damage::Missing, 1,
+     "LEVEL/W01L01.MAP: the file does not exist; the level has no cells and no objects\n"
+     "[box] Beetle Burrows: Error: Player Start Tile Not Found\n"},
+    {"MazeLevelMapEmpty", "mazegame", "LEVEL/W01L01.MAP", Damage::Empty, 1,
+     "LEVEL/W01L01.MAP: the file ends after 0 bytes, inside its head\n"
+     "[box] Beetle Burrows: Error: The map file is damaged : LEVEL\\W01L01.MAP\n"},
+    {"MazeLevelMapAFifo", "mazegame", "LEVEL/W01L01.MAP", Damage::Fifo, 1,
+     "LEVEL/W01L01.MAP: the name is not a regular file (a FIFO); the level has no cells and no objects\n"
+     "[box] Beetle Burrows: Error: Player Start Tile Not Found\n"},
     {"MazeLevelNamesAnUnprintableLongFile", "mazegame", "LEVEL/W01L01.DEF", Damage::UnprintableLongName, 1,
      "[box] Beetle Burrows: Error: Cant open the file : SKY\\x7F\\xFFAAAA"},
     {"MazeTextsEmpty", "mazegame", "DATA/TEXTS.TXT", Damage::Empty, 1,
@@ -136,7 +162,7 @@ const DamageCase kCases[] = {
     {"MazeTextsAFolder", "mazegame", "DATA/TEXTS.TXT", Damage::Folder, 1,
      "[box] Error: Cant read DATA\\TEXTS.TXT: the name is a folder; the packed file"},
     {"MazeTextsAFifo", "mazegame", "DATA/TEXTS.TXT", Damage::Fifo, 1,
-     "[box] Error: Cant read DATA\\TEXTS.TXT: the name is not a regular file; the packed file"},
+     "[box] Error: Cant read DATA\\TEXTS.TXT: the name is not a regular file (a FIFO); the packed file"},
     {"MazeTextsASymlinkLoop", "mazegame", "DATA/TEXTS.TXT", Damage::SymlinkLoop, 1,
      "[box] Error: Cant read DATA\\TEXTS.TXT: Too many levels of symbolic links; the packed file"},
     {"MazeTextsOneByte", "mazegame", "DATA/TEXTS.TXT", Damage::OneByte, 1,
@@ -210,15 +236,52 @@ const DamageCase kCases[] = {
      "[box] Beetle Burrows: Error: The transparency table is damaged : data\\transp.tab\n"},
     {"MazeMessagesEmpty", "mazegame", "DATA/MSG_ENG.TXT", Damage::Empty, 0,
      "DATA\\MSG_ENG.TXT holds 0 of the game's 50 messages: the missing texts are not shown.\n"},
+    {"MazeMessagesAFolder", "mazegame", "DATA/MSG_ENG.TXT", Damage::Folder, 1,
+     "DATA/MSG_ENG.TXT: the name is a folder\n[box] Beetle Burrows: Error: Cant open messages.txt file\n"},
+    {"MazeMessagesAFifo", "mazegame", "DATA/MSG_ENG.TXT", Damage::Fifo, 1,
+     "DATA/MSG_ENG.TXT: the name is not a regular file (a FIFO)\n"
+     "[box] Beetle Burrows: Error: Cant open messages.txt file\n"},
+    {"MazeMessagesASymlinkLoop", "mazegame", "DATA/MSG_ENG.TXT", Damage::SymlinkLoop, 1,
+     "DATA/MSG_ENG.TXT: Too many levels of symbolic links\n[box] Beetle Burrows: Error: Cant open messages.txt file\n"},
+    {"MazeMessagesFiftyMegabytes", "mazegame", "DATA/MSG_ENG.TXT", Damage::FiftyMegabytes, 1,
+     "DATA/MSG_ENG.TXT: line 97 is longer than the 999 bytes a line may hold\n"
+     "[box] Beetle Burrows: Error: ERROR : Line is too long! ( maximun 9999 )\n"},
+    {"MazeLanguageChangedToMessagesInAFolder", "mazegame", "DATA/MSG_FRE.TXT", Damage::Folder, 1,
+     "DATA/MSG_FRE.TXT: the name is a folder\n[box] Beetle Burrows: Error: Cant open messages.txt file\n", nullptr,
+     nullptr, kChooseFrench},
+    {"MazeWorldListAFolder", "mazegame", "DATA/WORLD2.DAT", Damage::Folder, 1,
+     "DATA/WORLD2.DAT: the name is a folder\n"
+     "[box] Beetle Burrows: Error: Cant open the world.dat file DATA\\WORLD2.DAT\n"},
     {"MazeMessagesHalf", "mazegame", "DATA/MSG_ENG.TXT", Damage::HalfTheLines, 0,
      "DATA\\MSG_ENG.TXT holds 25 of the game's 50 messages: the missing texts are not shown.\n"},
     {"MazeSettingsAFolder", "mazegame", "BURROWS.INI", Damage::Folder, 0,
      "/BURROWS.INI cannot be written (Is a directory): the settings are not saved.\n"},
     {"SpaceUndamaged", "spacegame", "", Damage::None, 0, ""},
     {"SpaceSceneDefinitionEmpty", "spacegame", "LEVEL/SWARMERS.DEF", Damage::Empty, 1,
-     "[box] Zorbital Swarm: Error: A tile number used in the map is not defined in the def file! -> 3\n"},
+     "LEVEL/SWARMERS.MAP: the cell at row 26, column 31 uses tile 3, which LEVEL/SWARMERS.DEF does not define (it "
+     "is empty)\n[box] Zorbital Swarm: Error: A tile number used in the map is not defined in the def file! -> 3\n"},
+    {"SpaceSceneDefinitionHalf", "spacegame", "LEVEL/SWARMERS.DEF", Damage::HalfTheBytes, 1,
+     "LEVEL/SWARMERS.DEF: line 240 has 8 of the 12 values a sprite needs\n"
+     "[box] Zorbital Swarm: Error: Very Few parameters in sprite number 13\n"},
+    {"SpaceSceneDefinitionRandomBytes", "spacegame", "LEVEL/SWARMERS.DEF", Damage::RandomBytes, 1,
+     "LEVEL/SWARMERS.DEF: the box's fault is on line 7\n[box] Zorbital Swarm: Error: Wrong tile number : 0\n"},
+    {"SpaceSceneDefinitionMissing", "spacegame", "LEVEL/SWARMERS.DEF", Damage::Missing, 1,
+     "level/swarmers.def: the file does not exist\n"
+     "[box] Zorbital Swarm: Error: Error opening the level file : level\\swarmers.def\n"},
+    {"SpaceSceneMapMissing", "spacegame", "LEVEL/SWARMERS.MAP", Damage::Missing, 0,
+     "level/swarmers.map: the file does not exist; the level has no cells and no objects\n"},
+    {"SpaceSceneMapHalf", "spacegame", "LEVEL/SWARMERS.MAP", Damage::HalfTheBytes, 1,
+     "LEVEL/SWARMERS.MAP: the file ends after 21862 bytes, inside its cells\n"
+     "[box] Zorbital Swarm: Error: The map file is damaged : level\\swarmers.map\n"},
+    {"SpaceSceneMapAFolder", "spacegame", "LEVEL/SWARMERS.MAP", Damage::Folder, 0,
+     "LEVEL/SWARMERS.MAP: the name is a folder; the level has no cells and no objects\n"},
     {"SpaceLevelsMissing", "spacegame", "DATA/LEVELS.TXT", Damage::Missing, 1,
-     "[box] Zorbital Swarm: Error: Cant open levels.txt file\n"},
+     "DATA/LEVELS.TXT: the file does not exist\n[box] Zorbital Swarm: Error: Cant open levels.txt file\n"},
+    {"SpaceLevelsAFolder", "spacegame", "DATA/LEVELS.TXT", Damage::Folder, 1,
+     "DATA/LEVELS.TXT: the name is a folder\n[box] Zorbital Swarm: Error: Cant open levels.txt file\n"},
+    {"SpaceLevelsFiftyMegabytes", "spacegame", "DATA/LEVELS.TXT", Damage::FiftyMegabytes, 1,
+     "DATA/LEVELS.TXT: the box's fault is on line 7\n"
+     "[box] Zorbital Swarm: Error: Parameter missing in levels.txt file, during definition of level 1\n"},
     {"SpaceLevelsEmpty", "spacegame", "DATA/LEVELS.TXT", Damage::Empty, 0,
      "DATA\\LEVELS.TXT defines no level: every wave is the default one.\n"},
     {"SpacePaletteShort", "spacegame", "DATA/SPACE.PAL", Damage::Short, 1,
@@ -284,6 +347,13 @@ const DamageCase kCases[] = {
      "[box] Zorbital Swarm: Error: The font file is damaged : data\\font.dat\n"},
     {"SpaceTransparencyTableEmpty", "spacegame", "DATA/TRANSP.TAB", Damage::Empty, 1,
      "[box] Zorbital Swarm: Error: The transparency table is damaged : data\\transp.tab\n"},
+    {"SpaceMessagesAFolder", "spacegame", "DATA/MSG_ENG.TXT", Damage::Folder, 1,
+     "DATA/MSG_ENG.TXT: the name is a folder\n[box] Zorbital Swarm: Error: Cant open messages.txt file\n"},
+    {"SpaceLanguageChangedToMessagesInAFifo", "spacegame", "DATA/MSG_FRE.TXT", Damage::Fifo, 1,
+     "DATA/MSG_FRE.TXT: the name is not a regular file (a FIFO)\n"
+     "[box] Zorbital Swarm: Error: Cant open messages.txt file\n", nullptr, nullptr, kChooseFrench},
+    {"SpaceCreditsMissing", "spacegame", "DATA/CRD_ENG.TXT", Damage::Missing, 1,
+     "DATA/CRD_ENG.TXT: the file does not exist\n[box] Zorbital Swarm: Error: Cant open credits.txt file\n"},
     {"SpaceMessagesEmpty", "spacegame", "DATA/MSG_ENG.TXT", Damage::Empty, 0,
      "DATA\\MSG_ENG.TXT holds 0 of the game's 49 messages: the missing texts are not shown.\n"},
     {"SpaceSettingsAFolder", "spacegame", "ZORBITAL.INI", Damage::Folder, 0,
@@ -312,7 +382,8 @@ TEST_P(DamagedData, EndsWithItsCodeAndSaysWhatIsWrong) {
     }
     damage(dir, c);
     // The player closes the window once the level plays.
-    const int code = game_run::RunHeadless(dir, game_run::ProgramPath(c.game), "frame 100 close\nat 600000 end 9\n");
+    const int code = game_run::RunHeadless(dir, game_run::ProgramPath(c.game),
+                                           c.script ? c.script : "frame 100 close\nat 600000 end 9\n");
     const std::string said = read_text(dir.file("stderr.txt"));
     EXPECT_EQ(code, c.exit_code) << said;
     if (c.said[0]) {

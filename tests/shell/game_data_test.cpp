@@ -61,13 +61,33 @@ TEST_F(GameDataTest, SixtyNineMessagesFitAndTheSeventiethEndsTheProgram) {
     Free_Game_Messages();
     lines.push_back("#ONE TOO MANY");
     write_lines("DATA/MSG.TXT", lines);
+    testing::internal::CaptureStderr();
     expect_fatal([] { Load_Game_Messages("DATA\\MSG.TXT"); }, "Error: Too many game messages !!");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.substr(0, said.find('\n') + 1), "DATA/MSG.TXT: the box's fault is on line 70\n");
 }
 
+// Beside the box, one line on stderr names the file as found on disk and
+// why it did not open; a name that would lead outside the game's folder is
+// not opened, not even to name it.
 TEST_F(GameDataTest, AMissingOrUnsafeFileEndsTheProgramUnopened) {
     write_lines("secret.txt", {"#SECRET"});
-    for (const char* name : {"DATA\\NONE.TXT", "..\\secret.txt", "/etc/hostname", "C:secret.txt", ""}) {
+    std::filesystem::create_directories(scratch_.file("DATA/Folder.Txt"));
+    const std::string outside = ": the name is not a file's name inside the game's folder\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"DATA\\NONE.TXT", "DATA/NONE.TXT: the file does not exist\n"},
+        {"data\\folder.txt", "DATA/Folder.Txt: the name is a folder\n"},
+        {"..\\secret.txt", "..\\secret.txt" + outside},
+        {"/etc/hostname", "/etc/hostname" + outside},
+        {"C:secret.txt", "C:secret.txt" + outside},
+        {"", outside},
+    };
+    for (const auto& c : cases) {
+        const char* name = c.first;
+        testing::internal::CaptureStderr();
         expect_fatal([name] { Load_Game_Messages(name); }, "Error: Cant open messages.txt file");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.substr(0, said.find('\n') + 1), c.second) << name;
         EXPECT_EQ(game_message_count, 0) << name;
     }
 }

@@ -103,6 +103,51 @@ TEST_F(LevelDefTest, DefinitionThatDoesNotOpenGivesOneAndLoadsNothing) {
     EXPECT_TRUE(boxes().empty());
 }
 
+// Beside the box, one line on stderr names the definition as found on disk,
+// where the fault is and, where the box does not say it, what is missing.
+TEST_F(LevelDefTest, AFaultNamesTheFileAndItsLineBesideTheBox) {
+    const Lines defined = kSizes + kBitmaps;  // 11 lines
+    const struct {
+        const char* what;
+        Lines lines;
+        std::string box;   // after "Error: "
+        std::string said;  // the line on stderr
+    } cases[] = {
+        {"a bitmap before the pool's sizes", {"@a 5", "#FLOOR=FLOOR.PCX"}, "ERROR FATAL!!!",
+         "Lower.Def: line 2 places a bitmap before @d, @e and @f have given the texture pool's sizes\n"},
+        {"a tile cut short", defined + Lines{"%7=FLOOR,NULL,WALL"}, "Very Few parameters in tile number 7",
+         "Lower.Def: line 12 has 3 of the 6 names a tile needs\n"},
+        {"a sprite cut short", defined + Lines{"&5=SPR,10"}, "Very Few parameters in sprite number 5",
+         "Lower.Def: line 12 has 2 of the 12 values a sprite needs\n"},
+        {"a sprite without its bitmap", defined + Lines{"&5"}, "Very Few parameters in sprite number 5",
+         "Lower.Def: line 12 has 0 of the 12 values a sprite needs\n"},
+        {"a moving cell with its row alone", defined + Lines{"%1=FLOOR,NULL,WALL,WALL,WALL,WALL", "*3"},
+         "Parameters missing in moving cell -> z:3 x:0", "Lower.Def: line 13 has 1 of the 6 numbers a moving cell needs\n"},
+        {"a moving cell without its type", defined + Lines{"%1=FLOOR,NULL,WALL,WALL,WALL,WALL", "*3 4=1,0,-50"},
+         "Parameters missing in moving cell -> z:3 x:4", "Lower.Def: line 13 has 5 of the 6 numbers a moving cell needs\n"},
+        {"a picture series without its count", defined + Lines{"]S=SPR"}, "Parameters missing in super animated bitmap S",
+         "Lower.Def: line 12 has 1 of the 3 values a picture series needs\n"},
+        {"a fault the box names", defined + Lines{"; a comment", "%0=FLOOR,NULL,WALL,WALL,WALL,WALL"},
+         "Wrong tile number : 0", "Lower.Def: the box's fault is on line 13\n"},
+        {"a world size found at the end", defined + Lines{"@a 0"},
+         "The world should have 1 to 1024 rows and columns -> 0 x 20",
+         "Lower.Def: its @a and @b lines give no world of 1 to 1024 cells a side\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        level_settings = LevelSettings{};
+        ASSERT_TRUE(save_text_file("Lower.Def", c.lines));
+        testing::internal::CaptureStderr();
+        expect_fatal([] { Load_Level("LOWER.DEF", "T.MAP", 1); }, "Error: " + c.box);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.substr(0, said.find('\n') + 1), c.said);
+        free_level_data();
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Load_Level("LEVEL\\NOPE.DEF", "T.MAP", 1), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "LEVEL/NOPE.DEF: the file does not exist\n");
+}
+
 TEST_F(LevelDefTest, SettingsLinesSetTheirFieldAndStayForTheNextLevel) {
     const struct {
         const char* line;

@@ -90,6 +90,48 @@ TEST_F(TextLineTest, ALineLongerThanTheLimitOrTheBufferIsFatal) {
     }
 }
 
+// The line beside the box names the file as found on disk (a member by its
+// name in the resource file) and counts lines as the reader does: a carriage
+// return ends one, a line feed alone does not.
+TEST_F(TextLineTest, ALineTooLongIsNamedByItsFileAndItsNumber) {
+    const struct {
+        const char* what;
+        std::string before;  // the lines before the long one
+        int number;
+    } cases[] = {
+        {"first line", "", 1},
+        {"after CR LF, a lone CR and CR LF", "A\r\nB\rC\r\n", 4},
+        {"line feeds alone end no line", "A\nB\nC\n", 1},
+        {"after empty lines", "\r\n\r\n\r\n\r\n\r\n", 6},
+    };
+    std::vector<ResourceMember> members;
+    std::vector<std::string> texts;
+    for (const auto& c : cases) texts.push_back(c.before + std::string(1000, 'x') + "\r\nY\r\n");
+    for (size_t i = 0; i < texts.size(); ++i) {
+        write_raw("Long" + std::to_string(i) + ".Txt", bytes_of(texts[i]));
+        members.push_back({"DATA\\LONG" + std::to_string(i) + ".TXT", "",
+                           {reinterpret_cast<const uint8_t*>(texts[i].data()), texts[i].size()}, 0x5A});
+    }
+    write_resource(members);
+    stop_io();
+    start_io();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string line =
+            ": line " + std::to_string(cases[i].number) + " is longer than the 999 bytes a line may hold\n";
+        const std::pair<std::string, std::string> reads[] = {
+            {"LONG" + std::to_string(i) + ".TXT", "Long" + std::to_string(i) + ".Txt" + line},
+            {"data\\long" + std::to_string(i) + ".txt", "DATA\\LONG" + std::to_string(i) + ".TXT in GAME.DAT" + line},
+        };
+        for (const auto& read : reads) {
+            testing::internal::CaptureStderr();
+            expect_fatal([&] { lines_of(read.first.c_str(), 1000); },
+                         "Error: ERROR : Line is too long! ( maximun 9999 )");
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(said.substr(0, said.find('\n') + 1), read.second) << cases[i].what;
+        }
+    }
+}
+
 TEST(UpcaseString, OnlyLowerCaseLettersChange) {
     char text[] = "abz AZ 09 _-.!{} \xE0\xE9\xFF";
     upcase_string(text);
