@@ -197,6 +197,6 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>& out, size_t 
 
 std::string read_failure_reason(size_t max_size) {
     if (errno == EFBIG) return "it is larger than " + std::to_string(max_size) + " bytes";
-    if (errno == ENXIO) return "it is not a regular file";  // as open_regular_file refuses it
+    if (errno == ENXIO) return "the name is not a regular file";  // as open_regular_file refuses it
     return std::strerror(errno);
 }

@@ -125,7 +125,7 @@ TEST_F(IoTest, FoldersAndFifosAreNotFiles) {
         }
         EXPECT_EQ(start_io(), 0) << "fifo " << fifo;
         expect_io_code(ZQ_IO_ERR_RESOURCE);
-        EXPECT_STREQ(zq_io_resource_damage(), fifo ? "the name is not a regular file" : "the name is a folder");
+        EXPECT_STREQ(zq_io_resource_damage(), fifo ? "the name is not a regular file (a FIFO)" : "the name is a folder");
         for (const char* mode : {"rb", "r+b", "wb", "ab"}) {
             EXPECT_EQ(zq_io_file_open("levels.txt", mode), nullptr) << "fifo " << fifo << " " << mode;
             expect_io_code(ZQ_IO_ERR_OPEN);
@@ -371,7 +371,7 @@ TEST_F(MemberAndLooseTest, AMemberEndsWhereALooseFileWould) {
 // a member by its name and the packed file it is in.
 TEST_F(MemberAndLooseTest, FilesAreNamedAsTheyAreFound) {
     open_both("text");
-    EXPECT_EQ(zq_io_file_found_name(member_), "subject.txt in GAME.DAT");
+    EXPECT_EQ(zq_io_file_found_name(member_), "SUBJECT.TXT in GAME.DAT");
     EXPECT_EQ(zq_io_file_found_name(loose_), "loose.txt");
     EXPECT_EQ(zq_io_file_found_name(nullptr), "");
 }

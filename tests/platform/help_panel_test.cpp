@@ -69,7 +69,7 @@ TEST_F(HelpPanel, AFileThatCannotBeShownSaysSoInThePanel) {
         {"missing", [](const std::string&) {}, "No such file or directory"},
         {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "Is a directory"},
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
-         "it is not a regular file"},
+         "the name is not a regular file"},
         {"over a megabyte", [](const std::string& path) { put(path, std::string((1 << 20) + 1, 'a')); },
          "it is larger than 1048576 bytes"},
         {"empty", [](const std::string& path) { put(path, ""); }, "it holds no text"},

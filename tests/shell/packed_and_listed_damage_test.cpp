@@ -83,7 +83,7 @@ TEST(PackedAndListedDamage, ADamagedPackedFileBesideTheLooseCopiesIsNamed) {
         {"half", Damage::Half, "its trailer is damaged"},
         {"random", Damage::Random, "its trailer is damaged"},
         {"a folder", Damage::Folder, "the name is a folder"},
-        {"a FIFO", Damage::Fifo, "the name is not a regular file"},
+        {"a FIFO", Damage::Fifo, "the name is not a regular file (a FIFO)"},
         {"a link loop", Damage::LinkLoop, "Too many levels of symbolic links"},
     };
     for (const Game* game : {&kMaze, &kSpace}) {
