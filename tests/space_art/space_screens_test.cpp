@@ -9,9 +9,11 @@
 //   space_attract_640.png          the same in English at 640 x 480, every four lines
 //   space_demo_<language>.png      a recorded game's sweep under DEMO and the prompt
 //   space_demo_<language>_640.png  the same at 640 x 480
+//   space_title_<language>.png     the title picture, alone and under every page
+//   space_title_<language>_640.png the same at 640 x 480
 // Beside them the checks that the credits never run over the attract
-// mode's DEMO, its prompt or its logo, and that the prompt leaves the ship
-// in sight.
+// mode's DEMO, its prompt or its logo, that the prompt leaves the ship in
+// sight, and that no menu line writes on the title's lettering.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,14 +22,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/string_file.h"
 #include "shell/high_scores.h"
 #include "shell/menu_lines.h"
 #include "shell/screen_sheets.h"
+#include "shell/shell_state.h"
 #include "space_view_fixture.h"
 #include "spacegame/credits.h"
 #include "spacegame/space_menu.h"
 #include "spacegame/space_overlay.h"
 #include "spacegame/space_step.h"
+#include "palette_ramps.h"
+#include "spacegame_intro.h"
+#include "spacegame_scene.h"
 #include "tile3d/frame_sheet.h"
 #include "tile3d/world.h"
 
@@ -41,6 +48,15 @@ const Page kPages[] = {
     {"sound and video", false, MENU_SOUND_VIDEO, 2},
 };
 constexpr int kPageCount = static_cast<int>(std::size(kPages));
+// The pages the attract mode's menu opens over the title.
+const Page kTitlePages[] = {
+    {"main", true, MENU_MAIN, 0},
+    {"game options", true, MENU_GAME_OPTIONS, 1},
+    {"high scores", true, MENU_HIGH_SCORES, 0},
+    {"sound and video", true, MENU_SOUND_VIDEO, 0},
+    {"quit", true, MENU_QUIT, 5},
+};
+constexpr int kTitlePageCount = static_cast<int>(std::size(kTitlePages));
 
 constexpr FrameSize kSizes[] = {kSmallFrame, kLargeFrame};
 
@@ -93,12 +109,32 @@ protected:
         if (page->page == MENU_HIGH_SCORES) Load_Hi_Scores();
     }
 
+    // The title's still picture shown in a `size` frame, as the attract
+    // mode shows it (without its song).
+    void title(FrameSize size) {
+        Unload_Level();
+        frame_.assign(static_cast<size_t>(size.width) * size.height, 0);
+        frame_buffer = frame_.data();
+        view_max_x = size.width - 1;
+        view_max_y = size.height - 1;
+        Load_Scene("LEVEL\\TITLE.DEF", "LEVEL\\TITLE.MAP");
+        still_scene = 1;
+        attract_mode = 1;
+        Setup_Level(0, 0);
+        still_screen = 500.0f;
+    }
+    void leave_title() {
+        Unload_Level();
+        still_scene = 0;
+        still_screen = 0.0f;
+    }
+
     // One frame as the game draws it: the scene (with the credits in the
-    // attract mode), then the overlay.
+    // attract mode) or the still picture, then the overlay.
     const std::vector<u8>& draw(bool attract, const Page* page) {
         mode(attract, page);
         std::fill(frame_.begin(), frame_.end(), 0);
-        Draw_Scene();
+        Draw_View();
         Game_Overlay(1.0f);
         Free_Hi_Scores();
         return frame_;
@@ -258,6 +294,89 @@ TEST_F(SpaceScreensTest, TheShipFliesClearOfTheAttractModesTexts) {
             EXPECT_TRUE(sheet.save("space_demo_" + std::string(code) + (size.width == 320 ? "" : "_640") + ".png",
                                    palette_));
         }
+    }
+}
+
+// The pixels of the frame that show the title picture's lettering, as the
+// background scales the picture to the frame (nearest neighbour), checked
+// against the frame the still picture gives.
+std::vector<bool> title_lettering(const std::vector<u8>& frame, int width, int height) {
+    GlyphSet glyphs;
+    std::string error;
+    EXPECT_TRUE(load_glyphs(ARCADE_CONTENT_DIR "/shooter/glyphs_base.txt", glyphs, error)) << error;
+    char name[100] = "";
+    zq_io_strfile_get("Application", "Title", name, sizeof name, "DATA\\TEXTS.TXT");
+    const Canvas8 letters = space_title_lettering(glyphs, name);
+    std::vector<bool> mask(frame.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int px = static_cast<int>((static_cast<int64_t>(x) * (letters.width() * 65536 / width)) >> 16);
+            const int py = static_cast<int>((static_cast<int64_t>(y) * (letters.height() * 65536 / height)) >> 16);
+            const size_t from = static_cast<size_t>(py) * letters.width() + px, at = static_cast<size_t>(y) * width + x;
+            if (!letters.opaque()[from]) continue;
+            mask[at] = true;
+            EXPECT_EQ(frame[at], game_colour(letters.pixels()[from])) << "the title's lettering at " << x << ", " << y;
+        }
+    return mask;
+}
+
+// The mask grown by a pixel every way.
+std::vector<bool> grown(const std::vector<bool>& mask, int width, int height) {
+    std::vector<bool> out(mask.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (sx >= 0 && sy >= 0 && sx < width && sy < height && mask[static_cast<size_t>(sy) * width + sx])
+                        out[static_cast<size_t>(y) * width + x] = true;
+                }
+    return out;
+}
+
+// The title picture, alone and under every page of the attract mode's
+// menu, in every language and at both sizes: no pixel of any page's lines (with the pointer and
+// either window line) falls on the lettering or next to it. The
+// high-score table fills the screen; over the title it first covers the
+// lettering with the picture's sky, so none of the lettering shows.
+TEST_F(SpaceScreensTest, TheMenuLinesKeepClearOfTheTitlesLettering) {
+    for (const FrameSize size : kSizes) {
+        title(size);
+        mode(true, nullptr);
+        std::fill(frame_.begin(), frame_.end(), 0);
+        Draw_View();
+        const std::vector<u8> picture = frame_;
+        const std::vector<bool> lettering = title_lettering(picture, size.width, size.height);
+        ASSERT_GT(std::count(lettering.begin(), lettering.end(), true), size.width) << "the title has its lettering";
+        const std::vector<bool> near_lettering = grown(lettering, size.width, size.height);
+        for (const char* code : kSheetLanguages) {
+            SCOPED_TRACE(testing::Message() << code << " " << size.width << " x " << size.height);
+            language(code);
+            FrameSheet sheet(3, 2, size.width, size.height);
+            sheet.place(0, draw(true, nullptr));
+            for (int p = 0; p < kTitlePageCount; ++p) sheet.place(p + 1, draw(true, &kTitlePages[p]));
+            // Every page's lines, a game's too, though those never open over
+            // the title, whose scene has no status bar.
+            for (const Page& page : kPages) {
+                if (page.page == MENU_HIGH_SCORES) {
+                    draw(true, &page);
+                    int shown = 0;
+                    for (size_t i = 0; i < frame_.size(); ++i) shown += lettering[i] && frame_[i] == picture[i];
+                    EXPECT_EQ(shown, 0) << "lettering pixels left beside the high scores";
+                    continue;
+                }
+                for (const s32 full_screen : {0, 1}) {
+                    fullscreen_flag = full_screen;
+                    mode(page.attract, &page);
+                    const std::vector<bool> lines = drawn_by([] { Game_Menu(0.0f); });
+                    EXPECT_EQ(pixels_in_both(lines, near_lettering), 0) << page.name << ", full screen " << full_screen;
+                }
+                fullscreen_flag = 0;
+            }
+            EXPECT_TRUE(sheet.save("space_title_" + std::string(code) + (size.width == 320 ? "" : "_640") + ".png",
+                                   palette_));
+        }
+        leave_title();
     }
 }
 

@@ -24,6 +24,10 @@ constexpr int kHoldFrames = 24;     // the title alone
 constexpr int kBaseRow = 176;       // the bases' top
 constexpr int kShipRestY = 112;     // the ship's top once risen
 constexpr int kSwarmColumns = 6, kSwarmRows = 3;
+constexpr int kTitleMargin = 2;     // blank rows and columns around the title's lettering
+constexpr int kTitleFaceRows = 14;  // the lettering's face, rim and depth not counted
+constexpr int kTitleDepth = 2;      // rows of extrusion under the face
+constexpr const char* kTitleSkyPicture = "DATA\\TITLESKY.PCX";
 constexpr int kSwarmerSide = 26;    // pixels a swarmer is drawn
 constexpr int kSwarmPitch = 36;     // pixels between swarmers
 constexpr int kTargetColumn = 2;    // the swarmer the shot bursts, in the front row
@@ -123,24 +127,56 @@ Canvas8 battle_frame(const Canvas8& backdrop, int f) {
     return c;
 }
 
+// The drawn pixels of `shape`, all in `colour`.
+Canvas8 silhouette(const Canvas8& shape, uint8_t colour) {
+    Canvas8 c(shape.width(), shape.height());
+    for (int y = 0; y < shape.height(); ++y)
+        for (int x = 0; x < shape.width(); ++x)
+            if (shape.drawn(x, y)) c.put(x, y, colour);
+    return c;
+}
+
 std::string upper(std::string text) {
     for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return text;
 }
 
+// The sky band covers the lettering from the screen's top left: 14 units
+// down are the band's rows at either size, 162 across the screen's width.
+void add_title_sky(LevelDefinition& d) {
+    d.sprite_bitmaps.push_back({"TITLESKY", kTitleSkyPicture});
+    d.sprites.push_back({kTitleSkySprite, "TITLESKY", 14, 162, 0, {0, 0}});
+}
+
 }  // namespace
+
+Canvas8 space_title_lettering(const GlyphSet& glyphs, const std::string& title) {
+    Canvas8 c(kIntroWidth, kIntroHeight);
+    const std::string name = upper(title);
+    if (name.empty()) return c;
+    // One wide line: drawn large with smoothed diagonals, then brought down
+    // to the band's height, its rim and depth added at that size.
+    TextLook look = gold_heading_look(4, 0);
+    look.outline = -1;
+    const Canvas8 drawn = render_text(glyphs, name, look);
+    const int width = std::min(kIntroWidth - 2 * kTitleMargin - kTitleDepth - 2, drawn.width() * 3 / 4);
+    const Canvas8 face = drawn.scaled(width, kTitleFaceRows);
+    Canvas8 depth(width + kTitleDepth, kTitleFaceRows + kTitleDepth);
+    for (int d = kTitleDepth; d > 0; --d) depth.stamp(silhouette(face, hue_shade(kSpaceRed, 7)), d, d);
+    Canvas8 line(width + kTitleDepth + 2, kTitleFaceRows + kTitleDepth + 2);
+    line.stamp(depth, 1, 1);
+    line.stamp(face, 1, 1);
+    line.outline(hue_shade(kSpaceRed, 2));
+    c.stamp(line, (kIntroWidth - line.width()) / 2, (kSpaceTitleBandRows - line.height()) / 2);
+    return c;
+}
+
+Canvas8 space_title_sky() { return space_backdrop().cropped(0, 0, kIntroWidth - 1, kSpaceTitleBandRows - 1); }
 
 Canvas8 space_title_picture(const GlyphSet& glyphs, const std::string& title) {
     Canvas8 c = space_backdrop();
     draw_ringed_planet(c, {272, 122}, 20, kSpaceOrange, kSpaceLight);
-    const std::string name = upper(title);
-    const size_t blank = name.find(' ');
-    if (blank == std::string::npos) {
-        draw_text_centred(c, glyphs, kIntroWidth / 2, 22, name, gold_heading_look(4, 3));
-    } else {
-        draw_text_centred(c, glyphs, kIntroWidth / 2, 12, name.substr(0, blank), gold_heading_look(4, 3));
-        draw_text_centred(c, glyphs, kIntroWidth / 2, 52, name.substr(blank + 1), gold_heading_look(4, 3));
-    }
+    c.stamp(space_title_lettering(glyphs, title), 0, 0);
     // Below the lettering the ship faces three swarmers, a shot on its way;
     // the bottom right stays clear for the attract mode's text.
     const char swarm[] = "KAB";
@@ -173,12 +209,15 @@ bool write_spacegame_title_scene(const char* program, const GeneratorFolders& fo
                                  const std::string& title) {
     const std::string& out = folders.output;
     const std::vector<uint8_t> pixels = intro_pixels(space_title_picture(glyphs, title));
+    const Canvas8 sky = space_title_sky();
     const auto palette = spacegame_palette();
+    LevelDefinition definition = space_still_scene_definition(glyphs, title, kSpaceTitlePicture);
+    add_title_sky(definition);
     std::error_code made;
     std::filesystem::create_directories(out + "/LEVEL", made);
     const bool ok = !made && save_pcx8(out + "/DATA/TITLE.PCX", {kIntroWidth, kIntroHeight, pixels, palette}) &&
-                    save_def_file(out + "/LEVEL/TITLE.DEF",
-                                  space_still_scene_definition(glyphs, title, kSpaceTitlePicture)) &&
+                    save_pcx8(out + "/DATA/TITLESKY.PCX", {sky.width(), sky.height(), intro_pixels(sky), palette}) &&
+                    save_def_file(out + "/LEVEL/TITLE.DEF", definition) &&
                     save_map_file(out + "/LEVEL/TITLE.MAP", space_empty_map());
     if (!ok) std::fprintf(stderr, "%s: cannot write the title scene into %s\n", program, out.c_str());
     return ok;
