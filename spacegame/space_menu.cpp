@@ -24,8 +24,8 @@ constexpr u8 kScanEsc = 0x01, kScanUp = 0x48, kScanDown = 0x50;
 constexpr s32 kSoundBack = 8, kSoundChoose = 9, kSoundMove = 10;
 constexpr s32 kHelpTopic = 110;
 constexpr s32 kOptionsWidth = 10;  // the game-options page's characters before narrowing
-// A still picture's band without its lettering: the high-score table fills
-// the screen, so over the title it covers the lettering with it first.
+// A still picture's sky without its lettering and craft: the high-score
+// table fills the screen, so over the title it covers the picture with it.
 constexpr s16 kSpriteTitleSky = 158;
 
 // The messages of the volume bars and the window state line.

@@ -67,6 +67,8 @@ constexpr int kMenuFace = 40, kCreditsFace = 110;
 // over whatever lies beside them, bar a tenth of them: the dimmed menu
 // lines are half translucent, the credits are drawn whole.
 constexpr int kMenuEdge = 60, kCreditsEdge = 128;
+// The step a tenth of each menu letter's own edges keep, at least.
+constexpr int kMenuLetterEdge = 60;
 
 class SpaceScreensTest : public SpaceViewTest {
 protected:
@@ -87,10 +89,16 @@ protected:
         Load_Credits(("DATA\\CRD_" + std::string(code) + ".TXT").c_str());
     }
 
-    // The first wave set up in a `size` frame, its fly-in over.
-    void start(FrameSize size) {
+    // Wave `wave` set up in a `size` frame, its fly-in over.
+    void start(FrameSize size, s32 wave = 1) {
         Unload_Level();
         SpaceViewTest::start(size.width, size.height);
+        if (wave != 1) {
+            progress.level = wave;
+            attract_mode = 1;  // no song
+            Setup_Level(0, 0);
+            attract_mode = 0;
+        }
         while (camera.fly_in) Space_Step();
         progress.score = 12340;
     }
@@ -183,6 +191,67 @@ protected:
             if (!any) close_line();
         }
         close_line();
+        return weakest;
+    }
+
+    // The weakest letter `paint` draws over the frame last drawn. A letter
+    // is a run of columns with faces (what `paint` alone draws at least
+    // `face` bright over black) within a line (a run of rows with faces);
+    // its score is the brightness step across its faces' edges, to rim or
+    // scene, that a tenth of its edges fall short of: where part of a
+    // letter fades into what lies under it, its score falls.
+    struct WeakLetter {
+        int score = 255, x = -1, y = -1;
+    };
+    template <class Paint>
+    WeakLetter weakest_letter(Paint&& paint, int face) {
+        const std::vector<u8> shown = frame_;
+        drawn_by(paint);
+        std::vector<bool> faces(frame_.size());
+        for (size_t i = 0; i < frame_.size(); ++i) faces[i] = frame_[i] != 0 && brightness(frame_[i]) >= face;
+        frame_ = shown;
+        const int width = viewport.max_x + 1, height = viewport.max_y + 1;
+        const auto face_at = [&](int x, int y) { return faces[static_cast<size_t>(y) * width + x]; };
+        WeakLetter weakest;
+        std::vector<int> steps;
+        for (int top = 1; top + 1 < height;) {
+            int bottom = top;
+            while (bottom + 1 < height && std::any_of(faces.begin() + bottom * width, faces.begin() + (bottom + 1) * width,
+                                                     [](bool f) { return f; }))
+                ++bottom;
+            if (bottom == top) {
+                ++top;
+                continue;
+            }
+            for (int left = 1; left + 1 < width;) {
+                int right = left;
+                const auto column_has_face = [&](int x) {
+                    for (int y = top; y < bottom; ++y)
+                        if (face_at(x, y)) return true;
+                    return false;
+                };
+                while (right + 1 < width && column_has_face(right)) ++right;
+                if (right == left) {
+                    ++left;
+                    continue;
+                }
+                steps.clear();
+                for (int y = std::max(top, 1); y < std::min(bottom, height - 1); ++y)
+                    for (int x = left; x < right; ++x) {
+                        const size_t i = static_cast<size_t>(y) * width + x;
+                        if (!faces[i]) continue;
+                        for (const size_t j : {i - 1, i + 1, i - width, i + width})
+                            if (!faces[j]) steps.push_back(std::abs(brightness(shown[i]) - brightness(shown[j])));
+                    }
+                if (steps.size() >= 12) {
+                    std::nth_element(steps.begin(), steps.begin() + steps.size() / 10, steps.end());
+                    const int score = steps[steps.size() / 10];
+                    if (score < weakest.score) weakest = {score, left, top};
+                }
+                left = right;
+            }
+            top = bottom;
+        }
         return weakest;
     }
 
@@ -338,7 +407,7 @@ std::vector<bool> grown(const std::vector<bool>& mask, int width, int height) {
 // menu, in every language and at both sizes: no pixel of any page's lines (with the pointer and
 // either window line) falls on the lettering or next to it. The
 // high-score table fills the screen; over the title it first covers the
-// lettering with the picture's sky, so none of the lettering shows.
+// picture with its sky alone, so none of the lettering shows.
 TEST_F(SpaceScreensTest, TheMenuLinesKeepClearOfTheTitlesLettering) {
     for (const FrameSize size : kSizes) {
         title(size);
@@ -377,6 +446,62 @@ TEST_F(SpaceScreensTest, TheMenuLinesKeepClearOfTheTitlesLettering) {
                                    palette_));
         }
         leave_title();
+    }
+}
+
+// Every letter of every line of every page, lit or dimmed, in every
+// language and at both sizes, over every scene the menu opens on: the
+// title, and the first, fourth and sixth waves (the attract mode's recorded
+// games) as the swarm comes down. Each letter is measured at its weakest
+// edges, so one that fades where it crosses a base's emblem or the swarm
+// fails however well the rest of its line reads. The pages over the sixth
+// wave, its swarm low, go on a sheet.
+TEST_F(SpaceScreensTest, EveryLetterOfEveryMenuLineReadsOverEveryScene) {
+    std::vector<u8> idle(4000, 0);
+    for (const char* code : kSheetLanguages) {
+        language(code);
+        for (const FrameSize size : kSizes) {
+            SCOPED_TRACE(testing::Message() << code << " " << size.width << " x " << size.height);
+            // The high-score page's table, without the sky it covers the
+            // title's lettering with.
+            const auto check = [&](const Page& page, const char* scene, int step) {
+                const bool table = page.page == MENU_HIGH_SCORES;
+                const WeakLetter letter = weakest_letter(
+                    [table] {
+                        if (table) Draw_Hi_Scores();
+                        else Game_Menu(0.0f);
+                    },
+                    kMenuFace);
+                EXPECT_GE(letter.score, kMenuLetterEdge) << page.name << " over " << scene << " at step " << step
+                                                         << ": the letter at " << letter.x << ", " << letter.y;
+            };
+            title(size);
+            for (const Page& page : kTitlePages) {
+                draw(true, &page);
+                check(page, "the title", 0);
+            }
+            leave_title();
+            FrameSheet sheet(4, (kPageCount + 3) / 4, size.width, size.height);
+            for (const int wave : {1, 4, 6}) {
+                start(size, wave);
+                Player_Movement_Table = idle.data();
+                demo_step_count = static_cast<s32>(idle.size());
+                demo_step_index = 0;
+                for (int step = 0; step <= 3000; ++step) {
+                    attract_mode = 1;
+                    if (step % 1500 == 0)
+                        for (int p = 0; p < kPageCount; ++p) {
+                            draw(kPages[p].attract, &kPages[p]);
+                            check(kPages[p], ("wave " + std::to_string(wave)).c_str(), step);
+                            if (wave == 6 && step == 3000) sheet.place(p, frame_);
+                        }
+                    Space_Step();
+                }
+                Player_Movement_Table = nullptr;
+            }
+            EXPECT_TRUE(sheet.save("space_menus_" + std::string(code) + (size.width == 320 ? "" : "_640") + "_wave6.png",
+                                   palette_));
+        }
     }
 }
 

@@ -141,11 +141,11 @@ std::string upper(std::string text) {
     return text;
 }
 
-// The sky band covers the lettering from the screen's top left: 14 units
-// down are the band's rows at either size, 162 across the screen's width.
+// The sky covers the whole screen from its top left: 122 units down and
+// 162 across reach past its bottom and right edges at either size.
 void add_title_sky(LevelDefinition& d) {
     d.sprite_bitmaps.push_back({"TITLESKY", kTitleSkyPicture});
-    d.sprites.push_back({kTitleSkySprite, "TITLESKY", 14, 162, 0, {0, 0}});
+    d.sprites.push_back({kTitleSkySprite, "TITLESKY", 122, 162, 0, {0, 0}});
 }
 
 }  // namespace
@@ -171,19 +171,20 @@ Canvas8 space_title_lettering(const GlyphSet& glyphs, const std::string& title) 
     return c;
 }
 
-Canvas8 space_title_sky() { return space_backdrop().cropped(0, 0, kIntroWidth - 1, kSpaceTitleBandRows - 1); }
+Canvas8 space_title_sky() { return space_backdrop(); }
 
 Canvas8 space_title_picture(const GlyphSet& glyphs, const std::string& title) {
     Canvas8 c = space_backdrop();
-    draw_ringed_planet(c, {272, 122}, 20, kSpaceOrange, kSpaceLight);
     c.stamp(space_title_lettering(glyphs, title), 0, 0);
-    // Below the lettering the ship faces three swarmers, a shot on its way;
-    // the bottom right stays clear for the attract mode's text.
+    // The menu's lines fill the middle, so the picture keeps to its sides:
+    // three swarmers come down the right edge, the ship at the bottom left
+    // fires up at them past a small planet. The bottom right stays clear for
+    // the attract mode's text.
+    draw_ringed_planet(c, {20, 92}, 10, kSpaceOrange, kSpaceLight);
     const char swarm[] = "KAB";
-    for (int k = 0; k < 3; ++k) c.stamp(swarmer_picture(swarm[k]), 128 + 34 * k, 92 + 14 * (k % 2));
-    const Canvas8 shot = shot_picture(0).scaled(8, 20);
-    c.stamp(shot, 100, 112);
-    c.stamp(ship_sprite(-0.35f), 40, 122);
+    for (int k = 0; k < 3; ++k) c.stamp(swarmer_picture(swarm[k]).scaled(32, 32), 284 - 4 * (k % 2), 30 + 42 * k);
+    c.stamp(shot_picture(0).scaled(6, 16), 21, 128);
+    c.stamp(ship_sprite(-0.35f).scaled(40, 40), 4, 152);
     return c;
 }
 

@@ -25,8 +25,9 @@ constexpr int kSpaceTitleBandRows = 22;
 Canvas8 space_title_picture(const GlyphSet& glyphs, const std::string& title);
 // Its lettering alone, where the picture has it; nothing drawn elsewhere.
 Canvas8 space_title_lettering(const GlyphSet& glyphs, const std::string& title);
-// The picture's top band without the lettering: the high-score page, which
-// fills the screen, covers the lettering with it.
+// The picture's sky alone, without the lettering and the craft: the
+// high-score table fills the screen, so over the title it first covers
+// the picture with it.
 Canvas8 space_title_sky();
 
 // The animation's frames, each kIntroWidth x kIntroHeight palette indices.
