@@ -148,6 +148,13 @@ protected:
         return frame_;
     }
 
+    // The scene as Draw_Scene leaves it over a cleared frame.
+    const std::vector<u8>& drawn_frame() {
+        std::fill(frame_.begin(), frame_.end(), 0);
+        Draw_Scene();
+        return frame_;
+    }
+
     template <class Paint>
     std::vector<bool> drawn_by(Paint&& paint) {
         return drawn_pixels(frame_, paint);
@@ -501,6 +508,68 @@ TEST_F(SpaceScreensTest, EveryLetterOfEveryMenuLineReadsOverEveryScene) {
             }
             EXPECT_TRUE(sheet.save("space_menus_" + std::string(code) + (size.width == 320 ? "" : "_640") + "_wave6.png",
                                    palette_));
+        }
+    }
+}
+
+// The quit and abandon pages put their answers where the ship's nose is:
+// while they ask, the ship is not drawn, so no line of theirs lies on it;
+// under the main page it stays. Every language, both sizes.
+TEST_F(SpaceScreensTest, TheQuestionsLeaveTheShipOutOfThePicture) {
+    const Page& main = kPages[0];
+    for (const char* code : kSheetLanguages) {
+        language(code);
+        for (const FrameSize size : kSizes) {
+            SCOPED_TRACE(testing::Message() << code << " " << size.width << " x " << size.height);
+            start(size);
+            mode(main.attract, &main);
+            const std::vector<bool> under_main = ship_drawn();
+            EXPECT_GT(std::count(under_main.begin(), under_main.end(), true), 0) << "the ship under the main page";
+            for (const Page& page : kPages) {
+                if (page.page != MENU_QUIT && page.page != MENU_ABANDON) continue;
+                mode(page.attract, &page);
+                const std::vector<bool> ship_pixels = ship_drawn();
+                const std::vector<bool> lines = drawn_by([] { Game_Menu(0.0f); });
+                EXPECT_EQ(pixels_in_both(ship_pixels, lines), 0) << page.name;
+            }
+        }
+    }
+}
+
+// As a recorded game sweeps the ship across its reach and jumps, and the
+// credits pass from the bottom of their window to its top, nothing of the
+// credits shows on the ship: it stands in front of them. Every language,
+// both sizes.
+TEST_F(SpaceScreensTest, TheShipStandsInFrontOfTheCredits) {
+    std::vector<u8> moves;
+    for (const auto& [input, steps] : {std::pair{0x08, 200}, {0x04, 400}, {0x08, 200}})
+        for (int k = 0; k < steps; ++k) moves.push_back(static_cast<u8>(input | (k % 60 < 4 ? 0x20 : 0)));
+    for (const char* code : kSheetLanguages) {
+        language(code);
+        for (const FrameSize size : kSizes) {
+            SCOPED_TRACE(testing::Message() << code << " " << size.width << " x " << size.height);
+            start(size);
+            Player_Movement_Table = moves.data();
+            demo_step_count = static_cast<s32>(moves.size());
+            demo_step_index = 0;
+            mode(true, nullptr);
+            stars_on = planets_on = 0;  // they move from frame to frame
+            for (size_t step = 0; step + 1 < moves.size(); ++step) {
+                Space_Step();
+                if (step % 100 != 2) continue;  // a jump's start and its height among the frames
+                const std::vector<bool> ship_pixels = ship_drawn();
+                credits_position = CREDITS_START;
+                const std::vector<u8> without = drawn_frame();
+                for (double line = -8; line < game_credits_count; line += 1.5) {
+                    credits_position = static_cast<float>(12 * line);
+                    const std::vector<u8>& with = drawn_frame();
+                    int covered = 0;
+                    for (size_t i = 0; i < with.size(); ++i) covered += ship_pixels[i] && with[i] != without[i];
+                    EXPECT_EQ(covered, 0) << "step " << step << ", the credits at line " << line;
+                }
+            }
+            Player_Movement_Table = nullptr;
+            credits_position = CREDITS_START;
         }
     }
 }
