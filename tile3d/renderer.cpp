@@ -451,7 +451,7 @@ void set_3d_viewport(s32 max_y, s32 max_x) {
 
 void redraw_object(s32 index, double x, double y, double z) {
     const s32 cell = level_settings.cell_size;
-    if (!frame_buffer || !objects || cell < 1) return;
+    if (!frame_buffer || !objects || cell < 1 || index < 0 || index >= MAX_OBJECTS) return;
     const WorldObject& object = objects[index];
     const u8* shade = shading.shade_objects ? fogged_shade(object.light, object.brightness,
                                                            saturating_trunc(z / cell) - saturating_trunc(object.z / cell))
