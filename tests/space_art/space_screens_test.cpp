@@ -4,6 +4,7 @@
 // and the attract mode's credits passing its texts and logo. The pictures
 // are kept beside the test programs for a person to look at:
 //   space_menus_<language>.png     every page, 320 x 200 and 640 x 480
+//   space_menus_<language>_wave6.png  every page over the sixth wave, its swarm low (and _640)
 //   space_hud.png                  the status bar, the ship left, middle, right
 //   space_attract_<language>.png   the credits' pass, a frame every two lines
 //   space_attract_640.png          the same in English at 640 x 480, every four lines
@@ -12,8 +13,9 @@
 //   space_title_<language>.png     the title picture, alone and under every page
 //   space_title_<language>_640.png the same at 640 x 480
 // Beside them the checks that the credits never run over the attract
-// mode's DEMO, its prompt or its logo, that the prompt leaves the ship in
-// sight, and that no menu line writes on the title's lettering.
+// mode's DEMO, its prompt, its logo or the ship, that the prompt leaves the
+// ship in sight, that no menu line writes on the title's lettering or on
+// the ship, and that every letter of every line reads over every scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
