@@ -5,7 +5,9 @@
 
 #include "platform/crt_random.h"
 #include "shell/kept_view.h"
+#include "shell/menu_lines.h"
 #include "spacegame/credits.h"
+#include "spacegame/space_menu.h"
 #include "spacegame/space_state.h"
 #include "tile3d/background.h"
 #include "tile3d/hud_sprites.h"
@@ -81,15 +83,39 @@ void draw_planet(StarRecord& p) {
     if (outside(x) || outside(y)) p.z = 0.0f;
 }
 
-// The scene from the camera, lifted and pulled by its lag; during the
-// flights the ship keeps its place below and ahead of the lifted camera.
-void draw_3d_view() {
+// Where the view is seen from: the camera, lifted and pulled by its lag.
+struct ViewPoint {
+    double x, height, depth;
+};
+ViewPoint view_point() {
     const CameraLag lag = Camera_Lag();
-    const double height = camera.height + ship.jump_height + lag.lift;
-    const double depth = camera.depth + ship.jump_height + lag.depth_offset;
+    return {camera.x, camera.height + ship.jump_height + lag.lift, camera.depth + ship.jump_height + lag.depth_offset};
+}
+
+// The quit and abandon pages put their answers where the ship's nose is:
+// the ship is left out of the picture while they ask.
+bool question_open() { return menu_open && (menu_page == MENU_QUIT || menu_page == MENU_ABANDON); }
+
+// The scene from the camera; during the flights the ship keeps its place
+// below and ahead of the lifted camera.
+void draw_3d_view() {
+    const ViewPoint at = view_point();
     if (camera_flight())
-        place_object(object_pools.ship, camera.x, height - kShipBelowCamera, depth - kShipAheadOfCamera);
-    render_3d_view(camera.x, height, depth, 0);
+        place_object(object_pools.ship, at.x, at.height - kShipBelowCamera, at.depth - kShipAheadOfCamera);
+    WorldObject& ship_object = objects[object_pools.ship];
+    const s16 bitmap = ship_object.sprite_bitmap;
+    if (question_open()) ship_object.sprite_bitmap = -1;
+    render_3d_view(at.x, at.height, at.depth, 0);
+    ship_object.sprite_bitmap = bitmap;
+}
+
+// The credits scroll down to the ship's nose, and a jump lifts it into
+// them: the ship is drawn again in front of them.
+void draw_credits() {
+    Draw_Credits();
+    if (still_screen != 0.0f || is_parked(object_pools.ship)) return;
+    const ViewPoint at = view_point();
+    redraw_object(object_pools.ship, at.x, at.height, at.depth);
 }
 
 }  // namespace
@@ -111,6 +137,7 @@ bool Scene_View_Inputs(ViewInputs& inputs) {
     inputs.add(planets_on);
     inputs.add(attract_mode);
     inputs.add(menu_open);
+    inputs.add(question_open());
     inputs.add(camera);
     inputs.add(ship);
     inputs.add(object_pools);
@@ -129,7 +156,7 @@ void Draw_Scene() {
     if (stars_on) Draw_Stars();
     if (planets_on) Draw_Planets();
     if (still_screen == 0.0f) draw_3d_view();
-    if (attract_mode && !menu_open) Draw_Credits();
+    if (attract_mode && !menu_open) draw_credits();
 }
 
 void Draw_Stars() {

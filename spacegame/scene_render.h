@@ -26,6 +26,8 @@ void Draw_View();
 // covers it).
 bool Scene_View_Inputs(ViewInputs& inputs);
 // The whole play frame before the overlay; nothing while no scene is loaded.
+// While the quit or abandon page asks its question the ship is left out;
+// over the attract mode's credits it is drawn again, in front of them.
 void Draw_Scene();
 // Stars not out yet, or come nearer than 8, start again further off; each
 // is then a pixel of the star ramp, and one outside the frame starts again

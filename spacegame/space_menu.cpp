@@ -7,6 +7,7 @@
 #include "spacegame/credits.h"
 #include "spacegame/level_start.h"
 #include "spacegame/space_attract.h"
+#include "spacegame/space_overlay.h"
 #include "spacegame/space_scene.h"
 #include "spacegame/space_shell.h"
 #include "spacegame/space_state.h"
@@ -23,6 +24,9 @@ constexpr u8 kScanEsc = 0x01, kScanUp = 0x48, kScanDown = 0x50;
 constexpr s32 kSoundBack = 8, kSoundChoose = 9, kSoundMove = 10;
 constexpr s32 kHelpTopic = 110;
 constexpr s32 kOptionsWidth = 10;  // the game-options page's characters before narrowing
+// A still picture's sky without its lettering and craft: the high-score
+// table fills the screen, so over the title it covers the picture with it.
+constexpr s16 kSpriteTitleSky = 158;
 
 // The messages of the volume bars and the window state line.
 constexpr MenuMessages kMessages = {24, 25, 26, 27, 28, 29};
@@ -40,6 +44,9 @@ constexpr MenuPage kSoundVideoPage = {{MENU_MUSIC_BAR, MENU_SOUND_BAR, MENU_WIND
 
 // The main page's lines, and where each page leads back to on it.
 constexpr s32 kGameOptionsLine = 1, kHighScoresLine = 2, kSoundVideoLine = 4;
+// The sound and video page opens on the music's volume: on its display
+// lines a stray Return would switch the display.
+constexpr s32 kMusicLine = 0;
 
 const MenuPage* page_lines() {
     switch (menu_page) {
@@ -87,7 +94,7 @@ void main_page_action() {
             go_to(MENU_HIGH_SCORES, 0);
             break;
         case 3: Show_Help(kHelpTopic); break;
-        case 4: menu_page = MENU_SOUND_VIDEO; break;  // the selection stays on line 4
+        case 4: go_to(MENU_SOUND_VIDEO, kMusicLine); break;
         case 5: menu_page = MENU_QUIT; break;
     }
 }
@@ -170,6 +177,7 @@ void Game_Menu(float ticks) {
         menu_selection = Menu_Selection_Clamped(*page, menu_selection);
         draw_lines(*page);
     } else {
+        if (still_screen != 0.0f) Draw_Layout_Sprite(kSpriteTitleSky);
         Draw_Hi_Scores();
     }
     handle_keys(ticks);

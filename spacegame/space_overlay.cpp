@@ -105,9 +105,7 @@ void draw_attract_texts() {
     if (!attract_mode || menu_open || demo_ended) return;
     if (still_screen == 0.0f) draw_demo_text(kMessageDemo, kDemoLine, 0);
     draw_demo_text(kMessagePressKey, kPressKeyLine, kShaded);
-    if (const SpriteDef* logo = defined_sprite(kSpriteLogo))
-        draw_hud_sprite(kSpriteLogo, logo->parameters[0], logo->parameters[1], 0, kBrightness, 0, logo->height,
-                        logo->width, 0, 0);
+    Draw_Layout_Sprite(kSpriteLogo);
 }
 
 // The game is over: the attract mode runs again behind the open menu.
@@ -166,6 +164,13 @@ void run_extra_life_banner(float ticks) {
 }
 
 }  // namespace
+
+bool Draw_Layout_Sprite(s16 sprite) {
+    const SpriteDef* def = defined_sprite(sprite);
+    if (!def) return false;
+    draw_hud_sprite(sprite, def->parameters[0], def->parameters[1], 0, kBrightness, 0, def->height, def->width, 0, 0);
+    return true;
+}
 
 void Draw_Status_Bar() {
     Draw_Status_Counter(SPRITE_SCORE_WORD, "score word", progress.score);

@@ -11,6 +11,9 @@
 constexpr float GAME_OVER_TIME = 150.0f;  // ticks of "GAME OVER" before the name entry or the attract mode
 constexpr const char* HIGH_SCORE_SONG = "SND\\HISCORE.S3M";
 
+// A layout sprite of the scene at its own place (p4, p5) and size; false,
+// drawing nothing, when the scene does not define it.
+bool Draw_Layout_Sprite(s16 sprite);
 // The score, the jumps left, the lives and the weapon's icon with its ammo.
 // A scene without the score, jumps or lives word ends the program.
 void Draw_Status_Bar();

@@ -24,6 +24,9 @@ constexpr s16 kFirstLetter = 200, kFirstDigit = 226, kBlank = 236, kDash = 237, 
 constexpr double kHudCameraZ = 100.0;
 constexpr double kHudClipColumns = 1500.0;
 constexpr double kHudClipHeight = 100.0;
+// The share of the step an apostrophe advances: the fonts draw it at the
+// left of its place, and a whole step would part the word (L' ESSAIM).
+constexpr double kApostropheShare = 0.4;
 constexpr s32 kMaxShade = 15;
 
 }  // namespace
@@ -72,6 +75,8 @@ void draw_sprite_char(u8 character, double x, double y, s32 light, s32 brightnes
 
 void draw_sprite_text(const char* text, double x, double y, s32 light, s32 brightness, u8 flag, double height,
                       double width, u8 mirror, u8 flip, double step) {
-    for (const char* c = text; *c; ++c, x += step)
+    for (const char* c = text; *c; ++c) {
         draw_sprite_char(static_cast<u8>(*c), x, y, light, brightness, flag, height, width, mirror, flip);
+        x += *c == '\'' ? step * kApostropheShare : step;
+    }
 }

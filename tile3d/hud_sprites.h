@@ -19,6 +19,7 @@ void draw_hud_sprite(s32 sprite, double x, double y, s32 light, s32 brightness, 
 // The character's sprite, drawn the same way; a blank draws nothing.
 void draw_sprite_char(u8 character, double x, double y, s32 light, s32 brightness, u8 flag, double height,
                       double width, u8 mirror, u8 flip);
-// Each character in turn at x, x + step, ...; blanks advance x too.
+// Each character in turn at x, x + step, ...; blanks advance x too, an
+// apostrophe only 0.4 step, as narrow as its glyph.
 void draw_sprite_text(const char* text, double x, double y, s32 light, s32 brightness, u8 flag, double height,
                       double width, u8 mirror, u8 flip, double step);

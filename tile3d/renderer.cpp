@@ -406,6 +406,9 @@ s32 percent_of(s32 percent, s32 size) {
     return static_cast<s32>(std::clamp<s64>(s64{percent} * size / 100, INT32_MIN, INT32_MAX));
 }
 
+// The horizon the view is drawn to: the screen's, moved by the view's shift.
+s32 shifted_horizon() { return viewport.horizon + static_cast<s32>(s64{viewport.horizon_shift} * viewport.max_y / 100); }
+
 }  // namespace
 
 void init_3d_engine() {
@@ -446,13 +449,26 @@ void set_3d_viewport(s32 max_y, s32 max_x) {
                       percent_of(level_settings.background_scale_across, max_x + 1));
 }
 
+void redraw_object(s32 index, double x, double y, double z) {
+    const s32 cell = level_settings.cell_size;
+    if (!frame_buffer || !objects || cell < 1 || index < 0 || index >= MAX_OBJECTS) return;
+    const WorldObject& object = objects[index];
+    const u8* shade = shading.shade_objects ? fogged_shade(object.light, object.brightness,
+                                                           saturating_trunc(z / cell) - saturating_trunc(object.z / cell))
+                                            : nullptr;
+    const s32 saved_horizon = viewport.horizon;
+    viewport.horizon = shifted_horizon();
+    draw_object_sprite(index, x, y, z, -1.0, viewport.max_x + 1.0, NO_CLIP_TOP, NO_CLIP_BOTTOM, shade);
+    viewport.horizon = saved_horizon;
+}
+
 void render_3d_view(double x, double y, double z, u8 editor) {
     if (!frame_buffer || !RowLengthTable || !world || level_settings.cell_size < 1) return;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
     const s32 cell = level_settings.cell_size;
     const Camera camera{x, y, z, saturating_trunc(z / cell), saturating_trunc(x / cell)};
     const s32 saved_horizon = viewport.horizon;
-    viewport.horizon += static_cast<s32>(s64{viewport.horizon_shift} * viewport.max_y / 100);
+    viewport.horizon = shifted_horizon();
     const s32 depth = std::clamp(viewport.view_depth, 0, ROW_LENGTH_ENTRIES - 1);
     for (s64 row = camera.row - depth; row <= camera.row; ++row) {
         const double far_distance = z - static_cast<double>(row) * cell;

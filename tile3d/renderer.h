@@ -43,6 +43,10 @@ void set_3d_viewport(s32 max_y, s32 max_x);
 // Draws one frame seen from (x, y, z); the editor flag adds the editor's
 // overlay around the cell four rows in front of the camera.
 void render_3d_view(double x, double y, double z, u8 editor);
+// Draws object `index` again over the frame, whole and shaded as the view
+// from (x, y, z) shades it: for a sprite that must stand in front of what
+// was written over the view.
+void redraw_object(s32 index, double x, double y, double z);
 
 // Height of the lower (upper) surface at a point, interpolated along its
 // slope; -9999.0 outside the grid or in a cell without a tile.

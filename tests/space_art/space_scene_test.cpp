@@ -24,6 +24,7 @@
 #include "tile3d/hud_sprites.h"
 #include "tile3d/level_fixture.h"
 #include "tile3d/renderer.h"
+#include "tile3d/text_gaps.h"
 #include "tile3d/viewport.h"
 #include "tile3d/world_objects.h"
 
@@ -264,8 +265,27 @@ TEST_F(SpaceSceneTest, LettersAndDigitsStandInTheMiddleOfTheirPlace) {
     for (int s = 200; s <= 235; ++s) EXPECT_NEAR(middle(s), letters, 0.5) << "sprite " << s;
 }
 
-// Lines with I, as the menu, the credits, the attract mode and a narrowed
-// menu line draw them (character width and advance), over the scene.
+// The apostrophe stands at the left of its narrow place: a word with one
+// keeps its letters as close as the word without it, at the widths of the
+// menu, the credits and a narrowed line.
+TEST_F(SpaceSceneTest, AnApostropheLeavesNoGapInItsWord) {
+    start_frame(320, 200, 0);
+    init_3d_engine();
+    for (const auto& [width, step] : {std::pair{14.0, 12.0}, {10.0, 8.0}, {8.0, 6.0}})
+        for (const auto& [with, without] : {std::pair{"L'ESSAIM", "LESSAIM"}, {"D'AVOIR", "DAVOIR"}}) {
+            std::fill(frame_.begin(), frame_.end(), 0);
+            draw_sprite_text(with, 4, 4, 0, 15, 0, 14.0, width, 0, 0, step);
+            const int gap = widest_blank_run(frame_, 320, 200);
+            std::fill(frame_.begin(), frame_.end(), 0);
+            draw_sprite_text(without, 4, 4, 0, 15, 0, 14.0, width, 0, 0, step);
+            EXPECT_LE(gap, widest_blank_run(frame_, 320, 200) + 2) << with << " " << width << " wide";
+        }
+    close_3d_engine();
+}
+
+// Lines with I and with an apostrophe, as the menu, the credits, the
+// attract mode and a narrowed menu line draw them (character width and
+// advance), over the scene.
 TEST_F(SpaceSceneTest, LettersWithI) {
     start_scene_of_play();
     const double x = 38 * level_settings.cell_size - 2.6;
@@ -276,12 +296,13 @@ TEST_F(SpaceSceneTest, LettersWithI) {
         double width, advance;
         int light, flag;
     } lines[] = {{"OPTIONS FIRE", 14, 12, 0, 0}, {"IN A WINDOW", 14, 12, 7, 2}, {"ZORBITAL", 10, 8, 0, 0},
-                 {"PROGRAMMING", 10, 8, 0, 0},   {"MINI III", 8, 6, 0, 0},      {"FULL SCREEN 320X200", 8, 6, 7, 2}};
+                 {"PROGRAMMING", 10, 8, 0, 0},   {"MINI III", 8, 6, 0, 0},      {"FULL SCREEN 320X200", 8, 6, 7, 2},
+                 {"L'ESSAIM ?", 14, 12, 0, 0},   {"D'AVOIR", 10, 8, 0, 0}};
     double y = 4;
     for (const auto& line : lines) {
         draw_sprite_text(line.text, 4, y, line.light, 15, static_cast<u8>(line.flag), 14.0, line.width, 0, 0,
                          line.advance);
-        y += 18;
+        y += 14;
     }
     EXPECT_TRUE(boxes().empty()) << last_box();
     EXPECT_TRUE(save_frame("space_letters.png"));

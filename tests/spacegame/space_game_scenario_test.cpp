@@ -223,8 +223,8 @@ TEST_F(SpaceGameScenario, TheFirstWavePlayedThrough) {
 
     EXPECT_EQ(fly_in_steps, 222);
     // Looked at in the pictures before they were kept.
-    const std::vector<uint64_t> expected = {0x0c294f7809b4397eull, 0x3fa7378ad4bdfebdull, 0xe301f26f509da7bbull,
-                                            0x24e4ebcfef91a297ull, 0xdcec635171c3ae22ull, 0x4c2533b7e3272cd1ull,
+    const std::vector<uint64_t> expected = {0x0c294f7809b4397eull, 0x3fa7378ad4bdfebdull, 0xc9149ec7628f0d1dull,
+                                            0x24e4ebcfef91a297ull, 0x788fc0a362acd9abull, 0x4c2533b7e3272cd1ull,
                                             0xe1e33542083360fdull, 0x7131ac12d73380d1ull};
     EXPECT_EQ(hashes, expected);
 }

@@ -75,15 +75,16 @@ TEST_F(SpaceMenuTest, TheGameOptionsPageNeverSelectsItsEmptyFirstLine) {
 }
 
 // The main page's choices: the page each opens and the line it selects
-// there (the game options and the sound and video page keep the main page's
-// line; the quit page too).
+// there (the game options and the quit page keep the main page's line; the
+// sound and video page opens on the music's volume, not on a display line
+// that one stray Return would act on).
 TEST_F(SpaceMenuTest, MainPageChoicesOpenTheirPages) {
     const struct {
         s32 item;
         u8 page;
         s32 selection;
     } cases[] = {{0, MENU_ABANDON, 5}, {1, MENU_GAME_OPTIONS, 1}, {2, MENU_HIGH_SCORES, 0},
-                 {4, MENU_SOUND_VIDEO, 4}, {5, MENU_QUIT, 5}};
+                 {4, MENU_SOUND_VIDEO, 0}, {5, MENU_QUIT, 5}};
     for (const auto& c : cases) {
         open(MENU_MAIN, c.item);
         menu_key(kReturn);

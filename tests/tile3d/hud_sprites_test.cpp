@@ -27,11 +27,11 @@ TEST(SpriteFontTest, CharactersMapToTheirSprites) {
 }
 
 // Sprites drawn flat on a 320 x 200 screen at the projection 200 / 166:
-// the fixture's sprite 1 and the characters A, B, 1 and the unknown
-// character's sprite 170, each a solid colour of its own.
+// the fixture's sprite 1 and the characters A, B, 1, the apostrophe and
+// the unknown character's sprite 170, each a solid colour of its own.
 class HudSpriteTest : public LevelTest {
 protected:
-    static constexpr uint8_t kA = 70, kB = 71, kOne = 72, kUnknown = 73;
+    static constexpr uint8_t kA = 70, kB = 71, kOne = 72, kUnknown = 73, kApostrophe = 74;
 
     void SetUp() override {
         LevelTest::SetUp();
@@ -40,7 +40,8 @@ protected:
             const char* name;
             int sprite;
             uint8_t colour;
-        } glyphs[] = {{"GA", 200, kA}, {"GB", 201, kB}, {"G1", 227, kOne}, {"GX", 170, kUnknown}};
+        } glyphs[] = {{"GA", 200, kA}, {"GB", 201, kB}, {"G1", 227, kOne}, {"GX", 170, kUnknown},
+                     {"GQ", 244, kApostrophe}};
         for (const auto& g : glyphs) {
             write_picture(std::string(g.name) + ".PCX", 4, 4, {g.colour});
             level.definition.sprite_bitmaps.push_back({g.name, std::string(g.name) + ".PCX"});
@@ -116,6 +117,17 @@ TEST_F(HudSpriteTest, TextStepsEveryCharacterBlanksIncluded) {
     frame.assign(frame.size(), 0);
     draw_sprite_text("a\xFE", 10, 10, 0, 15, 0, 12, 8, 0, 0, 10);  // lower case and codes past 127
     EXPECT_EQ(box_of(kUnknown).count, 2 * 16 * 19);
+}
+
+// The fonts draw the apostrophe at the left of its place, so a whole
+// step after it would part the word ("L' ESSAIM"): it advances by 4 of
+// the step's 10 units, the next letter 8 pixels on.
+TEST_F(HudSpriteTest, AnApostropheTakesANarrowPlace) {
+    draw_sprite_text("A'B'", 10, 10, 0, 15, 0, 12, 8, 0, 0, 10);
+    EXPECT_EQ(box_of(kA).left, 20);
+    EXPECT_EQ(box_of(kApostrophe).left, 40);
+    EXPECT_EQ(box_of(kB).left, 48);
+    EXPECT_EQ(box_of(kApostrophe).right, 68 + 15) << "the second after a whole step";
 }
 
 TEST_F(HudSpriteTest, ShadeRowAndBlendTableComeFromTheArguments) {

@@ -2,6 +2,7 @@
 // folder, loaded from there as the game loads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,8 +13,12 @@
 #include "tile3d/background.h"
 #include "tile3d/colour_tables.h"
 #include "tile3d/editor_font.h"
+#include "tile3d/hud_sprites.h"
 #include "tile3d/level_fixture.h"
 #include "tile3d/level_map.h"
+#include "tile3d/renderer.h"
+#include "tile3d/text_gaps.h"
+#include "tile3d/viewport.h"
 
 namespace {
 
@@ -90,6 +95,28 @@ TEST_F(TypicalMazeLevelTest, ShadeTablesAndFontLoadAsTheGameNamesThem) {
     EXPECT_EQ(editor_glyph_of('A'), 26);
     free_editor_font();
     free_transparency_tables();
+}
+
+// The font's apostrophe stands at the left of its narrow place: a word with
+// one keeps its letters as close as the word without it, at the menu's
+// width and a narrowed line's.
+TEST_F(TypicalMazeLevelTest, AnApostropheLeavesNoGapInItsWord) {
+    load(kMap);
+    std::vector<uint8_t> frame(320 * 200);
+    frame_buffer = frame.data();
+    set_3d_viewport(199, 319);
+    init_3d_engine();
+    for (const auto& [width, step] : {std::pair{14.0, 12.0}, {9.0, 7.0}})
+        for (const auto& [with, without] : {std::pair{"D'HONNEUR", "DHONNEUR"}, {"L'ESSAIM", "LESSAIM"}}) {
+            std::fill(frame.begin(), frame.end(), 0);
+            draw_sprite_text(with, 4, 4, 0, 15, 0, 14.0, width, 0, 0, step);
+            const int gap = widest_blank_run(frame, 320, 200);
+            std::fill(frame.begin(), frame.end(), 0);
+            draw_sprite_text(without, 4, 4, 0, 15, 0, 14.0, width, 0, 0, step);
+            EXPECT_LE(gap, widest_blank_run(frame, 320, 200) + 2) << with << " " << width << " wide";
+        }
+    close_3d_engine();
+    frame_buffer = nullptr;
 }
 
 TEST_F(TypicalMazeLevelTest, SavesAndReloadsToTheSameBytes) {

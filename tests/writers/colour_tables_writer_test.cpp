@@ -41,4 +41,29 @@ TEST(ColourTablesWriter, TablesAreMadeOnlyForAWholePaletteAndARange) {
     EXPECT_EQ(make_colour_tables(palette, 0, 255).size(), 5u);
 }
 
+// The space game's half see-through menu lines: a letter's dark rim keeps
+// three quarters of itself over white, where a half would turn it mid grey,
+// and a half of two greys is matched to the colour of its lightness, a
+// blue, rather than to a grey a good deal lighter.
+TEST(ColourTablesWriter, GlassWithRimKeepsTheRimDarkAndMatchesByLightness) {
+    enum : uint8_t { kBlack, kLightGrey, kDarkGrey, kBlue, kPaleGrey, kNavy, kWhite };
+    std::vector<RgbColor> palette(256, RgbColor{0, 0, 0});
+    palette[kLightGrey] = {150, 150, 150};
+    palette[kDarkGrey] = {50, 50, 50};
+    palette[kBlue] = {100, 100, 160};
+    palette[kPaleGrey] = {130, 130, 130};
+    palette[kNavy] = {10, 10, 40};
+    palette[kWhite] = {255, 255, 255};
+    const auto tables = make_colour_tables(palette, 0, kWhite,
+                                           {BlendKind::GlassWithRim, BlendKind::Half, BlendKind::Half, BlendKind::Glow});
+    ASSERT_EQ(tables.size(), 5u);
+    const struct {
+        uint8_t sprite, under, glass, half;
+    } cases[] = {{kNavy, kWhite, kDarkGrey, kPaleGrey}, {kLightGrey, kDarkGrey, kBlue, kPaleGrey}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(tables[0][c.sprite * 256 + c.under], c.glass) << int(c.sprite) << " over " << int(c.under);
+        EXPECT_EQ(tables[1][c.sprite * 256 + c.under], c.half) << int(c.sprite) << " over " << int(c.under);
+    }
+}
+
 }  // namespace

@@ -24,6 +24,10 @@ constexpr int kHoldFrames = 24;     // the title alone
 constexpr int kBaseRow = 176;       // the bases' top
 constexpr int kShipRestY = 112;     // the ship's top once risen
 constexpr int kSwarmColumns = 6, kSwarmRows = 3;
+constexpr int kTitleMargin = 2;     // blank rows and columns around the title's lettering
+constexpr int kTitleFaceRows = 14;  // the lettering's face, rim and depth not counted
+constexpr int kTitleDepth = 2;      // rows of extrusion under the face
+constexpr const char* kTitleSkyPicture = "DATA\\TITLESKY.PCX";
 constexpr int kSwarmerSide = 26;    // pixels a swarmer is drawn
 constexpr int kSwarmPitch = 36;     // pixels between swarmers
 constexpr int kTargetColumn = 2;    // the swarmer the shot bursts, in the front row
@@ -123,31 +127,64 @@ Canvas8 battle_frame(const Canvas8& backdrop, int f) {
     return c;
 }
 
+// The drawn pixels of `shape`, all in `colour`.
+Canvas8 silhouette(const Canvas8& shape, uint8_t colour) {
+    Canvas8 c(shape.width(), shape.height());
+    for (int y = 0; y < shape.height(); ++y)
+        for (int x = 0; x < shape.width(); ++x)
+            if (shape.drawn(x, y)) c.put(x, y, colour);
+    return c;
+}
+
 std::string upper(std::string text) {
     for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return text;
 }
 
+// The sky covers the whole screen from its top left: 122 units down and
+// 162 across reach past its bottom and right edges at either size.
+void add_title_sky(LevelDefinition& d) {
+    d.sprite_bitmaps.push_back({"TITLESKY", kTitleSkyPicture});
+    d.sprites.push_back({kTitleSkySprite, "TITLESKY", 122, 162, 0, {0, 0}});
+}
+
 }  // namespace
+
+Canvas8 space_title_lettering(const GlyphSet& glyphs, const std::string& title) {
+    Canvas8 c(kIntroWidth, kIntroHeight);
+    const std::string name = upper(title);
+    if (name.empty()) return c;
+    // One wide line: drawn large with smoothed diagonals, then brought down
+    // to the band's height, its rim and depth added at that size.
+    TextLook look = gold_heading_look(4, 0);
+    look.outline = -1;
+    const Canvas8 drawn = render_text(glyphs, name, look);
+    const int width = std::min(kIntroWidth - 2 * kTitleMargin - kTitleDepth - 2, drawn.width() * 3 / 4);
+    const Canvas8 face = drawn.scaled(width, kTitleFaceRows);
+    Canvas8 depth(width + kTitleDepth, kTitleFaceRows + kTitleDepth);
+    for (int d = kTitleDepth; d > 0; --d) depth.stamp(silhouette(face, hue_shade(kSpaceRed, 7)), d, d);
+    Canvas8 line(width + kTitleDepth + 2, kTitleFaceRows + kTitleDepth + 2);
+    line.stamp(depth, 1, 1);
+    line.stamp(face, 1, 1);
+    line.outline(hue_shade(kSpaceRed, 2));
+    c.stamp(line, (kIntroWidth - line.width()) / 2, (kSpaceTitleBandRows - line.height()) / 2);
+    return c;
+}
+
+Canvas8 space_title_sky() { return space_backdrop(); }
 
 Canvas8 space_title_picture(const GlyphSet& glyphs, const std::string& title) {
     Canvas8 c = space_backdrop();
-    draw_ringed_planet(c, {272, 122}, 20, kSpaceOrange, kSpaceLight);
-    const std::string name = upper(title);
-    const size_t blank = name.find(' ');
-    if (blank == std::string::npos) {
-        draw_text_centred(c, glyphs, kIntroWidth / 2, 22, name, gold_heading_look(4, 3));
-    } else {
-        draw_text_centred(c, glyphs, kIntroWidth / 2, 12, name.substr(0, blank), gold_heading_look(4, 3));
-        draw_text_centred(c, glyphs, kIntroWidth / 2, 52, name.substr(blank + 1), gold_heading_look(4, 3));
-    }
-    // Below the lettering the ship faces three swarmers, a shot on its way;
-    // the bottom right stays clear for the attract mode's text.
+    c.stamp(space_title_lettering(glyphs, title), 0, 0);
+    // The menu's lines fill the middle, so the picture keeps to its sides:
+    // three swarmers come down the right edge, the ship at the bottom left
+    // fires up at them past a small planet. The bottom right stays clear for
+    // the attract mode's text.
+    draw_ringed_planet(c, {20, 92}, 10, kSpaceOrange, kSpaceLight);
     const char swarm[] = "KAB";
-    for (int k = 0; k < 3; ++k) c.stamp(swarmer_picture(swarm[k]), 128 + 34 * k, 92 + 14 * (k % 2));
-    const Canvas8 shot = shot_picture(0).scaled(8, 20);
-    c.stamp(shot, 100, 112);
-    c.stamp(ship_sprite(-0.35f), 40, 122);
+    for (int k = 0; k < 3; ++k) c.stamp(swarmer_picture(swarm[k]).scaled(32, 32), 284 - 4 * (k % 2), 30 + 42 * k);
+    c.stamp(shot_picture(0).scaled(6, 16), 21, 128);
+    c.stamp(ship_sprite(-0.35f).scaled(40, 40), 4, 152);
     return c;
 }
 
@@ -173,12 +210,15 @@ bool write_spacegame_title_scene(const char* program, const GeneratorFolders& fo
                                  const std::string& title) {
     const std::string& out = folders.output;
     const std::vector<uint8_t> pixels = intro_pixels(space_title_picture(glyphs, title));
+    const Canvas8 sky = space_title_sky();
     const auto palette = spacegame_palette();
+    LevelDefinition definition = space_still_scene_definition(glyphs, title, kSpaceTitlePicture);
+    add_title_sky(definition);
     std::error_code made;
     std::filesystem::create_directories(out + "/LEVEL", made);
     const bool ok = !made && save_pcx8(out + "/DATA/TITLE.PCX", {kIntroWidth, kIntroHeight, pixels, palette}) &&
-                    save_def_file(out + "/LEVEL/TITLE.DEF",
-                                  space_still_scene_definition(glyphs, title, kSpaceTitlePicture)) &&
+                    save_pcx8(out + "/DATA/TITLESKY.PCX", {sky.width(), sky.height(), intro_pixels(sky), palette}) &&
+                    save_def_file(out + "/LEVEL/TITLE.DEF", definition) &&
                     save_map_file(out + "/LEVEL/TITLE.MAP", space_empty_map());
     if (!ok) std::fprintf(stderr, "%s: cannot write the title scene into %s\n", program, out.c_str());
     return ok;

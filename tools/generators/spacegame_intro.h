@@ -17,8 +17,18 @@
 
 constexpr const char* kSpaceTitlePicture = "DATA\\TITLE.PCX";
 
+// The title's lettering keeps to the picture's top rows: the menu's lines
+// start below them, at 320 x 200 and at 640 x 480 alike.
+constexpr int kSpaceTitleBandRows = 22;
+
 // The title picture, kIntroWidth x kIntroHeight, lettered with `title`.
 Canvas8 space_title_picture(const GlyphSet& glyphs, const std::string& title);
+// Its lettering alone, where the picture has it; nothing drawn elsewhere.
+Canvas8 space_title_lettering(const GlyphSet& glyphs, const std::string& title);
+// The picture's sky alone, without the lettering and the craft: the
+// high-score table fills the screen, so over the title it first covers
+// the picture with it.
+Canvas8 space_title_sky();
 
 // The animation's frames, each kIntroWidth x kIntroHeight palette indices.
 std::vector<std::vector<uint8_t>> space_intro_frames(const GlyphSet& glyphs, const std::string& title);

@@ -134,9 +134,9 @@ constexpr const char* kPanorama = "STARSKY";
 
 // What shows through sprite flags 1, 2 and 3: three quarters, half and a
 // quarter of the sprite, so the credits and the debris fade out through
-// them in order, and the menu's dimmed lines (flag 2) still read over the
-// bases.
-constexpr BlendKinds kSpaceBlendKinds = {BlendKind::StrongGlass, BlendKind::Half, BlendKind::FaintGlass,
+// them in order; the half keeps its light, so the menu's dimmed lines
+// (flag 2) still read over the bases, their emblems and the swarm.
+constexpr BlendKinds kSpaceBlendKinds = {BlendKind::StrongGlass, BlendKind::GlassWithRim, BlendKind::FaintGlass,
                                          BlendKind::Glow};
 
 using NamedPictures = std::vector<std::pair<std::string, Canvas8>>;

@@ -53,6 +53,7 @@ enum SpaceSprite : int {
     kDebrisSprite = 80,        // + kind 0..19
     kPointerSprite = 100,
     kPlanetSprite = 110,       // + 10 x group + k
+    kTitleSkySprite = 158,     // the title scene's sky without its lettering and craft
     kLogoSprite = 159,
     kFallbackGlyphSprite = 170,
     kFontSprite = 200,         // 200..258

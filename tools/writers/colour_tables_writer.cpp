@@ -8,12 +8,15 @@ struct Rgb {
     int r, g, b;
 };
 
+int lightness(int r, int g, int b) { return (30 * r + 59 * g + 11 * b) / 100; }
+
 // Nearest palette entries of colours, cached per colour at 6 bits a channel
-// (the precision of the display's palette registers).
+// (the precision of the display's palette registers). A lightness weight
+// above 0 counts a difference of lightness that many times more.
 class NearestColour {
 public:
-    NearestColour(std::span<const RgbColor> palette, int first, int last)
-        : palette_(palette), first_(first), last_(last), cache_(1 << 18, -1) {}
+    NearestColour(std::span<const RgbColor> palette, int first, int last, long lightness_weight = 0)
+        : palette_(palette), first_(first), last_(last), lightness_weight_(lightness_weight), cache_(1 << 18, -1) {}
 
     uint8_t operator()(Rgb colour) {
         const int r = std::clamp(colour.r, 0, 255) >> 2, g = std::clamp(colour.g, 0, 255) >> 2,
@@ -29,7 +32,9 @@ private:
         long best_distance = -1;
         for (int i = first_; i <= last_; ++i) {
             const long dr = colour.r - palette_[i].r, dg = colour.g - palette_[i].g, db = colour.b - palette_[i].b;
-            const long distance = 2 * dr * dr + 4 * dg * dg + 3 * db * db;
+            const long dl = lightness(colour.r, colour.g, colour.b) -
+                            lightness(palette_[i].r, palette_[i].g, palette_[i].b);
+            const long distance = 2 * dr * dr + 4 * dg * dg + 3 * db * db + 9 * lightness_weight_ * dl * dl;
             if (best_distance < 0 || distance < best_distance) {
                 best = i;
                 best_distance = distance;
@@ -40,14 +45,24 @@ private:
 
     std::span<const RgbColor> palette_;
     int first_, last_;
+    long lightness_weight_;
     std::vector<int> cache_;
 };
+
+// How much more GlassWithRim counts a difference of lightness than one
+// of hue when it matches a blend to the palette, and the lightness below
+// which a sprite's colour is a rim that it keeps three quarters of.
+constexpr long kKeptLightWeight = 2;
+constexpr int kRimLightness = 48;
 
 Rgb rgb(const RgbColor& c) { return {c.r, c.g, c.b}; }
 
 Rgb blend(BlendKind kind, Rgb s, Rgb d) {
     switch (kind) {
         case BlendKind::Half: return {(s.r + d.r) / 2, (s.g + d.g) / 2, (s.b + d.b) / 2};
+        case BlendKind::GlassWithRim:
+            return lightness(s.r, s.g, s.b) < kRimLightness ? blend(BlendKind::StrongGlass, s, d)
+                                                             : blend(BlendKind::Half, s, d);
         case BlendKind::FaintGlass: return {(s.r + 3 * d.r) / 4, (s.g + 3 * d.g) / 4, (s.b + 3 * d.b) / 4};
         case BlendKind::StrongGlass: return {(3 * s.r + d.r) / 4, (3 * s.g + d.g) / 4, (3 * s.b + d.b) / 4};
         case BlendKind::Glow: return {s.r + d.r, s.g + d.g, s.b + d.b};
@@ -81,11 +96,13 @@ std::vector<ColourTable> make_colour_tables(std::span<const RgbColor> palette, i
                                            const BlendKinds& kinds) {
     if (palette.size() != 256 || first < 0 || last > 255 || first > last) return {};
     NearestColour nearest(palette, first, last);
+    NearestColour nearest_in_light(palette, first, last, kKeptLightWeight);
     std::vector<ColourTable> tables;
     for (BlendKind kind : kinds) {
         ColourTable& table = tables.emplace_back(kColourTableBytes);
+        NearestColour& match = kind == BlendKind::GlassWithRim ? nearest_in_light : nearest;
         for (int s = 0; s < 256; ++s)
-            for (int d = 0; d < 256; ++d) table[s * 256 + d] = nearest(blend(kind, rgb(palette[s]), rgb(palette[d])));
+            for (int d = 0; d < 256; ++d) table[s * 256 + d] = match(blend(kind, rgb(palette[s]), rgb(palette[d])));
     }
     ColourTable& shades = tables.emplace_back(kColourTableBytes);
     for (int light = 0; light < 16; ++light)
