@@ -373,6 +373,8 @@ WORD menu_language(HMENU menu) {
 
 HMENU LoadMenu(HINSTANCE, const char* name) { return build(resource(name, LANG_ENGLISH_US, true)); }
 
+BOOL MenuResourceExists(const char* name) { return resource(name, LANG_ENGLISH_US, true) != nullptr; }
+
 bool SetMenuResources(const uint8_t* bytes, size_t size, std::string* error) {
     std::vector<menu_resources::Menu> menus;
     std::string why;

@@ -168,7 +168,8 @@ void SetPeekMessageIdleWait(BOOL on);
 // during it are not the program's moves.
 void SetHostFullscreen(HWND hwnd, BOOL on);
 // The window shows the drawn menu strip above its client area: it was
-// created with a menu and is not full screen.
+// created with a menu (a handle, or its class's menu found in the resource)
+// and is not full screen.
 BOOL WindowHasMenuStrip(HWND hwnd);
 // The host window behind a program window (0 for a dead handle), for the
 // display services.

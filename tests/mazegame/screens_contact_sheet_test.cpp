@@ -30,6 +30,7 @@
 #include "mazegame/saved_games.h"
 #include "mazegame/status_bar.h"
 #include "mazegame/world_list.h"
+#include "shell/end_marker_check.h"
 #include "shell/high_scores.h"
 #include "shell/name_entry.h"
 #include "shell/overlay_text.h"
@@ -289,6 +290,33 @@ TEST_F(MazeScreensTest, TheMenuLinesKeepClearOfTheTitlesLettering) {
         still_screen = 0.0f;
     }
     Unload_Level();
+}
+
+// The name entry's end marker (END, FIN) at either size in every language:
+// its letters stand apart, one run of columns each, take at least three
+// fifths of the room a letter of the name takes, and keep a blank column
+// from the name before it and from a score of seven digits after it. The
+// rows are kept in maze_name_entry.png and maze_name_entry_640.png, one
+// language under the other.
+TEST_F(MazeScreensTest, TheNameEntrysEndMarkerReadsInEveryLanguage) {
+    for (const Size size : {kSmall, kLarge}) {
+        level("W01L01", size);
+        FrameSheet sheet(1, static_cast<int>(std::size(kSheetLanguages)), size.width, size.height);
+        int k = 0;
+        for (const char* code : kSheetLanguages) {
+            language(code);
+            const std::string word = message_text(48);
+            const EndMarkerFit fit = end_marker_on_page(frame_);
+            EXPECT_EQ(fit.letters, static_cast<int>(word.size())) << size.width << ", " << code << ": \"" << word
+                                                                  << "\" runs its letters together";
+            EXPECT_TRUE(fit.clear) << size.width << ", " << code << ": \"" << word << "\" touches the name or the score";
+            EXPECT_GE(fit.room, 0.6) << size.width << ", " << code << ": \"" << word << "\" squeezed to " << fit.room
+                                     << " of the name's room per letter";
+            sheet.place(k++, frame_);
+        }
+        Unload_Level();
+        EXPECT_TRUE(sheet.save(size.width == kSmall.width ? "maze_name_entry.png" : "maze_name_entry_640.png", palette_));
+    }
 }
 
 // Every world's name followed by its last level, and every language's lap
