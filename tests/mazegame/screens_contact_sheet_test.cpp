@@ -252,37 +252,47 @@ TEST_F(MazeScreensTest, TheStatusBarGivesWayToTheSavedGamePages) {
     Unload_Level();
 }
 
-// The title picture's lettering is the only teal in it. No line of any page
-// that has lines, in any language, at either size, touches the box around
-// the lettering.
+// The title's lettering is the only teal on the still picture without the
+// menu. With every page of the menu open, in every language, at either
+// size, in a window and in full screen: the pages that fill the screen (the
+// high scores, the saved games) show none of it, the others show all of it
+// and no pixel of their text falls within a pixel of it.
 TEST_F(MazeScreensTest, TheMenuLinesKeepClearOfTheTitlesLettering) {
     constexpr int kTealFirst = 2 * 32, kTealLast = 3 * 32 - 1;  // the palette holds 32 shades of each of 8 hues
     for (const Size size : {kSmall, kLarge}) {
         level("TITLE", size);
         still_screen = 500.0f;
-        mode(true, false);
-        std::fill(frame_.begin(), frame_.end(), 0);
-        Maze_Draw_View();
-        int left = size.width, right = -1, top = size.height, bottom = -1, letters = 0;
+        const std::vector<u8> title = draw(nullptr, true);
+        std::vector<bool> letters(title.size()), near_letters(title.size());
+        int whole = 0;
         for (int y = 0; y < size.height; ++y)
             for (int x = 0; x < size.width; ++x) {
-                const int colour = frame_[static_cast<size_t>(y) * size.width + x];
-                if (colour < kTealFirst || colour > kTealLast) continue;
-                ++letters;
-                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+                const size_t i = static_cast<size_t>(y) * size.width + x;
+                if (title[i] < kTealFirst || title[i] > kTealLast) continue;
+                letters[i] = true;
+                ++whole;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (x + dx >= 0 && x + dx < size.width && y + dy >= 0 && y + dy < size.height)
+                            near_letters[static_cast<size_t>(y + dy) * size.width + x + dx] = true;
             }
-        ASSERT_GT(letters, size.width) << size.width << ": the title has its lettering";
-        std::vector<bool> lettering(frame_.size());
-        for (int y = std::max(top - 1, 0); y <= std::min(bottom + 1, size.height - 1); ++y)
-            for (int x = std::max(left - 1, 0); x <= std::min(right + 1, size.width - 1); ++x)
-                lettering[static_cast<size_t>(y) * size.width + x] = true;
+        ASSERT_GT(whole, size.width) << size.width << ": the title has its lettering";
         for (const char* code : kSheetLanguages) {
             language(code);
             for (const Page& page : kPages) {
-                if (page.page == MENU_HIGH_SCORES || page.page == MENU_LOAD || page.page == MENU_SAVE) continue;
+                const bool fills_screen =
+                    page.page == MENU_HIGH_SCORES || page.page == MENU_LOAD || page.page == MENU_SAVE;
                 for (const s32 full_screen : {0, 1}) {
                     fullscreen_flag = full_screen;
-                    EXPECT_EQ(covered(page, lettering), 0) << size.width << ", " << code << ", " << page.name;
+                    const std::string what = std::to_string(size.width) + ", " + code + ", " + page.name +
+                                             (full_screen ? ", full screen" : "");
+                    const std::vector<u8>& frame = draw(&page, true);  // the still picture is the attract mode's
+                    int shown = 0;
+                    for (size_t i = 0; i < frame.size(); ++i) shown += letters[i] && frame[i] == title[i];
+                    EXPECT_EQ(shown, fills_screen ? 0 : whole) << what << ": the lettering's pixels shown";
+                    if (!fills_screen) {
+                        EXPECT_EQ(covered(page, near_letters), 0) << what;
+                    }
                 }
                 fullscreen_flag = 0;
             }
