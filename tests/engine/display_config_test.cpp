@@ -289,7 +289,8 @@ TEST_F(DisplayGameTest, TheLanguageCommandReloadsTheMenu) {
     HMENU menu = GetMenu(config_.main_window);
     EXPECT_EQ(menu_text(menu, 40004), "&Back to Game fr");
     EXPECT_EQ(menu_text(menu, 50003), "&Plein \xE9" "cran\tF4");
-    EXPECT_EQ(GetMenuState(menu, 50100 + 3, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(GetMenuState(menu, 50100, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED))
+        << "the window's 320x200";
     pump();
     EXPECT_EQ(app_active_, 1) << "the posted click resumes";
 
