@@ -288,6 +288,9 @@ void zq_display_load_menu(ZQ_DISPLAY_CONFIG* config) {
     HMENU menu = LoadMenuLanguage(config->instance, config->menu, kMenuLanguages[id - 1]);
     if (!menu) {
         zq_message_box("Menu not found in the resource", nullptr, MB_OK);
+        // The game's texts follow the language with or without its menu:
+        // without them it would play on with no text at all.
+        if (config->language_callback) config->language_callback();
         return;
     }
     HMENU old = GetMenu(config->main_window);

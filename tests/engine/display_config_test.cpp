@@ -205,7 +205,8 @@ TEST_F(DisplayGameTest, EachLanguageLoadsItsMenu) {
 
 // Without the menu in the resource (the menus file missing or refused) the
 // window has no strip: the client area is the frame, and the picture fills
-// the host window from its top row, none of it cut off at the bottom.
+// the host window from its top row, none of it cut off at the bottom. The
+// game is still told its language, so that it loads its texts.
 TEST_F(DisplayGameTest, AWindowWithoutItsMenuShowsTheWholePicture) {
     struct Case {
         const char* name;
@@ -235,6 +236,8 @@ TEST_F(DisplayGameTest, AWindowWithoutItsMenuShowsTheWholePicture) {
         EXPECT_EQ(window->height, 200 + c.want_strip);
         ASSERT_FALSE(desktop_.steps.empty());
         EXPECT_EQ(desktop_.steps.back().height, 200 + c.want_strip) << "the picture shown, the strip above it";
+        EXPECT_EQ(language_callbacks(), 1);
+        language_callbacks() = 0;
         zq_display_deinit();
         zq_display_state = {};
         ResetMessagesForTests();
