@@ -332,6 +332,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
     if (!IsWindow(hwnd) || (menu && !lookup(menu))) return FALSE;
     std::erase_if(g_window_menus, [&](const WindowMenu& wm) { return wm.hwnd == hwnd; });
     if (menu) g_window_menus.push_back({hwnd, menu});
+    if (menu) GiveWindowMenuStrip(hwnd);
     ++g_revision;
     return DrawMenuBar(hwnd);
 }

@@ -918,6 +918,19 @@ void PumpHostEvents() {
 
 void SetPeekMessageIdleWait(BOOL on) { g_idle_wait = on != FALSE; }
 
+void GiveWindowMenuStrip(HWND hwnd) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_lock);
+        Window* w = lookup(hwnd);
+        if (!w || w->has_menu) return;
+        w->has_menu = true;
+        apply_to_host(*w);
+    }
+    RECT c{};
+    GetClientRect(hwnd, &c);
+    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+}
+
 BOOL WindowHasMenuStrip(HWND hwnd) {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
     const Window* w = lookup(hwnd);
