@@ -8,11 +8,13 @@
 //   maze_menus_<language>_640.png    every page over the brightest world and the title, 640 x 480
 //   maze_hud.png, maze_hud_640.png   the status bar over each panorama, the camera across each level
 //   maze_attract.png, maze_attract_640.png   the demos' texts and badge, each world and the title
+//   maze_name_entry.png, maze_name_entry_640.png   the name entry's end marker in each language
 // The saved-game pages hold a slot of every world at its last level and the
 // hub, all on lap 99. Beside the pictures, the checks: the menu's choices
 // stand out from what lies behind them, letters keep a gap and a dark rim
 // however narrow, the badge, the status bar and the pages' texts keep clear
-// of each other and of the title's lettering, every world's name fits its
+// of each other and of the title's lettering, the name entry's end marker
+// reads as a word, every world's name fits its
 // place on the saved-game pages, and the options page tells its window
 // lines apart.
 #include <gtest/gtest.h>
