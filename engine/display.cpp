@@ -81,14 +81,18 @@ void keep_in_work_area(RECT& r) {
     r.bottom = r.top + std::min(height, work.bottom - work.top);
 }
 
+BOOL stop_at_first_language(HINSTANCE, WORD, const char*, WORD, LONG_PTR) { return FALSE; }
+
 // The outer rectangle of a window with a client area of width x height at
-// x, y, for the style the window has (or will have).
+// x, y, for the style the window has (or will have). A window yet to be made
+// gets its class's menu only when the resource holds it: without it the
+// client area would take the menu's rows and the picture lose as many.
 RECT windowed_rect(s32 x, s32 y, s32 width, s32 height) {
     ZQ_DISPLAY_CONFIG* config = zq_display_state.config;
     HWND hwnd = config->main_window;
     DWORD style = WS_OVERLAPPEDWINDOW;
     DWORD ex_style = 0;
-    BOOL has_menu = TRUE;
+    BOOL has_menu = EnumResourceLanguages(config->instance, RT_MENU, config->menu, stop_at_first_language, 0);
     if (IsWindow(hwnd)) {
         style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
         SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(style));
@@ -284,6 +288,9 @@ void zq_display_load_menu(ZQ_DISPLAY_CONFIG* config) {
     HMENU menu = LoadMenuLanguage(config->instance, config->menu, kMenuLanguages[id - 1]);
     if (!menu) {
         zq_message_box("Menu not found in the resource", nullptr, MB_OK);
+        // The game's texts follow the language with or without its menu:
+        // without them it would play on with no text at all.
+        if (config->language_callback) config->language_callback();
         return;
     }
     HMENU old = GetMenu(config->main_window);

@@ -234,6 +234,9 @@ LRESULT zq_display_wndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (may_resume(hwnd)) set_active(1);
         break;
     case WM_ENTERMENULOOP:
+        // The window may have been sized since: the ticks show the size in use.
+        if (d.valid) zq_display_update_menu();
+        [[fallthrough]];
     case WM_ENTERSIZEMOVE:
         d.modal_loop = 1;
         set_active(0);

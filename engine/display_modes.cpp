@@ -106,7 +106,11 @@ bool resolution_enabled(const ZQ_RESOLUTION& r) {
     return zq_display_find_mode(r.width, r.height, resolution_bits()) >= 0 && (large || zq_display_state.fullscreen);
 }
 
+// The size the game draws at: the mode's in full screen; in a window, whose
+// mode is the desktop's, the frame's.
 bool resolution_current(const ZQ_RESOLUTION& r) {
+    const ZQ_DISPLAY_STATE& d = zq_display_state;
+    if (!d.fullscreen) return d.frame.width == r.width && d.frame.height == r.height;
     const ZQ_VIDEO_MODE* mode = zq_display_current_mode();
     return mode && mode->width == r.width && mode->height == r.height;
 }

@@ -40,6 +40,7 @@ constexpr s32 kMessageGameOver = 22, kMessagePortal = 23, kMessageLevel = 24, kM
 constexpr s32 kMessageHubStart = 26, kMessageLevelDone = 27, kMessageExtraLife = 36, kMessageGetReady = 49;
 
 constexpr s16 kSpriteDemoLogo = 159;
+constexpr s16 kSpriteTitleName = 160;  // the game's name over the still picture
 constexpr s32 kBrightness = 15;
 
 // A centred banner's row: its y, character height and width, and centre.
@@ -88,11 +89,19 @@ void draw_demo_text(s32 message, s32 y) {
     draw_sprite_text(text, x, y, 0, kBrightness, 0, kDemoCharHeight, kDemoCharWidth, 0, 0, kDemoAdvance);
 }
 
-void draw_demo_logo() {
-    if (!sprites || !sprites[kSpriteDemoLogo].defined) return;
-    const SpriteDef& logo = sprites[kSpriteDemoLogo];
-    draw_hud_sprite(kSpriteDemoLogo, logo.parameters[0], logo.parameters[1], 0, kBrightness, 0, logo.height,
-                    logo.width, 0, 0);
+// A HUD sprite at the place its p4, p5 give, when the level defines it.
+void draw_placed_sprite(s16 sprite) {
+    if (!sprites || !sprites[sprite].defined) return;
+    const SpriteDef& s = sprites[sprite];
+    draw_hud_sprite(sprite, s.parameters[0], s.parameters[1], 0, kBrightness, 0, s.height, s.width, 0, 0);
+}
+
+// The still picture's name, but not behind a page that fills the screen
+// from top to bottom (the high scores, the saved games): their lines cross
+// the name's place.
+void draw_title_name() {
+    if (still_screen == 0.0f || (menu_open && (menu_page == MENU_HIGH_SCORES || Menu_Fills_Screen()))) return;
+    draw_placed_sprite(kSpriteTitleName);
 }
 
 // The level's name and number, or the hub's lap, while the level-start
@@ -120,7 +129,8 @@ void draw_banners() {
     if (game_paused && menu_closed() && game_over_timer == 0.0f)
         draw_banner(message_text(kMessagePaused), kPausedBanner);
     if (demo_playback) {
-        draw_demo_logo();
+        draw_title_name();
+        draw_placed_sprite(kSpriteDemoLogo);
         if (menu_closed() && still_screen == 0.0f) draw_demo_text(kMessageDemo, kDemoLine);
         if (menu_closed()) draw_demo_text(kMessagePressKey, kPressKeyLine);
     }

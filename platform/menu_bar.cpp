@@ -245,13 +245,13 @@ void show() {
     ui_layer::redraw(g.hwnd);
 }
 
-// The next item of the menu that is not a separator, from `from` in
-// direction `step`, wrapping; kNone when there is none.
+// The next item of the menu that can be chosen (not a separator, not
+// greyed), from `from` in direction `step`, wrapping; kNone when there is none.
 int next_item(HMENU menu, int from, int step) {
     const int count = GetMenuItemCount(menu);
     for (int n = 1; n <= count; ++n) {
         const int i = ((from + step * n) % count + count) % count;
-        if (!item_info(menu, i).separator()) return i;
+        if (item_info(menu, i).enabled()) return i;
     }
     return kNone;
 }

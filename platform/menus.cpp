@@ -332,6 +332,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
     if (!IsWindow(hwnd) || (menu && !lookup(menu))) return FALSE;
     std::erase_if(g_window_menus, [&](const WindowMenu& wm) { return wm.hwnd == hwnd; });
     if (menu) g_window_menus.push_back({hwnd, menu});
+    if (menu) GiveWindowMenuStrip(hwnd);
     ++g_revision;
     return DrawMenuBar(hwnd);
 }
@@ -372,6 +373,8 @@ WORD menu_language(HMENU menu) {
 }
 
 HMENU LoadMenu(HINSTANCE, const char* name) { return build(resource(name, LANG_ENGLISH_US, true)); }
+
+BOOL MenuResourceExists(const char* name) { return resource(name, LANG_ENGLISH_US, true) != nullptr; }
 
 bool SetMenuResources(const uint8_t* bytes, size_t size, std::string* error) {
     std::vector<menu_resources::Menu> menus;

@@ -154,6 +154,9 @@ HMENU LoadMenuLanguage(HINSTANCE module, const char* name, WORD language);
 WORD menu_language(HMENU menu);
 // The same, in US English when the resource has it, else its first language.
 HMENU LoadMenu(HINSTANCE module, const char* name);
+// Whether the resource holds the menu `name` in any language. A window whose
+// class names a menu the resource lacks has no menu, so no strip.
+BOOL MenuResourceExists(const char* name);
 
 // Takes the menu resources from the bytes of a menu resource file in place
 // of whatever was loaded before. A malformed file is refused as a whole

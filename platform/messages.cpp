@@ -475,7 +475,8 @@ HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, D
         w.title = title ? title : "";
         w.style = style & ~static_cast<DWORD>(WS_VISIBLE);
         w.ex_style = ex_style;
-        w.has_menu = menu != nullptr || g_classes[c].wc.lpszMenuName != nullptr;
+        const char* class_menu = g_classes[c].wc.lpszMenuName;
+        w.has_menu = menu != nullptr || (class_menu && MenuResourceExists(class_menu));
         int l, t, r, b;
         frame_size(w.style, w.has_menu, l, t, r, b);
         if (width == CW_USEDEFAULT || height == CW_USEDEFAULT) {
@@ -916,6 +917,19 @@ void PumpHostEvents() {
 }
 
 void SetPeekMessageIdleWait(BOOL on) { g_idle_wait = on != FALSE; }
+
+void GiveWindowMenuStrip(HWND hwnd) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_lock);
+        Window* w = lookup(hwnd);
+        if (!w || w->has_menu) return;
+        w->has_menu = true;
+        apply_to_host(*w);
+    }
+    RECT c{};
+    GetClientRect(hwnd, &c);
+    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+}
 
 BOOL WindowHasMenuStrip(HWND hwnd) {
     std::lock_guard<std::recursive_mutex> lock(g_lock);

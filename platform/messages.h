@@ -167,8 +167,13 @@ void SetPeekMessageIdleWait(BOOL on);
 // layer keeps the window's own rectangle, so the host's size reports
 // during it are not the program's moves.
 void SetHostFullscreen(HWND hwnd, BOOL on);
+// SetMenu: a window without a menu that is given one shows the strip from
+// then on, its outer rectangle kept and its client area the strip's rows
+// shorter (WM_SIZE says so), as a menu bar added to a window takes them.
+void GiveWindowMenuStrip(HWND hwnd);
 // The window shows the drawn menu strip above its client area: it was
-// created with a menu and is not full screen.
+// created with a menu (a handle, or its class's menu found in the resource)
+// or given one since, and is not full screen.
 BOOL WindowHasMenuStrip(HWND hwnd);
 // The host window behind a program window (0 for a dead handle), for the
 // display services.

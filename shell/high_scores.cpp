@@ -31,6 +31,7 @@ constexpr s32 kScoreDigits = 7;  // scores are right-aligned to this many
 // Columns of a row: rank, name, the score's first digit of seven, end marker.
 constexpr s32 kRankX = 10, kNameX = 38, kScoreX = 88, kEndMarkerX = 66;
 constexpr s32 kRowAdvance = 9;       // of a row's characters
+constexpr s32 kEndMarkerWidth = 7, kEndMarkerAdvance = 7;  // of the end marker's characters
 constexpr s32 kCursorDistance = 10;  // of the cursors above and below a row
 
 // Screen position of ranked row `row`.
@@ -59,12 +60,16 @@ void draw_row(s32 row) {
 }
 
 // The end marker after the name being entered; at its own position it blinks.
+// Its word (END, FIN) gets the room it needs between the name and a score of
+// seven digits: characters as wide as their advance, so that letters of
+// either game's font keep a gap, where one letter's width made three read
+// as one.
 void draw_end_marker() {
     const bool at_marker = name_letter_index == kEndMarkerIndex;
     if (at_marker && !name_cursor_blink) return;
     const s32 light = at_marker ? kLit : kShaded;
-    draw_sprite_text(message_text(kEndMarkerMessage), kEndMarkerX, row_y(edited_high_score), light, 15, 0, 15, 5, 0, 0,
-                     4);
+    draw_sprite_text(message_text(kEndMarkerMessage), kEndMarkerX, row_y(edited_high_score), light, 15, 0, 15,
+                     kEndMarkerWidth, 0, 0, kEndMarkerAdvance);
 }
 
 bool editing_a_row() { return name_entry_open && edited_high_score >= 0 && edited_high_score < HIGH_SCORES_SHOWN; }

@@ -123,8 +123,20 @@ void DrawScore() {
     }
 }
 
+// The pause title centred on the box: its leading blanks draw nothing, so
+// at the box's text column it sat right of the middle.
+void DrawPauseTitle(int32_t x) {
+    static constexpr char kTitle[] = "  ** Game Paused **";
+    const char* inked = kTitle + std::strspn(kTitle, " ");
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    GfxSpriteBounds(kStatusSet, kFrameBox, x, kBoxY, &left, &top, &right, &bottom);
+    const int32_t width = GfxTextWidth(inked, kTextFont);
+    const int32_t blanks = GfxTextWidth(kTitle, kTextFont) - width;
+    GfxPrintColour((left + right - width) / 2 - blanks, 324, kTitle);
+}
+
 void DrawPauseMenu(int32_t x) {
-    GfxPrintColour(x + 15, 324, "  ** Game Paused **");
+    DrawPauseTitle(x);
     struct MenuText {
         uint8_t item;
         int32_t dx, y;

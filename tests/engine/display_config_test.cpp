@@ -203,6 +203,48 @@ TEST_F(DisplayGameTest, EachLanguageLoadsItsMenu) {
     }
 }
 
+// Without the menu in the resource (the menus file missing or refused) the
+// window has no strip: the client area is the frame, and the picture fills
+// the host window from its top row, none of it cut off at the bottom. The
+// game is still told its language, so that it loads its texts.
+TEST_F(DisplayGameTest, AWindowWithoutItsMenuShowsTheWholePicture) {
+    struct Case {
+        const char* name;
+        bool menus;
+        int want_strip;
+    };
+    const Case cases[] = {{"the menu in the resource", true, kMenuBarHeight}, {"no menu resource", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.menus) {
+            ByteWriter none;
+            std::string error;
+            ASSERT_TRUE(build_menu_resource({}, none, error)) << error;
+            ASSERT_TRUE(SetMenuResources(none.data().data(), none.size(), &error)) << error;
+        }
+        write_ini("[Display]\r\nWindowPosition=10,20,320,200\r\n");
+        start_game();
+        ASSERT_FALSE(zq_display_state.fullscreen);
+        EXPECT_EQ(boxes().empty(), c.menus);
+        RECT client{};
+        GetClientRect(config_.main_window, &client);
+        EXPECT_EQ(client.right - client.left, 320);
+        EXPECT_EQ(client.bottom - client.top, 200);
+        EXPECT_EQ(WindowHasMenuStrip(config_.main_window) != 0, c.want_strip != 0);
+        const host::HeadlessWindow* window = desktop_.window(HostWindowOf(config_.main_window));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->height, 200 + c.want_strip);
+        ASSERT_FALSE(desktop_.steps.empty());
+        EXPECT_EQ(desktop_.steps.back().height, 200 + c.want_strip) << "the picture shown, the strip above it";
+        EXPECT_EQ(language_callbacks(), 1);
+        language_callbacks() = 0;
+        zq_display_deinit();
+        zq_display_state = {};
+        ResetMessagesForTests();
+        desktop_.steps.clear();
+    }
+}
+
 // [Application] Language: read and saved only with multi-language; an id of
 // no table entry takes entry 0 and is never saved back.
 TEST_F(DisplayGameTest, TheSavedLanguageIsReadAndWrittenOnlyWithMultiLanguage) {
@@ -250,7 +292,8 @@ TEST_F(DisplayGameTest, TheLanguageCommandReloadsTheMenu) {
     HMENU menu = GetMenu(config_.main_window);
     EXPECT_EQ(menu_text(menu, 40004), "&Back to Game fr");
     EXPECT_EQ(menu_text(menu, 50003), "&Plein \xE9" "cran\tF4");
-    EXPECT_EQ(GetMenuState(menu, 50100 + 3, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(GetMenuState(menu, 50100, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED))
+        << "the window's 320x200";
     pump();
     EXPECT_EQ(app_active_, 1) << "the posted click resumes";
 

@@ -154,15 +154,14 @@ at 600000 end 9
 }
 
 // Windowed: the menu strip above the frame. The keys open the menu, go to
-// Display, open Resolution and choose 640x480 (below 320x200, which a window
-// greys); F4 goes full screen at that mode with the frame centred, F4 again
+// Display, open Resolution and choose 640x480, the first item the highlight
+// lands on (320x200 before it is greyed in a window); F4 goes full screen at that mode with the frame centred, F4 again
 // comes back; closing saves the settings and ends with 0.
 TEST_F(DisplayDemo, AResolutionFromTheMenuAndTheF4RoundTrip) {
     scripts_["run"] = R"(frame 3 dump window.ppm
 frame 4 key F10
 frame 4 key D
 frame 4 key R
-frame 4 key Down
 frame 4 key Return
 frame 8 key F4
 frame 14 dump full.ppm

@@ -129,8 +129,9 @@ TEST_F(DisplayModes, ProbeFailuresShowTheirBoxAndInitTriesTwice) {
 
 // The resolution popup: "%dx%d" items, enabled when the mode exists at 8
 // bits (256 colours) or the current bits and the size is 640x480 or more
-// or the display full screen; the current size checked, else a checked
-// "(Default)" item after a separator.
+// or the display full screen; the size in use checked (the mode's in full
+// screen, the frame's in a window), else a checked "(Default)" item with
+// the mode's size after a separator.
 TEST_F(DisplayModes, ResolutionPopupTable) {
     struct Item {
         std::string text;
@@ -146,17 +147,20 @@ TEST_F(DisplayModes, ResolutionPopupTable) {
         std::vector<Item> want;
     };
     const Case cases[] = {
-        {"windowed on the desktop: small sizes greyed", all, 1024, 768, "",
-         {{"320x200", 50100, true, false}, {"640x480", 50101, false, false}, {"800x600", 50102, false, false},
-          {"1024x768", 50103, false, true}}},
+        {"windowed on the desktop: small sizes greyed, the window's checked", all, 1024, 768, "",
+         {{"320x200", 50100, true, true}, {"640x480", 50101, false, false}, {"800x600", 50102, false, false},
+          {"1024x768", 50103, false, false}}},
+        {"a window of 640x480", all, 1024, 768, "WindowPosition=0,0,640,480\r\n",
+         {{"320x200", 50100, true, false}, {"640x480", 50101, false, true}, {"800x600", 50102, false, false},
+          {"1024x768", 50103, false, false}}},
         {"full screen in 256 colours: every 8-bit size", all, 1024, 768, "Resolution=320x200x8\r\nFullscreen=1\r\n",
          {{"320x200", 50100, false, true}, {"640x480", 50101, false, false}, {"800x600", 50102, false, false},
           {"1024x768", 50103, false, false}}},
         {"a size without its mode is greyed",
          modes_of({{640, 480, 32, 60, 0}, {1024, 768, 32, 60, 0}}), 1024, 768, "",
-         {{"320x200", 50100, true, false}, {"640x480", 50101, false, false}, {"800x600", 50102, true, false},
-          {"1024x768", 50103, false, true}}},
-        {"a desktop of no entry's size gets the Default item", all, 1280, 1024, "",
+         {{"320x200", 50100, true, true}, {"640x480", 50101, false, false}, {"800x600", 50102, true, false},
+          {"1024x768", 50103, false, false}}},
+        {"a window of no entry's size gets the Default item", all, 1280, 1024, "WindowPosition=0,0,700,500\r\n",
          {{"320x200", 50100, true, false}, {"640x480", 50101, false, false}, {"800x600", 50102, false, false},
           {"1024x768", 50103, false, false}, {"", 0, false, false}, {"1280x1024 (Default)", 50006, false, true}}},
     };

@@ -141,11 +141,11 @@ const Moment kMoments[] = {
     {"save_page", 1797, 0x767ef5a610cbe92aull},  // the cursor on the third slot
     {"saved", 1817, 0xe95273ac76275f09ull},  // back on the main page, the game kept
     {"abandon_page", 1877, 0x13708beef05c688full},  // YES chosen
-    {"attract_again", 1897, 0x117cb38a62cc42cdull},  // the attract mode's menu after abandoning
-    {"load_page", 1937, 0x4c33e9451dc6a36eull},  // the third slot holds the second level of lap 1
+    {"attract_again", 1897, 0x13459433f23ac824ull},  // the attract mode's menu after abandoning
+    {"load_page", 1937, 0x4038a6dfdf3bbc49ull},  // the third slot holds the second level of lap 1
     {"loaded", 1972, 0xb625483d91daa0d2ull},  // the loaded game starts: score 0, three lives
     {"game_over", 2520, 0x3ceb26f4c5b162baull},  // the last life lost
-    {"name_entry", 2772, 0x098662d47a8e9f67ull},  // "DB=" entered, not yet confirmed
+    {"name_entry", 2772, 0x5757c13c28237a99ull},  // "DB=" entered, not yet confirmed
     {"high_scores", 2937, 0x671a261d71a821e7ull},  // the table with the new name on top
     {"quit_page", 3067, 0x5e6f0ce8fbff7cffull},  // YES chosen
 };

@@ -8,11 +8,13 @@
 //   maze_menus_<language>_640.png    every page over the brightest world and the title, 640 x 480
 //   maze_hud.png, maze_hud_640.png   the status bar over each panorama, the camera across each level
 //   maze_attract.png, maze_attract_640.png   the demos' texts and badge, each world and the title
+//   maze_name_entry.png, maze_name_entry_640.png   the name entry's end marker in each language
 // The saved-game pages hold a slot of every world at its last level and the
 // hub, all on lap 99. Beside the pictures, the checks: the menu's choices
 // stand out from what lies behind them, letters keep a gap and a dark rim
 // however narrow, the badge, the status bar and the pages' texts keep clear
-// of each other and of the title's lettering, every world's name fits its
+// of each other and of the title's lettering, the name entry's end marker
+// reads as a word, every world's name fits its
 // place on the saved-game pages, and the options page tells its window
 // lines apart.
 #include <gtest/gtest.h>
@@ -30,6 +32,7 @@
 #include "mazegame/saved_games.h"
 #include "mazegame/status_bar.h"
 #include "mazegame/world_list.h"
+#include "shell/end_marker_check.h"
 #include "shell/high_scores.h"
 #include "shell/name_entry.h"
 #include "shell/overlay_text.h"
@@ -251,37 +254,47 @@ TEST_F(MazeScreensTest, TheStatusBarGivesWayToTheSavedGamePages) {
     Unload_Level();
 }
 
-// The title picture's lettering is the only teal in it. No line of any page
-// that has lines, in any language, at either size, touches the box around
-// the lettering.
+// The title's lettering is the only teal on the still picture without the
+// menu. With every page of the menu open, in every language, at either
+// size, in a window and in full screen: the pages that fill the screen (the
+// high scores, the saved games) show none of it, the others show all of it
+// and no pixel of their text falls within a pixel of it.
 TEST_F(MazeScreensTest, TheMenuLinesKeepClearOfTheTitlesLettering) {
     constexpr int kTealFirst = 2 * 32, kTealLast = 3 * 32 - 1;  // the palette holds 32 shades of each of 8 hues
     for (const Size size : {kSmall, kLarge}) {
         level("TITLE", size);
         still_screen = 500.0f;
-        mode(true, false);
-        std::fill(frame_.begin(), frame_.end(), 0);
-        Maze_Draw_View();
-        int left = size.width, right = -1, top = size.height, bottom = -1, letters = 0;
+        const std::vector<u8> title = draw(nullptr, true);
+        std::vector<bool> letters(title.size()), near_letters(title.size());
+        int whole = 0;
         for (int y = 0; y < size.height; ++y)
             for (int x = 0; x < size.width; ++x) {
-                const int colour = frame_[static_cast<size_t>(y) * size.width + x];
-                if (colour < kTealFirst || colour > kTealLast) continue;
-                ++letters;
-                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+                const size_t i = static_cast<size_t>(y) * size.width + x;
+                if (title[i] < kTealFirst || title[i] > kTealLast) continue;
+                letters[i] = true;
+                ++whole;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (x + dx >= 0 && x + dx < size.width && y + dy >= 0 && y + dy < size.height)
+                            near_letters[static_cast<size_t>(y + dy) * size.width + x + dx] = true;
             }
-        ASSERT_GT(letters, size.width) << size.width << ": the title has its lettering";
-        std::vector<bool> lettering(frame_.size());
-        for (int y = std::max(top - 1, 0); y <= std::min(bottom + 1, size.height - 1); ++y)
-            for (int x = std::max(left - 1, 0); x <= std::min(right + 1, size.width - 1); ++x)
-                lettering[static_cast<size_t>(y) * size.width + x] = true;
+        ASSERT_GT(whole, size.width) << size.width << ": the title has its lettering";
         for (const char* code : kSheetLanguages) {
             language(code);
             for (const Page& page : kPages) {
-                if (page.page == MENU_HIGH_SCORES || page.page == MENU_LOAD || page.page == MENU_SAVE) continue;
+                const bool fills_screen =
+                    page.page == MENU_HIGH_SCORES || page.page == MENU_LOAD || page.page == MENU_SAVE;
                 for (const s32 full_screen : {0, 1}) {
                     fullscreen_flag = full_screen;
-                    EXPECT_EQ(covered(page, lettering), 0) << size.width << ", " << code << ", " << page.name;
+                    const std::string what = std::to_string(size.width) + ", " + code + ", " + page.name +
+                                             (full_screen ? ", full screen" : "");
+                    const std::vector<u8>& frame = draw(&page, true);  // the still picture is the attract mode's
+                    int shown = 0;
+                    for (size_t i = 0; i < frame.size(); ++i) shown += letters[i] && frame[i] == title[i];
+                    EXPECT_EQ(shown, fills_screen ? 0 : whole) << what << ": the lettering's pixels shown";
+                    if (!fills_screen) {
+                        EXPECT_EQ(covered(page, near_letters), 0) << what;
+                    }
                 }
                 fullscreen_flag = 0;
             }
@@ -289,6 +302,33 @@ TEST_F(MazeScreensTest, TheMenuLinesKeepClearOfTheTitlesLettering) {
         still_screen = 0.0f;
     }
     Unload_Level();
+}
+
+// The name entry's end marker (END, FIN) at either size in every language:
+// its letters stand apart, one run of columns each, take at least three
+// fifths of the room a letter of the name takes, and keep a blank column
+// from the name before it and from a score of seven digits after it. The
+// rows are kept in maze_name_entry.png and maze_name_entry_640.png, one
+// language under the other.
+TEST_F(MazeScreensTest, TheNameEntrysEndMarkerReadsInEveryLanguage) {
+    for (const Size size : {kSmall, kLarge}) {
+        level("W01L01", size);
+        FrameSheet sheet(1, static_cast<int>(std::size(kSheetLanguages)), size.width, size.height);
+        int k = 0;
+        for (const char* code : kSheetLanguages) {
+            language(code);
+            const std::string word = message_text(48);
+            const EndMarkerFit fit = end_marker_on_page(frame_);
+            EXPECT_EQ(fit.letters, static_cast<int>(word.size())) << size.width << ", " << code << ": \"" << word
+                                                                  << "\" runs its letters together";
+            EXPECT_TRUE(fit.clear) << size.width << ", " << code << ": \"" << word << "\" touches the name or the score";
+            EXPECT_GE(fit.room, 0.6) << size.width << ", " << code << ": \"" << word << "\" squeezed to " << fit.room
+                                     << " of the name's room per letter";
+            sheet.place(k++, frame_);
+        }
+        Unload_Level();
+        EXPECT_TRUE(sheet.save(size.width == kSmall.width ? "maze_name_entry.png" : "maze_name_entry_640.png", palette_));
+    }
 }
 
 // Every world's name followed by its last level, and every language's lap

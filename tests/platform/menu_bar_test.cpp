@@ -178,6 +178,8 @@ TEST_F(MenuBar, KeysOpenWalkAndChoose) {
         {"Alt+Enter is not a menu", {"+Alt", "Return", "-Alt"}, {{WM_SYSKEYUP, VK_RETURN, 0}}},
         {"the arrows pass over a separator", {"F10", "D", "Up", "Up", "Return"},
          {kEnter, kExit, command(mf::kDefaultSize)}},
+        {"the arrows pass over a greyed item", {"F10", "D", "Down", "Down", "Return"},
+         {kEnter, kExit, command(mf::kDefaultSize)}},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -175,7 +175,7 @@ TEST_F(HighScoresTest, TheNameEntryLightsItsRowAndBlinksTheEndMarker) {
         Draw_Hi_Scores();
         EXPECT_EQ(text_of(y), c.line) << c.letter << c.blink;
         for (const ReadGlyph& g : read_line(y)) {
-            const bool in_marker = g.x >= 66 && g.x < 66 + 12;
+            const bool in_marker = g.x >= 66 && g.x < 66 + 3 * 7;  // three characters advancing 7
             EXPECT_EQ(g.shaded, in_marker && c.marker_shaded) << g.character;
         }
         EXPECT_TRUE(read_line(23 + 7)[0].shaded) << "the first row is not lit during an entry";

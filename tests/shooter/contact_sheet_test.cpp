@@ -193,6 +193,25 @@ TEST(ContactSheet, ThePauseBoxKeepsToThePanel) {
             }
         EXPECT_EQ(field_pixels_covered, 0);
         EXPECT_GT(panel_pixels_covered, 150 * 100);
+        // The title "** Game Paused **" in the middle of the box: its pixels
+        // are what the box alone does not hold on its rows, above the items.
+        constexpr int kStatusSet = 13, kFrameBox = 4, kTitleTop = 324, kItemsTop = 344;
+        std::copy(without_box.begin(), without_box.end(), display.Surface());
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        GfxSpriteBounds(kStatusSet, kFrameBox, g_status.boxX, 312, &left, &top, &right, &bottom);
+        GfxDrawSprite(kStatusSet, kFrameBox, g_status.boxX, 312);
+        const std::vector<uint8_t> box_alone(display.Surface(), display.Surface() + display.Pitch() * kHeight);
+        int ink_left = kWidth, ink_right = -1;
+        for (int y = kTitleTop; y < kItemsTop; ++y)
+            for (int x = left; x < right; ++x) {
+                const size_t i = static_cast<size_t>(y) * display.Pitch() + x;
+                if (with_box[i] == box_alone[i]) continue;
+                ink_left = std::min(ink_left, x);
+                ink_right = std::max(ink_right, x);
+            }
+        ASSERT_GE(ink_right, ink_left) << "the title is drawn";
+        EXPECT_NEAR(ink_left - left, right - 1 - ink_right, 1) << "the title's margins in the box " << left << ".."
+                                                               << right << ": " << ink_left << ".." << ink_right;
         ContactSheet sheet(h);
         sheet.Finish();
         EXPECT_TRUE(sheet.Write(out + "/shooter_pause_box.png"));

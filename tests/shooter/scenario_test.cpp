@@ -67,7 +67,7 @@ TEST(ShooterScenario, OptionsAGameAndThePauseMenuWithTheGeneratedData) {
         {125, "ae4b31eea6e9e5a9"},  // the title sliding in
         {385, "eb41bbfecebdb833"},  // the options changed, the pointer on "Done"
         {460, "1e13da36fee77cc3"},  // the mission banner coming down
-        {658, "9471831b09d2a0a2"},  // paused, "Exit Game" chosen by the keys
+        {658, "9ab0520f4e53ff68"},  // paused, "Exit Game" chosen by the keys
         {720, "448830e7d8c51da2"},  // back on the title, the scores cleared
     };
     ASSERT_EQ(RunShooter(dir, script.Hash(golden).End(title + 600)), 0) << read_text(dir.file("stderr.txt"));

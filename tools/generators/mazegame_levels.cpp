@@ -1,6 +1,7 @@
 #include "mazegame_levels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "mazegame_level_plans.h"
 #include "mazegame_maze_builder.h"
 #include "mazegame_palette.h"
+#include "mazegame_panoramas.h"
 #include "mazegame_texts.h"
 #include "mazegame_theme.h"
 #include "palette_writer.h"
@@ -31,6 +33,7 @@ enum MazeSprite : int {
     kFruitSprite = 140,      // sideways, away, toward
     kFruitScoreSprite = 144,  // 100 .. 1000
     kDemoLogoSprite = 159,
+    kTitleNameSprite = 160,  // the game's name over the attract mode's still picture
     kFallbackGlyphSprite = 170,
     kLifeSprite = 295,
     kLivesWordSprite = 296,
@@ -92,6 +95,27 @@ constexpr int kDigitHeight = 6, kDigitWidth = 5, kDigitAdvance = 4, kLifeAdvance
 // of the high-score and saved-game pages and above the menu's first line.
 constexpr int kDemoLogoHeight = 11, kDemoLogoWidth = 20;
 
+// The game's name as the title picture had it, a HUD sprite of its own so
+// that the game leaves it out behind the pages that fill the screen. HUD
+// units are the frame's pixels over 1.98 across and 1.64 down at 320 x 200
+// (the view's focal lengths over 100): the name keeps its pixels and place.
+struct TitleName {
+    MazePicture picture;
+    int x, y, height, width;  // HUD units
+};
+
+const TitleName& title_name() {
+    static const TitleName name = [] {
+        int x = 0, y = 0;
+        const Canvas8 letters = maze_title_name(x, y);
+        auto across = [](int pixels) { return static_cast<int>(std::lround(pixels / 1.98)); };
+        auto down = [](int pixels) { return static_cast<int>(std::lround(pixels / 1.64)); };
+        return TitleName{maze_picture("TITLE_NAME", letters), across(x), down(y), down(letters.height()),
+                         across(letters.width())};
+    }();
+    return name;
+}
+
 // The status bar's layout in the plates' parameters: p4, p5 the plate, p6
 // the number's centre (or the first life), p7 its top, p8 high, p9 wide,
 // p10 apart; the demo badge's p4, p5 its place.
@@ -105,6 +129,7 @@ std::array<int, 8> hud_parameters(const SpritePicture& s) {
         case kLivesWordSprite:
             return {kLivesPlate, kStatusTop, kLivesPlate + 2, kDigitTop, kDigitHeight, kDigitWidth, kLifeAdvance, 0};
         case kDemoLogoSprite: return {1, 1, 0, 0, 0, 0, 0, 0};
+        case kTitleNameSprite: return {title_name().x, title_name().y, 0, 0, 0, 0, 0, 0};
         default: return {};
     }
 }
@@ -148,6 +173,7 @@ std::vector<SpritePicture> sprite_pictures() {
         {kPowerSprite, power_pellet_picture(), 12, 12},
         {kPlayerSprite + 3, dead_player_picture(), 20, 20},
         {kDemoLogoSprite, demo_logo_picture(), kDemoLogoHeight, kDemoLogoWidth},
+        {kTitleNameSprite, title_name().picture, title_name().height, title_name().width},
         {kFallbackGlyphSprite, glyph_picture("CH_ANY", 0), 10, 8},
         {kLifeSprite, life_picture(), 7, 7},
         status_plate(kLivesWordSprite, "HUD_LIVES", StatusSign::Lives),

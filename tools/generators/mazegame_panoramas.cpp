@@ -193,15 +193,14 @@ void headline(Canvas8& c, const std::string& text, int centre_x, int y, int scal
     c.stamp(face, x, y);
 }
 
-// The still picture of the attract mode, shown whole at 320 x 200: the
-// title over a night sky, the beetle fleeing the ghosts out of a burrow.
-// The creatures keep above the bottom rows, where the attract mode writes
-// its prompt over the hill's earth. The menu opens over this picture and
-// writes its lines from row 23 down, across the middle: the title keeps to
-// one line in the band above them, between the demo badge and the moon,
-// and leaves the sky under it plain.
-Canvas8 title_canvas() {
-    constexpr int kW = kTitleWidth, kH = kTitleHeight, kGround = 128, kTitleTop = 2;
+// The still picture of the attract mode, shown whole at 320 x 200: a night
+// sky, the beetle fleeing the ghosts out of a burrow. The creatures keep
+// above the bottom rows, where the attract mode writes its prompt over the
+// hill's earth. The game's name is not part of it (title_lettering): the
+// high-score and saved-game pages fill the screen, and the picture behind
+// them must have no lettering for their lines to cross.
+Canvas8 title_scene() {
+    constexpr int kW = kTitleWidth, kH = kTitleHeight, kGround = 128;
     Canvas8 c(kW, kH);
     const auto sky = joined({shade_ramp(kHueBlue, 2, 8), shade_ramp(kHueViolet, 8, 12)});
     for (int y = 0; y < kH; ++y)
@@ -221,15 +220,24 @@ Canvas8 title_canvas() {
     }
     c.fill_ellipse({292, 154}, 42, 34, 0, Paint::flat(kHueAmber, 10));
     c.fill_ellipse({292, 156}, 35, 28, 0, Paint::radial(kHueViolet, 1, {292, 168}, 0.12f));
-    // Two words of 6 and 7 letters, one letter's room apart, 12 pixels each.
-    headline(c, "BEETLE", kW / 2 - 48, kTitleTop, 2);
-    headline(c, "BURROWS", kW / 2 + 42, kTitleTop, 2);
     // Pellets ahead of the beetle, the ghosts out of the burrow behind it.
     for (int k = 0; k < 3; ++k) stamp_scaled(c, pellet_picture(), 8 + 15 * k, 154, 1);
     stamp_scaled(c, ghost_picture(2, MazeView::Side), 252, 104, 2);
     stamp_scaled(c, ghost_picture(1, MazeView::Side), 190, 98, 2);
     stamp_scaled(c, ghost_picture(0, MazeView::Side), 128, 106, 2);
     stamp_scaled(c, player_picture(MazeView::Side), 50, 102, 2);
+    return c;
+}
+
+// The game's name as it stands on the still picture, undrawn elsewhere. The
+// menu writes its lines from row 23 down, across the middle: the name keeps
+// to one line in the band above them, between the demo badge and the moon,
+// two words of 6 and 7 letters, one letter's room apart, 12 pixels each.
+Canvas8 title_lettering() {
+    constexpr int kTitleTop = 2;
+    Canvas8 c(kTitleWidth, kTitleHeight);
+    headline(c, "BEETLE", kTitleWidth / 2 - 48, kTitleTop, 2);
+    headline(c, "BURROWS", kTitleWidth / 2 + 42, kTitleTop, 2);
     return c;
 }
 
@@ -245,4 +253,17 @@ Canvas8 maze_sky(MazeSky sky) {
     return night();
 }
 
-Canvas8 maze_title_canvas() { return title_canvas(); }
+Canvas8 maze_title_canvas() {
+    Canvas8 c = title_scene();
+    c.stamp(title_lettering(), 0, 0);
+    return c;
+}
+
+Canvas8 maze_title_scene() { return title_scene(); }
+
+Canvas8 maze_title_name(int& x, int& y) {
+    const Canvas8 lettering = title_lettering();
+    int x1 = 0, y1 = 0;
+    lettering.drawn_bounds(x, y, x1, y1);
+    return lettering.cropped(x, y, x1, y1);
+}

@@ -21,3 +21,8 @@ enum class MazeSky {
 Canvas8 maze_sky(MazeSky sky);
 // The game's name over a night sky, the beetle fleeing the ghosts out of a burrow.
 Canvas8 maze_title_canvas();
+// The same without the name: the attract mode's still picture, over which
+// the game draws the name itself where no menu page fills the screen.
+Canvas8 maze_title_scene();
+// The name alone, cut to its drawn pixels; (x, y) its top left on the picture.
+Canvas8 maze_title_name(int& x, int& y);

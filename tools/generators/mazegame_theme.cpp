@@ -473,7 +473,7 @@ void add_pictures(MazeTheme& theme, const Look& look) {
     theme.walls.push_back(maze_picture(name_of(look, "WALL"), wall(look, look.stone_hue, 1)));
     theme.walls.push_back(maze_picture(name_of(look, "RIMWALL"), wall(look, look.rim_hue, 2)));
     for (int k = 0; k < 5; ++k) theme.walls.push_back(maze_picture(name_of(look, "DOORWALL" + std::to_string(k)), door_wall(k)));
-    theme.panorama = maze_picture(name_of(look, "SKY"), look.title ? maze_title_canvas() : maze_sky(look.sky));
+    theme.panorama = maze_picture(name_of(look, "SKY"), look.title ? maze_title_scene() : maze_sky(look.sky));
 }
 
 void add_tiles(MazeTheme& theme, const Look& look) {
