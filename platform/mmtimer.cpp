@@ -187,6 +187,12 @@ MMRESULT timeKillEvent(UINT timer_id) {
                 break;
             }
         }
+        // Killed from its own callback: its thread still runs the callback
+        // when it leaves the table, and a wait for every timer must see it.
+        if (t && t->thread.joinable() && t->thread.get_id() == std::this_thread::get_id()) {
+            std::lock_guard<std::mutex> orphans(g_orphan_lock);
+            ++g_orphans;
+        }
     }
     if (!t) return MMSYSERR_INVALPARAM;
     if (!t->thread.joinable()) return TIMERR_NOERROR;
@@ -200,8 +206,6 @@ MMRESULT timeKillEvent(UINT timer_id) {
             t->id = 0;
             t->thread.detach();
             t.release();
-            std::lock_guard<std::mutex> orphans(g_orphan_lock);
-            ++g_orphans;
             return TIMERR_NOERROR;
         }
     }
