@@ -5,6 +5,8 @@
 #include "process_end.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -144,6 +146,25 @@ TEST(ProcessEnd, AnEndFromATimerCallbackDoesNotWaitForItself) {
             timeSetEvent(1, 1, end_from_callback, 0, TIME_PERIODIC);
             std::this_thread::sleep_for(5s);  // hang guard: the end comes from the timer
             std::exit(kLateCall);
+        },
+        ::testing::ExitedWithCode(kEndCode), "");
+}
+
+// A child made by fork() (as a box shown in a process of its own) has the
+// timers' records but none of their threads: its exit waits for none.
+TEST(ProcessEnd, AForkedChildEndsWithoutTheParentsThreads) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            start_threads();
+            const pid_t child = ::fork();
+            if (child == 0) std::exit(kEndCode);
+            int status = 0;
+            for (int i = 0; i < 5000 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
+                std::this_thread::sleep_for(1ms);  // a hang guard
+            const bool ended = WIFEXITED(status) && WEXITSTATUS(status) == kEndCode;
+            if (!ended) ::kill(child, SIGKILL);
+            ::_exit(ended ? kEndCode : kLateCall);
         },
         ::testing::ExitedWithCode(kEndCode), "");
 }
