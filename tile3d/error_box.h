@@ -17,11 +17,13 @@ constexpr s32 ERROR_BOX_TEXT_SIZE = 500;
 
 void error_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// error_box, then the process ends with ZQ_FAILURE_EXIT_CODE.
+// error_box, then the process ends with ZQ_FAILURE_EXIT_CODE: the settings
+// file goes back to what the player had (zq_display_restore_settings) and
+// the timers and the sound output stop before the exit (end_process).
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// What ends the process after a fatal box; null restores std::exit. Tests
+// What ends the process after a fatal box; null restores end_process. Tests
 // and fuzz targets install one that unwinds to them instead (it must not
-// return; if it does, std::exit runs after it).
+// return; if it does, end_process runs after it).
 using FatalExitHook = void (*)(s32 exit_code);
 void set_fatal_exit_hook(FatalExitHook hook);
