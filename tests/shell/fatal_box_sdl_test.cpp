@@ -50,6 +50,7 @@ protected:
         return window;
     }
 
+    // The window's title (WM_NAME).
     std::string window_name(uint32_t window) {
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
             focus_, xcb_get_property(focus_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
