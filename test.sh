@@ -61,7 +61,8 @@ cmake --build "$tsan" -j"$jobs" --target platform_thread_tests engine_thread_tes
 phase "thread sanitizer build"
 # TSan needs address-space randomisation it can live with on newer kernels.
 # Each program holds only the files of these tests (tests/CMakeLists.txt).
-setarch "$(uname -m)" -R "$tsan/tests/platform_thread_tests" --gtest_filter='RealTimer*:VirtualTimer*:SoundTest.CallsFromAnotherThreadWhileMixing:SoundDeviceTest.*'
+# A fork with threads running is beyond the thread sanitizer: that test is left out.
+setarch "$(uname -m)" -R "$tsan/tests/platform_thread_tests" --gtest_filter='RealTimer*:VirtualTimer*:ProcessEnd*:SoundTest.CallsFromAnotherThreadWhileMixing:SoundDeviceTest.*-ProcessEnd.AForkedChild*'
 # The memory module, the song player and the error registry are shared with
 # the timer thread's music refill.
 setarch "$(uname -m)" -R "$tsan/tests/engine_thread_tests" --gtest_filter='MemoryTest.AllocationsFromTwoThreads*:MusicTest.ARefillThreadAgainstStartStopVolumeAndFree:MusicStreamTest.ARefillThreadAgainstStartStopVolumeAndFree:MusicStreamTest.AnAlertFromTheTimerThread*:TimerRealClock*'

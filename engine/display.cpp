@@ -2,18 +2,24 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "atomic_file.h"
 #include "engine/display_modes.h"
 #include "engine/frame_buffer.h"
 #include "engine/io.h"
 #include "engine/memory.h"
 #include "engine/message_box.h"
 #include "engine/string_file.h"
+#include "file_names.h"
 #include "menus.h"
 #include "messages.h"
 #include "process_priority.h"
+#include "profile.h"
 #include "single_instance.h"
 
 ZQ_DISPLAY_STATE zq_display_state = {};
@@ -114,6 +120,20 @@ void set_fullscreen_style(HWND hwnd) {
                   static_cast<LONG>((style & ~static_cast<DWORD>(WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) |
                                     WS_BORDER));
 }
+
+// The settings file as the player had it before the start wrote its
+// Fullscreen=1, and as that write left it; set by the preset, dropped when
+// the real state is written or the file is put back.
+struct SettingsBeforeStart {
+    bool pending = false;           // the marker stands in the file
+    std::string name;               // the file as the io module names it
+    std::string path;               // the file, as written
+    bool existed = false;           // there was a file before the marker
+    std::vector<uint8_t> before;    // its bytes then
+    std::vector<uint8_t> marked;    // its bytes right after the marker
+    std::string fullscreen = "0";   // the Fullscreen value before the marker ("0" when none)
+};
+SettingsBeforeStart g_settings_before_start;
 
 s32 run_failed = 0;  // a fatal box was shown; set by zq_display_fatal_box
 s32 gave_way = 0;    // init found a running copy and raised it; set by report_running_copy
@@ -221,6 +241,8 @@ void zq_display_deinit() {
     if (d.valid) {
         zq_display_save_ini();
         zq_display_save_language(d.config);
+    } else {
+        zq_display_restore_settings();  // no real state to write
     }
     if (d.desktop_mode >= 0 && d.current_mode != d.desktop_mode &&
         (d.modes[d.desktop_mode].width >= 640 || d.modes[d.desktop_mode].height >= 480)) {
@@ -381,6 +403,7 @@ void zq_display_load_ini() {
 
 void zq_display_save_ini() {
     const ZQ_DISPLAY_STATE& d = zq_display_state;
+    g_settings_before_start.pending = false;  // the real state replaces the marker
     char value[64];
     zq_io_strfile_put_int(kDisplay, "Fullscreen", d.fullscreen, zq_io_ini_path());
     if (const ZQ_VIDEO_MODE* mode = zq_display_current_mode()) {
@@ -395,7 +418,42 @@ void zq_display_save_ini() {
     zq_io_strfile_put(kDisplay, "FullPosition", value, zq_io_ini_path());
 }
 
-void zq_display_preset_fullscreen() { zq_io_strfile_put_int(kDisplay, "Fullscreen", 1, zq_io_ini_path()); }
+void zq_display_preset_fullscreen() {
+    SettingsBeforeStart& kept = g_settings_before_start;
+    kept = {};
+    const char* ini = zq_io_ini_path();
+    if (ini) {
+        kept.name = ini;
+        kept.path = resolve_write_path(ini);
+        kept.existed = read_whole_file(kept.path, kept.before, PROFILE_MAX_BYTES);
+        // A file there that cannot be read is not written either.
+        if (!kept.existed && errno != ENOENT) ini = nullptr;
+        char value[kValueSize];
+        if (ini && zq_io_strfile_get(kDisplay, "Fullscreen", value, kValueSize, ini) > 0) kept.fullscreen = value;
+    }
+    zq_io_strfile_put_int(kDisplay, "Fullscreen", 1, ini);
+    kept.pending = ini && read_whole_file(kept.path, kept.marked, PROFILE_MAX_BYTES);
+}
+
+void zq_display_restore_settings() {
+    SettingsBeforeStart& kept = g_settings_before_start;
+    if (!kept.pending) return;
+    kept.pending = false;
+    std::vector<uint8_t> now;
+    if (!read_whole_file(kept.path, now, PROFILE_MAX_BYTES)) return;  // gone meanwhile: nothing to put right
+    if (now != kept.marked) {
+        // Settings the game saved meanwhile (preferences) stay; only the
+        // marker goes.
+        zq_io_strfile_put(kDisplay, "Fullscreen", kept.fullscreen.c_str(), kept.name.c_str());
+    } else if (!kept.existed) {
+        if (std::remove(kept.path.c_str()) != 0)
+            std::fprintf(stderr, "The settings file %s cannot be removed (%s).\n", kept.path.c_str(),
+                         std::strerror(errno));
+    } else if (!write_file_atomically(kept.path, kept.before.data(), kept.before.size())) {
+        std::fprintf(stderr, "The settings file %s cannot be put back as it was (%s).\n", kept.path.c_str(),
+                     std::strerror(errno));
+    }
+}
 
 // ---------------------------------------------------------------- the window
 

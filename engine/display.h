@@ -192,6 +192,11 @@ void zq_display_load_ini();
 void zq_display_save_ini();
 // Fullscreen=1 stays in the INI until a clean shut-down writes the real state.
 void zq_display_preset_fullscreen();
+// An end without the real state to write (a failed start, a fatal error):
+// the INI goes back to what it was before the preset, byte for byte, or, when
+// the game has saved other settings since, only Fullscreen goes back. Nothing
+// once the real state is written. A crash leaves the marker, as meant.
+void zq_display_restore_settings();
 
 // The class and the hidden main window. 1 on success.
 s32 zq_display_create_window(ZQ_DISPLAY_CONFIG* config);

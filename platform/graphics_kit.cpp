@@ -6,6 +6,7 @@
 #include "host.h"
 #include "input_state.h"
 #include "messages.h"
+#include "process_end.h"
 #include "retrace.h"
 
 namespace {
@@ -348,7 +349,7 @@ const char* kit_result_text(int32_t code) {
 void kit_fatal_error(const char* text) {
     restore_display();
     host::get().message_box("MGL Fatal Error!", text ? text : "", host::BoxIcon::Error);
-    std::exit(1);
+    end_process(1);
 }
 
 void kit_shutdown() {

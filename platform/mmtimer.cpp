@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "host.h"
+#include "process_end.h"
 
 namespace {
 
@@ -45,12 +46,22 @@ UINT g_next_id = 1;
 // All timers of a process run on the same kind of clock: the host's.
 std::atomic<bool> g_virtual_clock{false};
 
+// Threads of timers killed from their own callback, still returning from it;
+// guarded by g_orphan_lock, waited for by KillAllTimerEvents.
+int g_orphans = 0;
+std::mutex g_orphan_lock;
+std::condition_variable g_orphans_done;
+// The timer whose thread this is (null on other threads), so that a wait for
+// orphans does not wait for its own thread.
+thread_local const Timer* t_own_timer = nullptr;
+
 // Held while virtual-clock callbacks run, so a kill from another thread
 // waits for a running callback; recursive so a callback may kill timers.
 std::recursive_mutex g_virtual_fire_lock;
 bool g_listening = false;
 
 void run_real_timer(Timer* t) {
+    t_own_timer = t;
     using clock = std::chrono::steady_clock;
     const auto period = std::chrono::milliseconds(t->delay_ms);
     auto deadline = clock::now() + period;
@@ -72,7 +83,11 @@ void run_real_timer(Timer* t) {
     const bool orphaned = t->stop && t->id == 0;  // killed from its own callback
     t->finished = true;
     lk.unlock();
-    if (orphaned) delete t;
+    if (!orphaned) return;
+    delete t;
+    std::lock_guard<std::mutex> orphans(g_orphan_lock);
+    --g_orphans;
+    g_orphans_done.notify_all();
 }
 
 void on_virtual_time(uint64_t now_us, void*) {
@@ -148,6 +163,7 @@ UINT timeSetEvent(UINT delay_ms, UINT, LPTIMECALLBACK callback, DWORD_PTR user, 
             g_listening = true;
         }
     } else {
+        end_threads_at_exit();
         t->host = &h;
         t->thread = std::thread(run_real_timer, t.get());
     }
@@ -171,6 +187,12 @@ MMRESULT timeKillEvent(UINT timer_id) {
                 break;
             }
         }
+        // Killed from its own callback: its thread still runs the callback
+        // when it leaves the table, and a wait for every timer must see it.
+        if (t && t->thread.joinable() && t->thread.get_id() == std::this_thread::get_id()) {
+            std::lock_guard<std::mutex> orphans(g_orphan_lock);
+            ++g_orphans;
+        }
     }
     if (!t) return MMSYSERR_INVALPARAM;
     if (!t->thread.joinable()) return TIMERR_NOERROR;
@@ -190,6 +212,20 @@ MMRESULT timeKillEvent(UINT timer_id) {
     t->wake.notify_all();
     t->thread.join();
     return TIMERR_NOERROR;
+}
+
+void KillAllTimerEvents() {
+    UINT ids[kMaxTimers];
+    int count = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_table_lock);
+        for (const Timer* t : g_timers)
+            if (t) ids[count++] = t->id;
+    }
+    for (int i = 0; i < count; ++i) timeKillEvent(ids[i]);
+    std::unique_lock<std::mutex> orphans(g_orphan_lock);
+    const int own = t_own_timer && t_own_timer->id == 0 ? 1 : 0;  // this thread's timer killed itself
+    g_orphans_done.wait(orphans, [own] { return g_orphans <= own; });
 }
 
 DWORD timeGetTime() { return host::get().ticks_ms(); }

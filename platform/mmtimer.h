@@ -31,3 +31,7 @@ UINT timeSetEvent(UINT delay_ms, UINT resolution_ms, LPTIMECALLBACK callback, DW
 // Called from the timer's own callback it only stops further calls.
 MMRESULT timeKillEvent(UINT timer_id);
 DWORD timeGetTime();
+
+// Not a WinMM call: kills every timer and returns when no callback runs on
+// another thread any more, for the end of the process (process_end.h).
+void KillAllTimerEvents();

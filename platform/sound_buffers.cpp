@@ -8,6 +8,7 @@
 #include <new>
 
 #include "host.h"
+#include "process_end.h"
 
 namespace {
 
@@ -151,6 +152,7 @@ HRESULT DirectSoundCreate(const void* guid, DirectSound** out, void* outer) {
         g.level = 0;
         g.primary_format = kOutputFormat;
     }
+    end_threads_at_exit();
     // Outside the lock: a host may pull audio as soon as the stream opens.
     if (h->open_audio(&SoundBuffersState::mix_callback, nullptr) == host::AudioOpen::Failed) {
         std::lock_guard<std::mutex> lock(g.mutex);
@@ -178,6 +180,16 @@ DWORD DirectSound::Release() {
     g.host = nullptr;
     g.open = false;
     return 0;
+}
+
+void DirectSoundStopOutput() {
+    host::Host* h;
+    {
+        std::lock_guard<std::mutex> lock(g.mutex);
+        h = g.open ? g.host : nullptr;
+    }
+    // Outside the lock: closing waits for a running callback, which takes it.
+    if (h) h->close_audio();
 }
 
 HRESULT DirectSound::SetCooperativeLevel(HWND window, DWORD level) {

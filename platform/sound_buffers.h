@@ -219,3 +219,8 @@ public:
 // DSERR_NODRIVER and *out = nullptr when the host's audio system fails; a
 // host without an output device still gives a working, silent device.
 HRESULT DirectSoundCreate(const void* guid, DirectSound** out, void* outer);
+
+// Not a DirectSound call: the host stops pulling the device's output for
+// good (its audio thread has ended when this returns), for the end of the
+// process (process_end.h). The device and its buffers stay usable, silent.
+void DirectSoundStopOutput();

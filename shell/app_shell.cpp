@@ -272,6 +272,8 @@ s32 Shell_Startup(const GameVariant* variant, HINSTANCE instance, const char* co
 int Shell_WinMain(const GameVariant* variant, HINSTANCE instance, const char* command_line, s32 show_command) {
     if (!Shell_Startup(variant, instance, command_line, show_command)) {
         zq_splash_close();
+        // The start's Fullscreen=1 is no state of the player's to keep.
+        zq_display_restore_settings();
         return zq_display_gave_way() ? 0 : ZQ_FAILURE_EXIT_CODE;
     }
     for (;;) {

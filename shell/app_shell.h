@@ -96,7 +96,8 @@ bool Language_File_Name(const char* kind, const char* code, char* file, s32 size
 // The whole program: start-up, then the loop. Its exit code: the one
 // WM_QUIT carries (0 after a player's quit), but ZQ_FAILURE_EXIT_CODE when
 // start-up failed or a fatal box ended the run; a start that gave way to a
-// running copy ends with 0.
+// running copy ends with 0. A failed start puts the settings file back as
+// the player had it.
 int Shell_WinMain(const GameVariant* variant, HINSTANCE instance, const char* command_line, s32 show_command);
 // Start-up alone: 1 when the loop may run.
 s32 Shell_Startup(const GameVariant* variant, HINSTANCE instance, const char* command_line, s32 show_command);

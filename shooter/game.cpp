@@ -18,6 +18,7 @@
 #include "options.h"
 #include "particles.h"
 #include "player.h"
+#include "process_end.h"
 #include "sound.h"
 #include "status.h"
 #include "step_loop.h"
@@ -73,7 +74,7 @@ void GameCloseRequested() {
     GameExit();
     delete g_gameDisplay;
     g_gameDisplay = nullptr;
-    std::exit(0);
+    end_process(0);
 }
 
 // The completion test: the stage timer starts its short wait once no target

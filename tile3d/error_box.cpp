@@ -2,15 +2,15 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/display.h"
 #include "engine/message_box.h"
+#include "process_end.h"
 #include "tile3d/shell_hooks.h"
 
 namespace {
 
-// Ends the process after a fatal box; set by tests and fuzz targets, null = std::exit.
+// Ends the process after a fatal box; set by tests and fuzz targets, null = end_process.
 FatalExitHook fatal_exit_hook = nullptr;
 
 void show_box(const char* format, va_list arguments) {
@@ -35,8 +35,11 @@ void fatal_error(const char* format, ...) {
     va_start(arguments, format);
     show_box(format, arguments);
     va_end(arguments);
+    // The close posted above is never processed: the settings go back to
+    // what the player had, not the start's marker.
+    zq_display_restore_settings();
     if (fatal_exit_hook) fatal_exit_hook(ZQ_FAILURE_EXIT_CODE);
-    std::exit(ZQ_FAILURE_EXIT_CODE);
+    end_process(ZQ_FAILURE_EXIT_CODE);
 }
 
 void file_problem_line(const std::string& file, const char* format, ...) {

@@ -19,7 +19,9 @@ constexpr s32 ERROR_BOX_TEXT_SIZE = 500;
 
 void error_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// error_box, then the process ends with ZQ_FAILURE_EXIT_CODE.
+// error_box, then the process ends with ZQ_FAILURE_EXIT_CODE: the settings
+// file goes back to what the player had (zq_display_restore_settings) and
+// the timers and the sound output stop before the exit (end_process).
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The one line on stderr beside a box (or in place of one) that tells which
@@ -31,8 +33,8 @@ void file_problem_line(const std::string& file, const char* format, ...) __attri
 // the game's folder (such a name is never opened, not even to name it).
 constexpr const char* kNotInTheGamesFolder = "the name is not a file's name inside the game's folder";
 
-// What ends the process after a fatal box; null restores std::exit. Tests
+// What ends the process after a fatal box; null restores end_process. Tests
 // and fuzz targets install one that unwinds to them instead (it must not
-// return; if it does, std::exit runs after it).
+// return; if it does, end_process runs after it).
 using FatalExitHook = void (*)(s32 exit_code);
 void set_fatal_exit_hook(FatalExitHook hook);

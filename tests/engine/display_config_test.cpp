@@ -2,6 +2,7 @@
 // settings, the language menus, start-up and shut-down.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,62 @@ TEST_F(DisplayGameTest, StartWritesFullscreenAndShutDownWritesTheExactForms) {
               "[Display]\r\nWindowPosition=10,20,320,200\r\nFullscreen=0\r\nResolution=1024x768x32\r\n"
               "FullPosition=0,0,320,200\r\n\r\n[Application]\r\nLanguage=1\r\n");
     EXPECT_TRUE(boxes().empty());
+}
+
+// An end without the real state to write - a start that fails, a fatal
+// error, a close before any mode was set - leaves the file as the player had
+// it: byte for byte (line ends and comments the writer would redo), or no
+// file when there was none. Settings the game saved meanwhile stay and only
+// Fullscreen goes back; once the real state is written nothing is undone.
+TEST_F(DisplayGameTest, AnEndWithoutTheRealStatePutsTheSettingsBack) {
+    enum class End { Restore, CloseBeforeAMode };
+    struct Case {
+        const char* name;
+        const char* before;  // nullptr: no file
+        bool saved_meanwhile;
+        End end;
+        const char* want;  // nullptr: no file; "" the file as before
+    };
+    const char* const players = "; mine\n[Display]\nFullscreen=0\nWindowPosition=40,30,320,200\n";
+    const Case cases[] = {
+        {"a failed start: the player's own file", players, false, End::Restore, ""},
+        {"a failed start: no file before", nullptr, false, End::Restore, nullptr},
+        {"a failed start: no Fullscreen key before", "[Display]\r\nWindowPosition=40,30,320,200", false,
+         End::Restore, ""},
+        {"a close before any mode was set", players, false, End::CloseBeforeAMode, ""},
+        {"preferences saved meanwhile stay", "[Display]\r\nFullscreen=0 \r\n", true, End::Restore,
+         "[Display]\r\nFullscreen=0 \r\n\r\n[Preferences]\r\nStars=0\r\n"},
+        {"preferences saved meanwhile, no Fullscreen before", "[Display]\r\n", true, End::Restore,
+         "[Display]\r\nFullscreen=0\r\n\r\n[Preferences]\r\nStars=0\r\n"},
+    };
+    const std::string ini = scratch_.file("game.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(ini);
+        if (c.before) write_ini(c.before);
+        ASSERT_EQ(zq_display_init(&config_), 1);
+        EXPECT_NE(ini_text().find("Fullscreen=1\r\n"), std::string::npos);
+        if (c.saved_meanwhile) zq_io_strfile_put_int("Preferences", "Stars", 0, zq_io_ini_path());
+        if (c.end == End::Restore) zq_display_restore_settings();
+        zq_display_deinit();
+        if (!c.want) {
+            EXPECT_FALSE(std::filesystem::exists(ini));
+        } else {
+            EXPECT_EQ(ini_text(), c.want[0] ? c.want : c.before);
+        }
+        zq_display_state = {};
+        ResetMessagesForTests();
+    }
+
+    // A clean close writes the real state, which a later end keeps.
+    write_ini(players);
+    start_game();
+    zq_display_deinit();
+    const std::string closed = ini_text();
+    EXPECT_NE(closed.find("Fullscreen=0\r\n"), std::string::npos);
+    zq_display_restore_settings();
+    EXPECT_EQ(ini_text(), closed);
+    zq_display_state = {};
 }
 
 // Shut-down from a small full-screen mode saves it, then goes back to the
