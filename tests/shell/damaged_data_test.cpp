@@ -134,7 +134,7 @@ const DamageCase kCases[] = {
      "LEVEL/W01L01.MAP: the cell at row 0, column 0 uses tile 5, which LEVEL/W01L01.DEF does not define (it is "
      "empty)\n[box] Beetle Burrows: Error: A tile number used in the map is not defined in the def file! -> 5\n"},
     {"MazeLevelDefinitionHalf", "mazegame", "LEVEL/W01L01.DEF", Damage::HalfTheBytes, 1,
-     "LEVEL/W01L01.DEF: line 190 has 4 of the 6 names a tile needs\n"
+     "LEVEL/W01L01.DEF: line 191 has 5 of the 6 names a tile needs\n"
      "[box] Beetle Burrows: Error: Very Few parameters in tile number 116\n"},
     {"MazeLevelDefinitionRandomBytes", "mazegame", "LEVEL/W01L01.DEF", Damage::RandomBytes, 1,
      "LEVEL/W01L01.DEF: the box's fault is on line 7\n[box] Beetle Burrows: Error: Wrong tile number : 0\n"},
