@@ -72,6 +72,15 @@ constexpr int kMenuEdge = 60, kCreditsEdge = 128;
 // The step a tenth of each menu letter's own edges keep, at least.
 constexpr int kMenuLetterEdge = 60;
 
+// A recorded game's moves that sweep the ship right, all the way left and
+// back, jumping every 60 steps.
+std::vector<u8> sweep_with_jumps() {
+    std::vector<u8> moves;
+    for (const auto& [input, steps] : {std::pair{0x08, 200}, {0x04, 400}, {0x08, 200}})
+        for (int k = 0; k < steps; ++k) moves.push_back(static_cast<u8>(input | (k % 60 < 4 ? 0x20 : 0)));
+    return moves;
+}
+
 class SpaceScreensTest : public SpaceViewTest {
 protected:
     void TearDown() override {
@@ -345,9 +354,7 @@ TEST_F(SpaceScreensTest, TheCreditsPassClearOfTheAttractModesTextsAndLogo) {
 // across its whole reach and jumps, in every language and at both sizes,
 // no prompt pixel lies on the ship.
 TEST_F(SpaceScreensTest, TheShipFliesClearOfTheAttractModesTexts) {
-    std::vector<u8> moves;
-    for (const auto& [input, steps] : {std::pair{0x08, 200}, {0x04, 400}, {0x08, 200}})
-        for (int k = 0; k < steps; ++k) moves.push_back(static_cast<u8>(input | (k % 60 < 4 ? 0x20 : 0)));
+    std::vector<u8> moves = sweep_with_jumps();
     for (const char* code : kSheetLanguages) {
         language(code);
         for (const FrameSize size : kSizes) {
@@ -543,9 +550,7 @@ TEST_F(SpaceScreensTest, TheQuestionsLeaveTheShipOutOfThePicture) {
 // credits shows on the ship: it stands in front of them. Every language,
 // both sizes.
 TEST_F(SpaceScreensTest, TheShipStandsInFrontOfTheCredits) {
-    std::vector<u8> moves;
-    for (const auto& [input, steps] : {std::pair{0x08, 200}, {0x04, 400}, {0x08, 200}})
-        for (int k = 0; k < steps; ++k) moves.push_back(static_cast<u8>(input | (k % 60 < 4 ? 0x20 : 0)));
+    std::vector<u8> moves = sweep_with_jumps();
     for (const char* code : kSheetLanguages) {
         language(code);
         for (const FrameSize size : kSizes) {
