@@ -23,6 +23,14 @@ constexpr int kTextReach = 1 << 20;
 
 std::vector<uint32_t> g_client;  // the composed client area, reused by every paint
 
+// A close for any window (a signal, the session's end) or a quit is the
+// program's to take at once, left in the queue for it.
+bool close_waiting() {
+    MSG m;
+    return PeekMessage(&m, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE) ||
+           PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE);
+}
+
 uint32_t xrgb_of(const RGBQUAD& c) {
     return (static_cast<uint32_t>(c.rgbRed) << 16) | (static_cast<uint32_t>(c.rgbGreen) << 8) | c.rgbBlue;
 }
@@ -81,6 +89,7 @@ void PaintSplashWindow(HWND hwnd, HBITMAP bitmap, const char* text, int x, int y
 void HoldSplashWindow(HWND hwnd, DWORD since, DWORD ms) {
     if (host::get().virtual_clock()) return;
     while (IsWindow(hwnd) && GetTickCount() - since < ms) {
+        if (close_waiting()) return;
         MSG m;
         if (!PeekMessage(&m, hwnd, 0, 0, PM_REMOVE)) {
             Sleep(kHoldPollMs);

@@ -63,7 +63,8 @@ void PaintSplashWindow(HWND hwnd, HBITMAP bitmap, const char* text, int x, int y
 // Keeps the splash window up until `ms` milliseconds after `since`
 // (GetTickCount), painting it whenever the window system asks, so that a
 // player sees it however fast the program starts; a key or a click on it
-// ends the wait. Its own messages are dispatched, no others. The wait is
+// ends the wait, and so does a close waiting for any window or a quit (left
+// in the queue for the program). Its own messages are dispatched, no others. The wait is
 // for a player's eyes: on a virtual clock (the headless host) it returns at
 // once.
 void HoldSplashWindow(HWND hwnd, DWORD since, DWORD ms);

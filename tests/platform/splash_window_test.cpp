@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "fake_host.h"
 #include "host_headless.h"
 #include "messages.h"
 #include "platform/x_screen.h"
@@ -157,6 +158,39 @@ TEST_F(SplashPaint, APictureSmallerThanTheWindowLeavesBlackAndTextFarOutsideDraw
         PaintSplashWindow(hwnd, g_splash_bitmap, "H\xE9", far, far, kTextColour);
     PaintSplashWindow(hwnd, nullptr, nullptr, 0, 0, 0);
     EXPECT_EQ(shown(hwnd, width, height), std::vector<uint32_t>(want.size(), 0));
+}
+
+// The splash is held for a player's eyes on the real clock, but a close
+// waiting for another window (a signal's, the session's end) or a quit ends
+// the hold at once and stays queued for the program. Without that the hold
+// below would last a minute.
+TEST(SplashHold, ACloseOrAQuitWaitingEndsTheHoldAndStaysQueued) {
+    RealClockFakeHost real_clock;
+    host::set_for_tests(&real_clock);
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "close");
+        ResetMessagesForTests();
+        HWND splash = open_splash(kWidth, kHeight);
+        WNDCLASS wc{};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "main test";
+        ASSERT_TRUE(RegisterClass(&wc));
+        HWND main_window = CreateWindowEx(0, "main test", "main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                          nullptr, nullptr, nullptr);
+        ASSERT_TRUE(splash && main_window);
+        if (quit)
+            PostQuitMessage(0);
+        else
+            PostMessage(main_window, WM_CLOSE, 0, 0);
+        const DWORD since = GetTickCount();
+        HoldSplashWindow(splash, since, 60000);
+        EXPECT_LT(GetTickCount() - since, 60000u) << "the hold ran its whole time";
+        MSG m;
+        EXPECT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(m.message, quit ? static_cast<UINT>(WM_QUIT) : static_cast<UINT>(WM_CLOSE));
+    }
+    ResetMessagesForTests();
+    host::set_for_tests(nullptr);
 }
 
 // ---------------------------------------------------------------- under Xvfb
