@@ -577,16 +577,24 @@ void SdlHost::push_close() {
     push(out);
 }
 
+// SDL's next event, unless the display is lost. What the connection has
+// is read first, so that an end of the connection is found here rather than
+// inside SDL, which would go on using the dead connection (as it may still
+// when the end comes just between the two).
+bool SdlHost::next_sdl_event(SDL_Event& e) {
+    x11_events_queued();
+    return !x11_connection_lost() && SDL_PollEvent(&e);
+}
+
 bool SdlHost::poll_event(Event& event) {
     start_input();
     if (g_close_signal.exchange(0)) {
         ending_ = true;
         push_close();
     }
-    // Polling SDL would read from a lost display (it may be lost while SDL
-    // reads): only its close is left.
+    // Polling SDL would read from a lost display: only its close is left.
     SDL_Event e;
-    while (pending_count_ == 0 && !x11_connection_lost() && SDL_PollEvent(&e)) translate(e);
+    while (pending_count_ == 0 && next_sdl_event(e)) translate(e);
     if (x11_connection_lost() && !loss_reported_) {
         push_close();
         loss_reported_ = true;
@@ -760,12 +768,13 @@ void SdlHost::wait_event(uint64_t timeout_us) {
 // (read off the socket by an earlier call, or by OpenGL drivers through
 // xcb) counts as pending. Off X11 the host polls.
 void SdlHost::sleep_on_display(uint64_t timeout_us, bool woken) {
-    const int display_fd = x11_connection_lost() ? -1 : x11_connection_fd();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || x11_events_queued()) return;
+    // Looking at the connection may have found it lost: no waiting on it then.
+    const int display_fd = x11_connection_fd();
     if (display_fd < 0 || g_wake_fd < 0 || g_signal_fd < 0) {
         sleep_us(std::min<uint64_t>(timeout_us, kPollStepUs));
         return;
     }
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || x11_events_queued()) return;
     pollfd fds[3] = {{display_fd, POLLIN, 0}, {g_signal_fd, POLLIN, 0}, {g_wake_fd, POLLIN, 0}};
     const int timeout_ms = (int)std::clamp<uint64_t>((timeout_us + 999) / 1000, 1, kLongestWaitMs);
     if (::poll(fds, woken ? 3 : 2, timeout_ms) <= 0) return;
@@ -955,9 +964,9 @@ void SdlHost::place_box(WindowId box, WindowId owner) {
 void SdlHost::run_box(BoxRun& box) {
     SDL_Event e;
     while (!box.ended && !g_close_signal && !x11_connection_lost()) {
-        if (SDL_PollEvent(&e))
+        if (next_sdl_event(e))
             box_event(box, e);
-        else
+        else if (!x11_connection_lost())
             sleep_on_display(kLongestWaitMs * 1000, false);
     }
 }
@@ -965,6 +974,9 @@ void SdlHost::run_box(BoxRun& box) {
 void SdlHost::box_event(BoxRun& box, const SDL_Event& e) {
     switch (e.type) {
     case SDL_WINDOWEVENT:
+        // Nothing draws to a window while the box waits: one hidden may be
+        // one destroyed, which a request on it finds.
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN) x11_check_window(SDL_GetWindowFromID(e.window.windowID));
         if (id_from_sdl(e.window.windowID) != box.id) break;
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) box.ended = true;
         if (e.window.event == SDL_WINDOWEVENT_LEAVE) box_pointer(box, -1, -1);

@@ -157,6 +157,7 @@ private:
     void mark_stale(WindowId id);
     void push(const Event& event);
     void push_close();
+    bool next_sdl_event(SDL_Event& e);
     void sleep_on_display(uint64_t timeout_us, bool woken);
 
     struct BoxRun;  // a message box while it is up

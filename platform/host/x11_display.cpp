@@ -132,6 +132,14 @@ void x11_forget_window(SDL_Window* window) {
     g_next_forgotten = (g_next_forgotten + 1) % kMaxForgotten;
 }
 
+void x11_check_window(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    XWindowAttributes attributes;
+    if (!x11_connection_lost() && x11_window_of(window, display, xwindow))
+        XGetWindowAttributes(display, xwindow, &attributes);
+}
+
 bool x11_connection_lost() { return g_connection_lost; }
 
 int x11_connection_fd() { return g_watched && !g_connection_lost ? ConnectionNumber(g_watched) : -1; }

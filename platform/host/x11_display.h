@@ -23,6 +23,11 @@ void x11_watch_window(SDL_Window* window);
 // are ignored instead of going to the handler before ours.
 void x11_forget_window(SDL_Window* window);
 
+// Asks the server about the window: one that another client destroyed
+// fails the request, which is the loss above. For a window that was
+// hidden, where nothing else might make a request on it soon.
+void x11_check_window(SDL_Window* window);
+
 // True once the watched connection is lost, or given up because one of the
 // watched windows was lost: nothing may touch it again.
 bool x11_connection_lost();
