@@ -934,6 +934,7 @@ bool SdlHost::open_box(BoxRun& box, const std::string& title) {
         place_box(box.id, owner);
     }
     SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);
+    x11_mark_as_dialog(window);
     show_window(box.id, true);
     SDL_RaiseWindow(window);
     x11_focus_window(window);

@@ -173,6 +173,16 @@ bool x11_move_window(SDL_Window* window, int x, int y) {
     return true;
 }
 
+void x11_mark_as_dialog(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (x11_connection_lost() || !x11_window_of(window, display, xwindow)) return;
+    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(display, xwindow, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog),
+                    1);
+}
+
 void x11_focus_window(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;

@@ -47,6 +47,9 @@ void x11_keep_client_in_place(SDL_Window* window);
 // Moves the window's client area (not a frame around it) to x, y on the
 // screen. False off X11.
 bool x11_move_window(SDL_Window* window, int x, int y);
+// Tells a window manager that the window is a dialog (framed as one, with
+// no buttons to maximise it); before the window is first shown.
+void x11_mark_as_dialog(SDL_Window* window);
 // Gives the window the keyboard focus, if it is viewable (the server
 // refuses others; under a window manager, a window just shown may not be
 // yet, and the manager focuses it itself). When the window goes, the focus
