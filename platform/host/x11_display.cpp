@@ -20,7 +20,7 @@ constexpr int kMaxForgotten = 8;  // windows destroyed lately whose late errors 
 // Set by on_io_error and on_error, read by the host before it uses the display.
 std::atomic<bool> g_connection_lost{false};
 Display* g_watched = nullptr;                // SDL's connection, set by x11_watch_window
-XIOErrorHandler g_other_io_error = nullptr;  // the handler before ours, kept for other connections (message boxes)
+XIOErrorHandler g_other_io_error = nullptr;  // the handler before ours, kept for other connections
 XErrorHandler g_other_error = nullptr;       // the handler before ours (SDL's), kept for errors not on our windows
 // Our windows on the watched connection (0: a free place), kept by
 // x11_watch_window and x11_forget_window.
