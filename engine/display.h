@@ -100,7 +100,9 @@ struct ZQ_DISPLAY_STATE {
     s32 surfaces_ready;                       // the mode set made its surfaces
     s32 fullscreen;                           // the authoritative full-screen flag
     s32 colour256;                            // resolutions use 8-bit modes; set by an 8-bit start mode
-    s32 repost_pending;                       // the menu loop is asked again after a switch to a larger mode
+    // Set while the menu is asked for again, at once, after a switch to a
+    // larger mode (menu_in_fullscreen): that call draws the new front first.
+    s32 repost_pending;
     s32 modal_loop;                           // a menu or move loop is on: set and cleared by the hook
     s32 minimised;                            // set and cleared by the hook's minimise and restore
     s32 active;                               // the engine's active flag (pause model)

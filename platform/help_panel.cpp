@@ -10,6 +10,7 @@
 #include "file_names.h"
 #include "menus.h"
 #include "messages.h"
+#include "text_wrap.h"
 #include "ui_font.h"
 #include "ui_layer.h"
 
@@ -108,41 +109,6 @@ void keep_language(std::vector<std::string>& lines, WORD language) {
     lines = std::vector<std::string>(section + 1, end);
 }
 
-// Where the wrapped lines of a paragraph go on, in bytes into it: an
-// indented line is a table row ("  Esc         the game's menu") and goes on
-// under its text column, after the first gap of two or more spaces past the
-// indent (under the indent when there is no gap); a line that is not
-// indented goes on at the left. None when that would leave the text too
-// narrow.
-size_t hanging_indent(const std::string& paragraph, int columns) {
-    size_t at = paragraph.find_first_not_of(' ');
-    if (at == 0 || at == std::string::npos) return 0;
-    const size_t gap = paragraph.find("  ", at);
-    if (gap != std::string::npos) {
-        const size_t text = paragraph.find_first_not_of(' ', gap);
-        if (text != std::string::npos) at = text;
-    }
-    return ui_font::length(std::string_view(paragraph).substr(0, at)) <= columns / 2 ? at : 0;
-}
-
-// Breaks a paragraph into lines of at most `columns` characters, at spaces
-// where it can; the lines after the first start at its hanging indent.
-void wrap(const std::string& paragraph, int columns, std::vector<std::string>& out) {
-    const size_t hang = hanging_indent(paragraph, columns);
-    const std::string indent(static_cast<size_t>(ui_font::length(std::string_view(paragraph).substr(0, hang))), ' ');
-    std::string rest = paragraph;
-    for (size_t keep = hang; ui_font::length(rest) > columns; keep = indent.size()) {
-        // A cut never falls in the indent.
-        size_t cut = 0, pos = 0;
-        for (int n = 0; n < columns; ++n) ui_font::next_char(rest, pos);
-        cut = rest.rfind(' ', pos);
-        if (cut == std::string::npos || cut <= keep) cut = pos;
-        out.push_back(rest.substr(0, cut));
-        rest = indent + rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
-    }
-    out.push_back(rest);
-}
-
 Rect panel_rect(const RECT& client) {
     const int w = client.right - client.left, h = client.bottom - client.top;
     const int margin = std::min(kMargin, std::min(w, h) / 16);
@@ -174,7 +140,7 @@ void rewrap(int columns) {
     g.top = 0;
     for (size_t i = 0; i < g.paragraphs.size(); ++i) {
         if (static_cast<int>(i) == paragraph) g.top = static_cast<int>(g.lines.size());
-        wrap(g.paragraphs[i], columns, g.lines);
+        text_wrap::wrap(g.paragraphs[i], columns, g.lines);
         g.line_paragraph.resize(g.lines.size(), static_cast<int>(i));
     }
     g.wrap_columns = columns;

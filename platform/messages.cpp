@@ -49,6 +49,7 @@ struct Window {
     bool iconic;
     bool host_fullscreen;  // the adapter has the host window over the whole desktop
     bool host_maximised;   // the window manager maximised the host window (programs here refuse it)
+    bool main;             // the program's main window: its first top-level window that is no popup
     host::WindowId host_id;
 };
 
@@ -453,6 +454,17 @@ BOOL GetClassInfo(HINSTANCE, const char* class_name, WNDCLASS* wc) {
 
 // ---------------------------------------------------------------- windows
 
+namespace {
+
+// Whether a window the program made is its main window (g_lock held).
+bool has_main_window() {
+    for (const Window& w : g_windows)
+        if (w.used && w.main) return true;
+    return false;
+}
+
+}  // namespace
+
 HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, DWORD style, int x, int y, int width,
                     int height, HWND, void* menu, HINSTANCE, void* param) {
     if (!class_name) return nullptr;
@@ -496,6 +508,7 @@ HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, D
         desc.height = std::max(desc.height, 1);
         desc.resizable = (style & WS_THICKFRAME) != 0;
         desc.borderless = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
+        w.main = desc.main = !(style & WS_POPUP) && !has_main_window();
         w.host_id = host::get().create_window(desc);
         if (w.host_id == 0) {
             w = Window{};

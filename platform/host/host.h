@@ -84,6 +84,9 @@ struct WindowDesc {
     int min_height = 0;
     bool fullscreen = false;         // desktop-sized, frame letterboxed
     bool borderless = false;         // splash windows
+    // The program's main window: a close from a signal or a lost display
+    // goes to it, whatever the state of the others.
+    bool main = false;
 };
 
 // ---------------------------------------------------------------- events
@@ -249,7 +252,9 @@ public:
     virtual AudioOpen open_audio(AudioCallback cb, void* user) = 0;
     virtual void close_audio() = 0;
 
-    // A modal box with one OK button.
+    // A modal box with one OK button; returns once it is answered, or once
+    // the program is asked to end (a close signal, the main window's close,
+    // the display lost), so that the end is never held up by a box.
     virtual void message_box(const std::string& title, const std::string& text, BoxIcon icon) = 0;
 
     // Whether the service starts on this machine (starting it if needed).

@@ -163,6 +163,14 @@ WindowId HeadlessHost::first_live_window() const {
     return 0;
 }
 
+// Where an event without a window goes.
+WindowId HeadlessHost::target_of(const Event& event) const {
+    if (event.type == EventType::Close)
+        for (size_t i = 0; i < windows_.size(); ++i)
+            if (windows_[i].alive && windows_[i].main) return (WindowId)(i + 1);
+    return first_live_window();
+}
+
 WindowId HeadlessHost::create_window(const WindowDesc& desc) {
     HeadlessWindow w;
     w.alive = true;
@@ -174,6 +182,7 @@ WindowId HeadlessHost::create_window(const WindowDesc& desc) {
     w.resizable = desc.resizable;
     w.fullscreen = desc.fullscreen;
     w.borderless = desc.borderless;
+    w.main = desc.main;
     windows_.push_back(std::move(w));
     shown_.emplace_back();
     return (WindowId)windows_.size();
@@ -436,8 +445,8 @@ bool HeadlessHost::poll_event(Event& event) {
     check_timed_end();
     release_due_events();
     if (queue_head_ == queue_.size()) return false;
-    const WindowId target = first_live_window();
     const Pending& p = queue_[queue_head_];
+    const WindowId target = target_of(p.event);
     if (p.event.window == 0 && target == 0) return false;  // waits for a window
     event = p.event;
     const PointerUse pointer = p.pointer;

@@ -16,8 +16,10 @@
 //   carried, so every virtual second is exactly 44100 frames) and the time
 //   listeners are notified (host::notify_time_listeners).
 // - Input comes from a script (headless_script.h) and from push_event().
-//   Events without a window go to the live window with the lowest id, and
-//   wait in the queue while no window exists. Scripted mouse events move a
+//   A close without a window goes to the program's main window while it
+//   lives, as a close signal does on the SDL host; other events without a
+//   window go to the live window with the lowest id. They wait in the queue
+//   while no window exists. Scripted mouse events move a
 //   virtual pointer that starts at 0,0 and is clamped to the logical size.
 // - Message boxes are recorded and printed to stderr as "[box] title: text".
 // - desktop_size() is a fixed 1024x768; the work area leaves out a 30-pixel
@@ -73,6 +75,7 @@ struct HeadlessWindow {
     bool resizable = false;
     bool borderless = false;
     bool topmost = false;
+    bool main = false;
 };
 
 struct RecordedBox {
@@ -180,6 +183,7 @@ private:
     void load_script(std::vector<ScriptEntry> script);
     HeadlessWindow* live_window(WindowId id);
     WindowId first_live_window() const;
+    WindowId target_of(const Event& event) const;
     void advance_to(uint64_t target_us);
     void mix_audio_until(uint64_t now_us);
     void release_due_events();

@@ -1,5 +1,6 @@
 #include "host_sdl.h"
 
+#include "box_panel.h"
 #include "frame_convert.h"
 #include "keymap.h"
 #include "x11_display.h"
@@ -11,6 +12,8 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <chrono>
 #include <csignal>
@@ -63,21 +66,36 @@ void register_sdl_quit() {
     }
 }
 
-volatile std::sig_atomic_t g_close_signal = 0;  // set by on_close_signal, taken by SdlHost::poll_event
-// Ends SdlHost::wait_event when written: an event counter the first host
-// makes, written by wake() (any thread) and on_close_signal, kept to the end.
+// Set by on_close_signal (on whichever thread takes the signal), taken by
+// SdlHost::poll_event.
+std::atomic<int> g_close_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
+// Event counters the first host makes, kept to the end: written, they end
+// SdlHost::wait_event. The wake counter is written by wake() (any thread),
+// the signal counter by on_close_signal; a message box waits on the second
+// alone, so that the timers' wakes do not stir it.
 int g_wake_fd = -1;
+int g_signal_fd = -1;
 
-void write_wake() {
+void write_counter(int fd) {
     const uint64_t one = 1;
-    if (g_wake_fd >= 0 && ::write(g_wake_fd, &one, sizeof one) < 0) {
+    if (fd >= 0 && ::write(fd, &one, sizeof one) < 0) {
         // Full: a wake is pending anyway.
     }
 }
 
+void take_counter(int fd) {
+    uint64_t count = 0;
+    if (::read(fd, &count, sizeof count) < 0) {
+        // Taken by another wait meanwhile.
+    }
+}
+
 void on_close_signal(int) {
+    const int interrupted_errno = errno;  // the interrupted code may be about to read it
     g_close_signal = 1;
-    write_wake();  // write() is safe in a signal handler
+    write_counter(g_signal_fd);  // write() is safe in a signal handler
+    errno = interrupted_errno;
 }
 
 // Gives signal `number` to `handler` unless the program's starter set it
@@ -131,6 +149,7 @@ SdlHost::SdlHost() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     register_sdl_quit();
     if (g_wake_fd < 0) g_wake_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (g_signal_fd < 0) g_signal_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     counter_frequency_ = SDL_GetPerformanceFrequency();
     counter_start_ = SDL_GetPerformanceCounter();
 }
@@ -156,13 +175,16 @@ WindowId SdlHost::id_from_sdl(uint32_t sdl_id) const {
     return 0;
 }
 
-// The window a quit request closes: the first framed window on the screen
-// (a dialog made before it may wait hidden), else the first framed one,
-// else any.
+// The window a quit request closes: the program's main window while it
+// lives. Without one, the first framed window on the screen (a dialog made
+// before it may wait hidden), else the first framed one, else any; never a
+// message box.
 WindowId SdlHost::main_window() const {
+    for (int i = 0; i < kMaxWindows; ++i)
+        if (windows_[i].window && windows_[i].main) return i + 1;
     WindowId framed = 0, any = 0;
     for (int i = 0; i < kMaxWindows; ++i) {
-        if (!windows_[i].window) continue;
+        if (!windows_[i].window || i + 1 == box_window_) continue;
         const Uint32 flags = SDL_GetWindowFlags(windows_[i].window);
         if (!(flags & SDL_WINDOW_BORDERLESS)) {
             if (flags & SDL_WINDOW_SHOWN) return i + 1;
@@ -176,6 +198,7 @@ WindowId SdlHost::main_window() const {
 bool SdlHost::start_video() {
     if (!video_tried_) {
         video_tried_ = true;
+        video_thread_ = std::this_thread::get_id();
         video_ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         // Without a display SDL falls back to a driver that shows nothing;
         // a player would get an invisible game, so that is no display
@@ -268,6 +291,7 @@ WindowId SdlHost::create_window(const WindowDesc& desc) {
     w.keeps_drawing = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     w.sdl_id = SDL_GetWindowID(window);
     w.fullscreen = desc.fullscreen;
+    w.main = desc.main;
     SDL_GetWindowPosition(window, &w.windowed_x, &w.windowed_y);
     w.windowed_w = desc.width;
     w.windowed_h = desc.height;
@@ -553,16 +577,24 @@ void SdlHost::push_close() {
     push(out);
 }
 
+// SDL's next event, unless the display is lost. What the connection has
+// is read first, so that an end of the connection is found here rather than
+// inside SDL, which would go on using the dead connection (as it may still
+// when the end comes just between the two).
+bool SdlHost::next_sdl_event(SDL_Event& e) {
+    x11_events_queued();
+    return !x11_connection_lost() && SDL_PollEvent(&e);
+}
+
 bool SdlHost::poll_event(Event& event) {
     start_input();
-    if (g_close_signal) {
-        g_close_signal = 0;
+    if (g_close_signal.exchange(0)) {
+        ending_ = true;
         push_close();
     }
-    // Polling SDL would read from a lost display (it may be lost while SDL
-    // reads): only its close is left.
+    // Polling SDL would read from a lost display: only its close is left.
     SDL_Event e;
-    while (pending_count_ == 0 && !x11_connection_lost() && SDL_PollEvent(&e)) translate(e);
+    while (pending_count_ == 0 && next_sdl_event(e)) translate(e);
     if (x11_connection_lost() && !loss_reported_) {
         push_close();
         loss_reported_ = true;
@@ -720,31 +752,37 @@ uint64_t SdlHost::ticks_us() {
 
 void SdlHost::sleep_us(uint64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); }
 
-// Sleeps on the display connection and the wake-up counter (which the close
-// signals write too); what SDL or the connection already holds (read off the
-// socket by an earlier call, or by OpenGL drivers through xcb) counts as
-// pending. Off X11, or with joysticks (which SDL reads only when pumped),
-// the host polls.
+// With joysticks, which SDL reads only when pumped, the host polls.
 void SdlHost::wait_event(uint64_t timeout_us) {
     start_input();
     if (pending_count_ > 0 || g_close_signal || (x11_connection_lost() && !loss_reported_)) return;
-    const int display_fd = x11_connection_lost() ? -1 : x11_connection_fd();
-    if (display_fd < 0 || g_wake_fd < 0 || SDL_NumJoysticks() > 0) {
+    if (SDL_NumJoysticks() > 0) {
         sleep_us(std::min<uint64_t>(timeout_us, kPollStepUs));
         return;
     }
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || x11_events_queued()) return;
-    pollfd fds[2] = {{display_fd, POLLIN, 0}, {g_wake_fd, POLLIN, 0}};
-    const int timeout_ms = (int)std::clamp<uint64_t>((timeout_us + 999) / 1000, 1, kLongestWaitMs);
-    if (::poll(fds, 2, timeout_ms) > 0 && (fds[1].revents & POLLIN)) {
-        uint64_t count = 0;
-        if (::read(g_wake_fd, &count, sizeof count) < 0) {
-            // Taken by another wait meanwhile.
-        }
-    }
+    sleep_on_display(timeout_us, true);
 }
 
-void SdlHost::wake() { write_wake(); }
+// Sleeps on the display connection, the close signals' counter and, when
+// `woken`, the wake-up counter; what SDL or the connection already holds
+// (read off the socket by an earlier call, or by OpenGL drivers through
+// xcb) counts as pending. Off X11 the host polls.
+void SdlHost::sleep_on_display(uint64_t timeout_us, bool woken) {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || x11_events_queued()) return;
+    // Looking at the connection may have found it lost: no waiting on it then.
+    const int display_fd = x11_connection_fd();
+    if (display_fd < 0 || g_wake_fd < 0 || g_signal_fd < 0) {
+        sleep_us(std::min<uint64_t>(timeout_us, kPollStepUs));
+        return;
+    }
+    pollfd fds[3] = {{display_fd, POLLIN, 0}, {g_signal_fd, POLLIN, 0}, {g_wake_fd, POLLIN, 0}};
+    const int timeout_ms = (int)std::clamp<uint64_t>((timeout_us + 999) / 1000, 1, kLongestWaitMs);
+    if (::poll(fds, woken ? 3 : 2, timeout_ms) <= 0) return;
+    for (int i = 1; i < 3; ++i)
+        if (fds[i].revents & POLLIN) take_counter(fds[i].fd);
+}
+
+void SdlHost::wake() { write_counter(g_wake_fd); }
 
 // ---------------------------------------------------------------- audio
 
@@ -842,19 +880,168 @@ void SdlHost::close_audio() {
 
 // ---------------------------------------------------------------- boxes
 
+// A message box while it is up.
+struct SdlHost::BoxRun {
+    WindowId id = 0;
+    WindowId owner = 0;             // the main window, when the box stands over it
+    bool owner_had_focus = false;   // then given the focus back
+    box_panel::Layout layout;
+    std::vector<uint32_t> picture;  // what the box shows, layout.width x layout.height
+    bool pressed = false;           // the left button went down on OK and is held
+    bool on_button = false;         // the pointer is over OK
+    bool ended = false;             // answered, or the main window closed
+};
+
 void SdlHost::message_box(const std::string& title, const std::string& text, BoxIcon icon) {
-    Uint32 flags = 0;
-    switch (icon) {
-    case BoxIcon::None: break;
-    case BoxIcon::Information: flags = SDL_MESSAGEBOX_INFORMATION; break;
-    case BoxIcon::Warning: flags = SDL_MESSAGEBOX_WARNING; break;
-    case BoxIcon::Error: flags = SDL_MESSAGEBOX_ERROR; break;
+    BoxRun box;
+    box.layout = box_panel::lay_out(text, icon);
+    const bool shows = display_usable() && std::this_thread::get_id() == video_thread_ && !ending_ &&
+                       !g_close_signal && open_box(box, title);
+    if (shows) {
+        const SDL_bool relative = SDL_GetRelativeMouseMode();
+        const int cursor = SDL_ShowCursor(SDL_QUERY);
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        SDL_ShowCursor(SDL_ENABLE);
+        run_box(box);
+        close_box(box);
+        if (!x11_connection_lost()) {
+            SDL_ShowCursor(cursor);
+            SDL_SetRelativeMouseMode(relative);
+        }
     }
-    const WindowId parent = main_window();
-    SDL_Window* parent_window = parent ? windows_[parent - 1].window : nullptr;
-    // SDL readies the display for a box (pointer, grabs): not a lost one.
-    if (x11_connection_lost() || SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), parent_window) != 0)
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    // What the player may not have read is kept on stderr.
+    if (!box.ended) std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+}
+
+// Makes the box's window and shows it, over the main window where that
+// shows, and above every other window.
+bool SdlHost::open_box(BoxRun& box, const std::string& title) {
+    const WindowId owner = main_window();
+    WindowDesc desc;
+    desc.title = title;
+    desc.width = box.layout.width;
+    desc.height = box.layout.height;
+    box.id = create_window(desc);
+    if (!box.id) return false;
+    box_window_ = box.id;
+    box.picture.assign((size_t)desc.width * (size_t)desc.height, 0);
+    SDL_Window* window = windows_[box.id - 1].window;
+    const Uint32 owner_flags = owner ? SDL_GetWindowFlags(windows_[owner - 1].window) : 0;
+    if ((owner_flags & SDL_WINDOW_SHOWN) && !(owner_flags & SDL_WINDOW_MINIMIZED)) {
+        box.owner = owner;
+        box.owner_had_focus = (owner_flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+        SDL_SetWindowModalFor(window, windows_[owner - 1].window);
+        place_box(box.id, owner);
+    }
+    SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);
+    x11_mark_as_dialog(window);
+    show_window(box.id, true);
+    SDL_RaiseWindow(window);
+    x11_focus_window(window);
+    draw_box(box);
+    return true;
+}
+
+// Centres the box over the owner's client area, inside the usable part of
+// the owner's display.
+void SdlHost::place_box(WindowId box, WindowId owner) {
+    SDL_Window* over = windows_[owner - 1].window;
+    const int width = windows_[box - 1].logical_width, height = windows_[box - 1].logical_height;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(over, &x, &y);
+    SDL_GetWindowSize(over, &w, &h);
+    x += (w - width) / 2;
+    y += (h - height) / 2;
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(over), &area) == 0) {
+        x = std::clamp(x, area.x, std::max(area.x, area.x + area.w - width));
+        y = std::clamp(y, area.y, std::max(area.y, area.y + area.h - height));
+    }
+    set_window_position(box, x, y);
+}
+
+// Takes events until the box ends, sleeping while there are none: the
+// timers' wakes do not end that sleep, a close signal does.
+void SdlHost::run_box(BoxRun& box) {
+    SDL_Event e;
+    while (!box.ended && !g_close_signal && !x11_connection_lost()) {
+        if (next_sdl_event(e))
+            box_event(box, e);
+        else if (!x11_connection_lost())
+            sleep_on_display(kLongestWaitMs * 1000, false);
+    }
+}
+
+void SdlHost::box_event(BoxRun& box, const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_WINDOWEVENT:
+        // Nothing draws to a window while the box waits: one hidden may be
+        // one destroyed, which a request on it finds.
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN) x11_check_window(SDL_GetWindowFromID(e.window.windowID));
+        if (id_from_sdl(e.window.windowID) != box.id) break;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) box.ended = true;
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) box_pointer(box, -1, -1);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            mark_stale(box.id);
+            draw_box(box);
+        }
+        return;
+    case SDL_KEYDOWN: {
+        const SDL_Scancode key = e.key.keysym.scancode;
+        if (id_from_sdl(e.key.windowID) == box.id && !e.key.repeat &&
+            (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER || key == SDL_SCANCODE_SPACE ||
+             key == SDL_SCANCODE_ESCAPE))
+            box.ended = true;
+        return;
+    }
+    case SDL_MOUSEMOTION:
+        if (id_from_sdl(e.motion.windowID) == box.id) box_pointer(box, e.motion.x, e.motion.y);
+        return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (id_from_sdl(e.button.windowID) != box.id) {
+            // A click on another of the program's windows: the box first.
+            if (e.type == SDL_MOUSEBUTTONDOWN) SDL_RaiseWindow(windows_[box.id - 1].window);
+            return;
+        }
+        if (e.button.button != SDL_BUTTON_LEFT) return;
+        box_pointer(box, e.button.x, e.button.y);
+        box.ended = e.type == SDL_MOUSEBUTTONUP && box.pressed && box.on_button;
+        box.pressed = e.type == SDL_MOUSEBUTTONDOWN && box.on_button;
+        draw_box(box);
+        return;
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+    case SDL_MOUSEWHEEL: return;  // the program's windows take no input meanwhile
+    default: break;
+    }
+    // The rest is the program's; the main window's close ends the box too.
+    translate(e);
+    const bool main_closed = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+                             id_from_sdl(e.window.windowID) == main_window() && main_window() != 0;
+    if (e.type == SDL_QUIT || main_closed) box.ended = true;
+}
+
+// The pointer at (x, y) of the box: a held button shows pressed only while
+// the pointer is over it.
+void SdlHost::box_pointer(BoxRun& box, int x, int y) {
+    const bool on = box.layout.button.contains(x, y);
+    if (on == box.on_button) return;
+    box.on_button = on;
+    if (box.pressed) draw_box(box);
+}
+
+void SdlHost::draw_box(BoxRun& box) {
+    ui_canvas::Canvas canvas{box.picture.data(), box.layout.width, box.layout.height, box.layout.width};
+    box_panel::draw(box.layout, canvas, box.pressed && box.on_button);
+    present(box.id, xrgb32_frame(box.picture.data(), box.layout.width, box.layout.height));
+}
+
+void SdlHost::close_box(BoxRun& box) {
+    destroy_window(box.id);
+    box_window_ = 0;
+    if (box.owner_had_focus && find(box.owner)) x11_focus_window(windows_[box.owner - 1].window);
 }
 
 // ---------------------------------------------------------------- services

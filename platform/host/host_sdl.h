@@ -7,14 +7,28 @@
 // a machine without a display therefore still runs far enough to report
 // its own error.
 //
-// SIGINT, SIGTERM and SIGHUP (a closed terminal) close the main window, and
-// so does the loss of the display (the X server ends, our connection is
+// SIGINT, SIGTERM and SIGHUP (a closed terminal) close the main window (the
+// one made as such, else the first framed window on the screen), and so
+// does the loss of the display (the X server ends, our connection is
 // killed, or another client destroys one of our windows): a program ends
 // through its own close path, saving what it saves there. After that loss
 // nothing touches the display again, and the SDL shutdown at exit is
 // skipped, since it would wait for the dead server. A broken pipe to the
 // dead server is ignored, so it cannot end the program before that close
 // path has run.
+//
+// A message box is a window of this process (box_panel.h draws it),
+// centred over the main window, or the screen while that is hidden, and
+// kept above it; the pointer shows while it is up. Return, Enter, Space,
+// Esc, a click on OK or the box's close answer it. It also ends, so that a
+// box never holds up the program's end, on a close signal (whose close of
+// the main window follows at the next poll; boxes after it do not wait),
+// on the main window's close (kept for the program), and on the display's
+// loss (a killed box window is one). Meanwhile keyboard and mouse input for
+// the program's windows is dropped, a click on them brings the box back to
+// the front, and their other events are kept for the program. Boxes show
+// on the thread that started the video, which makes every window; a box
+// asked for on another thread, or without a display, is a line on stderr.
 //
 // Where OpenGL is only a software rasteriser, windows draw with SDL's own
 // software renderer into shared-memory images, which costs a fraction of the
@@ -29,6 +43,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 struct SDL_Window;
@@ -118,6 +133,7 @@ private:
         bool stale = true;
         bool fullscreen = false;
         bool fullscreen_pending = false;  // asked for: switched at the next present
+        bool main = false;                // made as the program's main window
         // Where leaving full screen puts the window back when no window
         // manager does.
         int windowed_x = 0, windowed_y = 0, windowed_w = 0, windowed_h = 0;
@@ -141,6 +157,17 @@ private:
     void mark_stale(WindowId id);
     void push(const Event& event);
     void push_close();
+    bool next_sdl_event(SDL_Event& e);
+    void sleep_on_display(uint64_t timeout_us, bool woken);
+
+    struct BoxRun;  // a message box while it is up
+    bool open_box(BoxRun& box, const std::string& title);
+    void place_box(WindowId box, WindowId owner);
+    void run_box(BoxRun& box);
+    void box_event(BoxRun& box, const SDL_Event& e);
+    void box_pointer(BoxRun& box, int x, int y);
+    void draw_box(BoxRun& box);
+    void close_box(BoxRun& box);
 
     static void device_callback(void* self, uint8_t* stream, int len);
     void silent_loop();
@@ -157,6 +184,9 @@ private:
     bool input_started_ = false;
     bool software_renderer_ = false;  // set once GL turns out to be a software rasteriser
     bool loss_reported_ = false;      // the lost display's close went out
+    std::thread::id video_thread_;    // the thread that started the video: windows are made on it
+    WindowId box_window_ = 0;         // the message box's window while one is up
+    bool ending_ = false;             // a close signal was taken: boxes no longer wait
 
     uint64_t counter_start_ = 0;
     uint64_t counter_frequency_ = 1;

@@ -14,16 +14,21 @@
 namespace host {
 namespace {
 
-constexpr int kMaxWatched = 8;  // windows of ours at a time, as many as the host makes
+constexpr int kMaxWatched = 8;    // windows of ours at a time, as many as the host makes
+constexpr int kMaxForgotten = 8;  // windows destroyed lately whose late errors are ignored
 
 // Set by on_io_error and on_error, read by the host before it uses the display.
 std::atomic<bool> g_connection_lost{false};
 Display* g_watched = nullptr;                // SDL's connection, set by x11_watch_window
-XIOErrorHandler g_other_io_error = nullptr;  // the handler before ours, kept for other connections (message boxes)
+XIOErrorHandler g_other_io_error = nullptr;  // the handler before ours, kept for other connections
 XErrorHandler g_other_error = nullptr;       // the handler before ours (SDL's), kept for errors not on our windows
 // Our windows on the watched connection (0: a free place), kept by
 // x11_watch_window and x11_forget_window.
 Window g_windows[kMaxWatched] = {};
+// The windows x11_forget_window forgot last, oldest overwritten first (0:
+// a free place); g_next_forgotten is where the next one goes.
+Window g_forgotten[kMaxForgotten] = {};
+int g_next_forgotten = 0;
 
 int on_io_error(Display* display) {
     if (display != g_watched) return g_other_io_error(display);
@@ -32,8 +37,9 @@ int on_io_error(Display* display) {
     return 0;
 }
 
-bool is_watched(XID resource) {
-    for (const Window w : g_windows)
+template <int N>
+bool is_among(const Window (&windows)[N], XID resource) {
+    for (const Window w : windows)
         if (w != 0 && w == resource) return true;
     return false;
 }
@@ -43,8 +49,8 @@ bool is_watched(XID resource) {
 // program closes as if the connection were lost; errors still on their way
 // from requests sent before are then nobody's concern.
 int on_error(Display* display, XErrorEvent* error) {
-    if (display == g_watched && g_connection_lost) return 0;
-    if (display != g_watched || !is_watched(error->resourceid))
+    if (display == g_watched && (g_connection_lost || is_among(g_forgotten, error->resourceid))) return 0;
+    if (display != g_watched || !is_among(g_windows, error->resourceid))
         return g_other_error ? g_other_error(display, error) : 0;
     g_connection_lost = true;
     std::fprintf(stderr, "Lost the window on the display %s.\n", XDisplayString(display));
@@ -122,6 +128,16 @@ void x11_forget_window(SDL_Window* window) {
     if (!x11_window_of(window, display, xwindow)) return;
     for (Window& w : g_windows)
         if (w == xwindow) w = 0;
+    g_forgotten[g_next_forgotten] = xwindow;
+    g_next_forgotten = (g_next_forgotten + 1) % kMaxForgotten;
+}
+
+void x11_check_window(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    XWindowAttributes attributes;
+    if (!x11_connection_lost() && x11_window_of(window, display, xwindow))
+        XGetWindowAttributes(display, xwindow, &attributes);
 }
 
 bool x11_connection_lost() { return g_connection_lost; }
@@ -155,6 +171,27 @@ bool x11_move_window(SDL_Window* window, int x, int y) {
         XFlush(display);
     }
     return true;
+}
+
+void x11_mark_as_dialog(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (x11_connection_lost() || !x11_window_of(window, display, xwindow)) return;
+    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(display, xwindow, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog),
+                    1);
+}
+
+void x11_focus_window(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    XWindowAttributes attributes;
+    if (x11_connection_lost() || !x11_window_of(window, display, xwindow) ||
+        !XGetWindowAttributes(display, xwindow, &attributes) || attributes.map_state != IsViewable)
+        return;
+    XSetInputFocus(display, xwindow, RevertToPointerRoot, CurrentTime);
+    XFlush(display);
 }
 
 bool x11_gl_may_be_accelerated(SDL_Window* window) {

@@ -18,7 +18,15 @@ namespace host {
 // stderr, for the host to act on.
 void x11_watch_window(SDL_Window* window);
 // The window is about to be destroyed by us: errors on it are no loss.
+// The last few windows forgotten are remembered, so that errors still on
+// their way for requests made on them before (by SDL, as it destroys one)
+// are ignored instead of going to the handler before ours.
 void x11_forget_window(SDL_Window* window);
+
+// Asks the server about the window: one that another client destroyed
+// fails the request, which is the loss above. For a window that was
+// hidden, where nothing else might make a request on it soon.
+void x11_check_window(SDL_Window* window);
 
 // True once the watched connection is lost, or given up because one of the
 // watched windows was lost: nothing may touch it again.
@@ -39,6 +47,14 @@ void x11_keep_client_in_place(SDL_Window* window);
 // Moves the window's client area (not a frame around it) to x, y on the
 // screen. False off X11.
 bool x11_move_window(SDL_Window* window, int x, int y);
+// Tells a window manager that the window is a dialog (framed as one, with
+// no buttons to maximise it); before the window is first shown.
+void x11_mark_as_dialog(SDL_Window* window);
+// Gives the window the keyboard focus, if it is viewable (the server
+// refuses others; under a window manager, a window just shown may not be
+// yet, and the manager focuses it itself). When the window goes, the focus
+// goes back to the root, where it follows the pointer.
+void x11_focus_window(SDL_Window* window);
 
 // Whether OpenGL in a window can be more than a rasteriser on the CPU, from
 // what the X server behind `window` offers, before any OpenGL is loaded: a

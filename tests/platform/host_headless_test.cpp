@@ -118,6 +118,26 @@ TEST(HeadlessHost, EventsGoToTheFirstLiveWindow) {
     EXPECT_EQ(e.window, 77);
 }
 
+// A close without a window closes the program's main window while it
+// lives, as a close signal does on the SDL host, not the first one made.
+TEST(HeadlessHost, ACloseGoesToTheMainWindow) {
+    HeadlessHost h;
+    const WindowId dialog = h.create_window(desc(10, 10));
+    WindowDesc main_desc = desc(10, 10);
+    main_desc.main = true;
+    const WindowId main = h.create_window(main_desc);
+    Event close;
+    close.type = EventType::Close;
+    Event e;
+    h.push_event(close);
+    ASSERT_TRUE(h.poll_event(e));
+    EXPECT_EQ(e.window, main);
+    h.destroy_window(main);
+    h.push_event(close);
+    ASSERT_TRUE(h.poll_event(e));
+    EXPECT_EQ(e.window, dialog);
+}
+
 TEST(HeadlessHost, PointerMovesClampedAndButtonsUseIt) {
     HeadlessHost h(
         "frame 0 mousemove 10 20\n"

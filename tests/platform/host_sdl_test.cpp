@@ -19,6 +19,10 @@
 
 #include "platform/x_screen.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 namespace {
 
 constexpr uint64_t kHangGuardUs = 5000000;
@@ -442,6 +446,42 @@ TEST(SdlHostRenderer, ADisplayWithoutDirectRenderingLoadsNoOpenGL) {
             },
             ::testing::ExitedWithCode(0), "");
     }
+}
+
+// Requests still on their way for a window the host destroys (SDL makes
+// some as it destroys one) fail on the server: those errors are no loss of
+// the display, and do not reach Xlib's default handler, which would end the
+// process. In a process of its own, which a loss would leave without its
+// display.
+TEST(SdlHostDisplay, ErrorsOnADestroyedWindowAreNoLoss) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; these run under xvfb-run as sdl_host_under_xvfb";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::unique_ptr<host::Host> h(host::make_sdl_host());
+            host::WindowDesc desc;
+            desc.main = true;
+            if (h->create_window(desc) == 0) std::_Exit(2);
+            desc.main = false;
+            desc.title = "destroyed";
+            const host::WindowId gone = h->create_window(desc);
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            SDL_Window* window = nullptr;
+            for (Uint32 id = 1; id < 100 && !window; ++id)
+                if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::strcmp(SDL_GetWindowTitle(w), "destroyed") == 0)
+                    window = w;
+            if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) std::_Exit(2);
+            h->destroy_window(gone);
+            XMapWindow(info.info.x11.display, info.info.x11.window);  // late, as SDL's own may be
+            XSync(info.info.x11.display, False);
+            host::Event e;
+            for (int i = 0; i < 10; ++i)
+                while (h->poll_event(e))
+                    if (e.type == host::EventType::Close) std::_Exit(1);  // the loss closes the main window
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SdlHostClock, SleepingMovesBothClocksForward) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/default_close_signals.h"
 #include "platform/x_screen.h"
 
 #include <SDL.h>
@@ -56,6 +57,7 @@ protected:
         return closed;
     }
 
+    DefaultCloseSignals signals_;  // before the host, which takes them as it starts
     std::unique_ptr<host::Host> host_;
     host::WindowId id_ = 0;
 };
@@ -129,8 +131,24 @@ TEST_F(SdlHostWait, AnInterruptOrATerminationRequestEndsTheWaitAndClosesTheWindo
     }
 }
 
-// A termination request closes the window on the screen, not a hidden one
-// the program made before it (the frame of a dialog it has yet to show).
+// A termination request closes the program's main window, whatever the
+// state of the others: not a dialog's hidden frame made before it, even with
+// the main window minimised (hidden here) as well.
+TEST_F(SdlHostWait, ATerminationRequestClosesTheMainWindow) {
+    host_->destroy_window(id_);
+    host::WindowDesc desc;
+    desc.title = "hidden dialog";
+    ASSERT_NE(host_->create_window(desc), 0);
+    desc.title = kTitle;
+    desc.main = true;
+    id_ = host_->create_window(desc);
+    ASSERT_NE(id_, 0);
+    std::raise(SIGTERM);
+    EXPECT_TRUE(close_pending());
+}
+
+// Without a window made as the main one, a termination request closes the
+// window on the screen, not a hidden one the program made before it.
 TEST_F(SdlHostWait, ATerminationRequestClosesTheWindowOnTheScreen) {
     host_->destroy_window(id_);
     host::WindowDesc desc;

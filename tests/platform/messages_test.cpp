@@ -91,6 +91,22 @@ TEST_F(Messages, CreateAndShowSendTheirMessagesInOrder) {
     EXPECT_EQ(r.bottom, 480);
 }
 
+// The program's first window that is no popup is its main window (closes
+// from the desktop go to it), and the next one made is while it lives.
+TEST_F(Messages, TheFirstWindowThatIsNoPopupIsTheMainOne) {
+    const auto made_main = [this](DWORD style) {
+        const HWND hwnd = CreateWindowEx(0, "TestClass", "", style, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        const host::HeadlessWindow* w = host_.window(HostWindowOf(hwnd));
+        return w && w->main;
+    };
+    EXPECT_TRUE(host_.window(HostWindowOf(hwnd_))->main);
+    EXPECT_FALSE(made_main(WS_POPUP | WS_CAPTION | WS_SYSMENU)) << "a dialog's frame";
+    EXPECT_FALSE(made_main(WS_OVERLAPPEDWINDOW)) << "a second window";
+    DestroyWindow(hwnd_);
+    EXPECT_FALSE(made_main(WS_POPUP | WS_BORDER)) << "a splash window";
+    EXPECT_TRUE(made_main(WS_OVERLAPPEDWINDOW));
+}
+
 // A minimised window shown again is restored through the system command, as
 // the player's restore does, then activated.
 TEST_F(Messages, ShowingAMinimisedWindowRestoresIt) {

@@ -150,7 +150,7 @@ TEST(ProcessEnd, AnEndFromATimerCallbackDoesNotWaitForItself) {
         ::testing::ExitedWithCode(kEndCode), "");
 }
 
-// A child made by fork() (as a box shown in a process of its own) has the
+// A child made by fork() (as a library may make one to run a helper) has the
 // timers' records but none of their threads: its exit waits for none.
 TEST(ProcessEnd, AForkedChildEndsWithoutTheParentsThreads) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -91,10 +91,11 @@ public:
     }
 
     // Closes the connection of the client that made `window`, as a user's
-    // kill tool would.
+    // kill tool would, and waits until the server has done it (a request
+    // left unread when this connection closes may never be done).
     void kill_client(uint32_t window) {
         xcb_kill_client(connection_, window);
-        xcb_flush(connection_);
+        sync();
     }
 
     // Destroys the window, as another client may (a user's tool, a broken
