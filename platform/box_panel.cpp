@@ -125,7 +125,7 @@ void draw_button(const Rect& b, ui_canvas::Canvas& c, bool down) {
 
 }  // namespace
 
-Layout lay_out(std::string_view text, host::BoxIcon icon) {
+Layout lay_out(std::string_view text, host::BoxIcon icon, std::string_view title) {
     Layout l;
     l.icon = icon;
     bool more = false;
@@ -139,7 +139,8 @@ Layout lay_out(std::string_view text, host::BoxIcon icon) {
     l.text_x = kMargin + (has_icon ? kIconSize + kMargin : 0);
     // A short text stands beside the middle of the icon.
     l.text_y = kMargin + (contents_height - text_height) / 2;
-    l.width = std::max({l.text_x + text_width + kMargin, kButtonWidth + 2 * kMargin, kMinWidth});
+    l.width = std::max({l.text_x + text_width + kMargin, kButtonWidth + 2 * kMargin, kMinWidth,
+                        ui_font::text_width(title) + kTitleRoom});
     l.button = Rect{(l.width - kButtonWidth) / 2, kMargin + contents_height + kButtonGap, kButtonWidth, kButtonHeight};
     l.height = l.button.y + l.button.h + kMargin;
     return l;

@@ -6,7 +6,8 @@
 // space) and each line wrapped at spaces to kMaxColumns characters; a word
 // longer than that is broken. At most kMaxLines lines show: the last of
 // them ends in "..." when the text goes on. The panel is as wide as its
-// widest line needs, never narrower than kMinWidth.
+// widest line needs, never narrower than kMinWidth, nor than the window
+// title needs beside the frame's buttons (kTitleRoom).
 //
 // The host lays a box out once, draws it whenever its window needs it, and
 // hit-tests the button itself; nothing here keeps state.
@@ -25,6 +26,7 @@ namespace box_panel {
 constexpr int kMaxColumns = 60;  // characters of the widest line
 constexpr int kMaxLines = 20;    // lines shown, at most
 constexpr int kMinWidth = 200;   // pixels
+constexpr int kTitleRoom = 120;  // pixels beside the title in a frame: its icon and buttons
 constexpr int kIconSize = 32;    // the icon's square, in pixels
 constexpr int kButtonWidth = 75, kButtonHeight = 23;
 
@@ -42,7 +44,7 @@ struct Layout {
     Rect button;
 };
 
-Layout lay_out(std::string_view text, host::BoxIcon icon);
+Layout lay_out(std::string_view text, host::BoxIcon icon, std::string_view title = {});
 
 // Draws the whole panel at the canvas's top left; `button_down` shows the
 // button pressed in.

@@ -894,7 +894,7 @@ struct SdlHost::BoxRun {
 
 void SdlHost::message_box(const std::string& title, const std::string& text, BoxIcon icon) {
     BoxRun box;
-    box.layout = box_panel::lay_out(text, icon);
+    box.layout = box_panel::lay_out(text, icon, title);
     const bool shows = display_usable() && std::this_thread::get_id() == video_thread_ && !ending_ &&
                        !g_close_signal && open_box(box, title);
     if (shows) {

@@ -75,9 +75,13 @@ TEST(BoxPanel, ThePanelFitsItsIconTextAndButton) {
     EXPECT_EQ(wide.text_y, wide.icon_place.y + (box_panel::kIconSize - ui_font::kHeight) / 2);
     EXPECT_EQ(wide.width, wide.text_x + kMaxColumns * ui_font::kWidth + 12);
 
+    // A long window title keeps its place in the frame beside the buttons.
+    const box_panel::Layout titled = box_panel::lay_out("Saved.", BoxIcon::None, std::string(20, 'T'));
+    EXPECT_EQ(titled.width, 20 * ui_font::kWidth + box_panel::kTitleRoom);
+
     const box_panel::Layout tall = box_panel::lay_out(repeat("line\n", 5), BoxIcon::Warning);
     EXPECT_EQ(tall.text_y, tall.icon_place.y);
-    for (const box_panel::Layout* l : {&plain, &wide, &tall}) {
+    for (const box_panel::Layout* l : {&plain, &wide, &titled, &tall}) {
         const box_panel::Rect& b = l->button;
         EXPECT_LE(std::abs((l->width - b.x - b.w) - b.x), 1) << "centred";
         EXPECT_GT(b.y, l->text_y + static_cast<int>(l->lines.size()) * ui_font::kHeight);

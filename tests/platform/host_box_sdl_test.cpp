@@ -58,7 +58,7 @@ std::vector<uint32_t> drawn_panel(const box_panel::Layout& layout) {
 // crashes SDL itself (a kill by hand meets that instant only by rare
 // chance, a test at once often).
 uint32_t shown_box(XScreen& x, const std::atomic<bool>& over) {
-    const box_panel::Layout layout = box_panel::lay_out(kText, kIcon);
+    const box_panel::Layout layout = box_panel::lay_out(kText, kIcon, kBoxTitle);
     const std::vector<uint32_t> panel = drawn_panel(layout);
     for (int i = 0; i < kGuardMs / 20 && !over; ++i) {
         const uint32_t box = x.find_window(kBoxTitle);
@@ -161,7 +161,7 @@ protected:
 // player's Return, Esc, a click on OK or the box's own close answer it, and
 // the program goes on: its window is not closed.
 TEST_F(SdlHostBox, ThePlayersAnswerEndsIt) {
-    const box_panel::Layout layout = box_panel::lay_out(kText, kIcon);
+    const box_panel::Layout layout = box_panel::lay_out(kText, kIcon, kBoxTitle);
     int main_x = 0, main_y = 0, main_w = 0, main_h = 0;
     ASSERT_TRUE(x_.geometry(main_xwindow_, main_x, main_y, main_w, main_h));
 
