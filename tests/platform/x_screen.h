@@ -119,6 +119,37 @@ public:
         sync();
     }
 
+    // The window that has the keyboard focus (0 or 1: none, or the root's pointer).
+    uint32_t focused_window() {
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+        const uint32_t window = reply ? reply->focus : 0;
+        std::free(reply);
+        return window;
+    }
+
+    // The window's title (WM_NAME).
+    std::string name_of(uint32_t window) {
+        xcb_get_property_reply_t* p = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+        std::string name;
+        if (p) name.assign(static_cast<const char*>(xcb_get_property_value(p)), xcb_get_property_value_length(p));
+        std::free(p);
+        return name;
+    }
+
+    // The window a WINDOW property of `window` names; 0 when none.
+    uint32_t window_property(uint32_t window, uint32_t property) {
+        xcb_get_property_reply_t* p = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        uint32_t named = 0;
+        if (p && xcb_get_property_value_length(p) == 4)
+            named = *static_cast<const uint32_t*>(xcb_get_property_value(p));
+        std::free(p);
+        return named;
+    }
+
     uint32_t root = 0;
     int width = 0;
     int height = 0;
@@ -136,17 +167,6 @@ private:
 
     // A round trip: what was sent before it has been done.
     void sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
-
-    // The window a WINDOW property of `window` names; 0 when none.
-    uint32_t window_property(uint32_t window, uint32_t property) {
-        xcb_get_property_reply_t* p = xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        uint32_t named = 0;
-        if (p && xcb_get_property_value_length(p) == 4)
-            named = *static_cast<const uint32_t*>(xcb_get_property_value(p));
-        std::free(p);
-        return named;
-    }
 
     uint32_t find_below(uint32_t parent, const std::string& title, int depth) {
         xcb_query_tree_reply_t* tree =
@@ -169,16 +189,6 @@ private:
         const bool shown = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
         std::free(a);
         return shown;
-    }
-
-    std::string name_of(uint32_t window) {
-        xcb_get_property_reply_t* p = xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
-        std::string name;
-        if (p) name.assign(static_cast<const char*>(xcb_get_property_value(p)), xcb_get_property_value_length(p));
-        std::free(p);
-        return name;
     }
 
     xcb_connection_t* connection_ = nullptr;

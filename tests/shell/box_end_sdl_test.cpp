@@ -59,35 +59,6 @@ protected:
         if (fatal) write_text(dir_.file(g.level_definition), random_bytes(13000));
     }
 
-    // The window that has the keyboard focus.
-    uint32_t focused_window() {
-        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
-        const uint32_t window = reply ? reply->focus : 0;
-        std::free(reply);
-        return window;
-    }
-
-    std::string window_name(uint32_t window) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
-        std::string name;
-        if (reply)
-            name.assign(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
-        std::free(reply);
-        return name;
-    }
-
-    // The window `window` stands over (WM_TRANSIENT_FOR), or 0.
-    uint32_t owner_of(uint32_t window) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        uint32_t owner = 0;
-        if (reply && xcb_get_property_value_length(reply) == 4)
-            owner = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        std::free(reply);
-        return owner;
-    }
-
     // Waits for a box titled `box_title` over the game's main window to have
     // the keyboard focus, which the window manager gives it as to any new
     // window, and lets it stand a moment, as a person reads it (SDL asks the
@@ -97,9 +68,9 @@ protected:
     bool box_up(const std::string& box_title, Shown& shown) {
         const std::string title = game_run::Setting(dir_, "Title");
         for (int i = 0; i < 1200; ++i) {
-            const uint32_t focused = focused_window();
-            const uint32_t owner = focused > 1 && focused != x_.root ? owner_of(focused) : 0;
-            if (owner && window_name(focused) == box_title && window_name(owner) == title) {
+            const uint32_t focused = x_.focused_window();
+            const uint32_t owner = focused > 1 && focused != x_.root ? x_.window_property(focused, XCB_ATOM_WM_TRANSIENT_FOR) : 0;
+            if (owner && x_.name_of(focused) == box_title && x_.name_of(owner) == title) {
                 shown = {focused, owner};
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 return true;
@@ -135,8 +106,6 @@ protected:
         wait_exit();
     }
 
-    xcb_connection_t* c_ = xcb_connect(nullptr, nullptr);  // asks the server about focus and properties
-    ~SdlBoxEnd() override { xcb_disconnect(c_); }
 };
 
 TEST_F(SdlBoxEnd, EveryEndEndsTheGameWithAFatalBoxUp) {

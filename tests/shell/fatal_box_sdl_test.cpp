@@ -42,26 +42,6 @@ protected:
         ASSERT_GT(game_, 0);
     }
 
-    // The window that has the keyboard focus.
-    uint32_t focused_window() {
-        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(focus_, xcb_get_input_focus(focus_), nullptr);
-        const uint32_t window = reply ? reply->focus : 0;
-        std::free(reply);
-        return window;
-    }
-
-    // The window's title (WM_NAME).
-    std::string window_name(uint32_t window) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            focus_, xcb_get_property(focus_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-            nullptr);
-        std::string name;
-        if (reply)
-            name.assign(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
-        std::free(reply);
-        return name;
-    }
-
     // Waits for the game's box to have the keyboard focus, which the window
     // manager gives it as to any new window. The box comes up while the game
     // starts, over its splash, before the main window is first shown: the
@@ -69,8 +49,8 @@ protected:
     // within 30 seconds (a hang guard).
     bool box_has_the_focus(const std::string& title) {
         for (int i = 0; i < 1200; ++i) {
-            const uint32_t focused = focused_window();
-            if (focused > 1 && focused != x_.root && window_name(focused) == title) return true;
+            const uint32_t focused = x_.focused_window();
+            if (focused > 1 && focused != x_.root && x_.name_of(focused) == title) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
         return false;
@@ -85,9 +65,6 @@ protected:
         game_run::WritePlaylist(dir_, c.playlist);
         write_text(dir_.file(c.level_definition), random_bytes(13000));
     }
-
-    xcb_connection_t* focus_ = xcb_connect(nullptr, nullptr);  // asks the server where the focus is
-    ~SdlFatalBox() override { xcb_disconnect(focus_); }
 };
 
 TEST_F(SdlFatalBox, TheFatalBoxAnsweredEndsTheGameWithOneEveryTime) {
