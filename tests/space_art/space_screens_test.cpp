@@ -175,6 +175,18 @@ protected:
         return (30 * palette_[3 * colour] + 59 * palette_[3 * colour + 1] + 11 * palette_[3 * colour + 2]) / 100;
     }
 
+    // The pixels `paint` alone draws at least `face` bright over black; the
+    // frame is left as it was.
+    template <class Paint>
+    std::vector<bool> faces_of(Paint&& paint, int face) {
+        const std::vector<u8> shown = frame_;
+        drawn_by(paint);
+        std::vector<bool> faces(frame_.size());
+        for (size_t i = 0; i < frame_.size(); ++i) faces[i] = frame_[i] != 0 && brightness(frame_[i]) >= face;
+        frame_ = shown;
+        return faces;
+    }
+
     // How well the lines of letters `paint` draws stand out in the frame
     // last drawn: the brightness steps across the edges of the letters'
     // faces (what `paint` alone draws at least `face` bright over black) to
@@ -184,10 +196,7 @@ protected:
     template <class Paint>
     int weak_letter_edge(Paint&& paint, int face) {
         const std::vector<u8> shown = frame_;
-        drawn_by(paint);
-        std::vector<bool> faces(frame_.size());
-        for (size_t i = 0; i < frame_.size(); ++i) faces[i] = frame_[i] != 0 && brightness(frame_[i]) >= face;
-        frame_ = shown;
+        const std::vector<bool> faces = faces_of(paint, face);
         const int width = viewport.max_x + 1, height = viewport.max_y + 1;
         int weakest = 255;
         std::vector<int> line;
@@ -224,10 +233,7 @@ protected:
     template <class Paint>
     WeakLetter weakest_letter(Paint&& paint, int face) {
         const std::vector<u8> shown = frame_;
-        drawn_by(paint);
-        std::vector<bool> faces(frame_.size());
-        for (size_t i = 0; i < frame_.size(); ++i) faces[i] = frame_[i] != 0 && brightness(frame_[i]) >= face;
-        frame_ = shown;
+        const std::vector<bool> faces = faces_of(paint, face);
         const int width = viewport.max_x + 1, height = viewport.max_y + 1;
         const auto face_at = [&](int x, int y) { return faces[static_cast<size_t>(y) * width + x]; };
         WeakLetter weakest;
